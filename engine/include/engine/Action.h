@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// Base of every action. An action runs on one target node; the action manager
+// steps it each frame while the target is in the running scene.
+class Action : public std::enable_shared_from_this<Action> {
+public:
+    virtual ~Action() = default;
+
+    virtual void startWithTarget(Node* target) { target_ = target; }
+    // Called when the action ends or is stopped.
+    virtual void stop() { target_ = nullptr; }
+    virtual bool isDone() const { return true; }
+    // dt: seconds since the last step.
+    virtual void step(float dt) = 0;
+    // t: progress from 0 to 1.
+    virtual void update(float t) { (void)t; }
+    virtual std::shared_ptr<Action> clone() const = 0;
+
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = -1;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+    virtual std::shared_ptr<FiniteTimeAction> reverse() const { return nullptr; }
+
+protected:
+    float duration_ = 0;
+};
+
+// Runs every action of the running scene (and of the notification node).
+// Actions of a node not in the running scene wait; a node's clean-up removes
+// its actions without finishing them, so their end callbacks never run.
+class ActionManager {
+public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    void addAction(const std::shared_ptr<Action>& action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t actionCount() const;
+
+    void update(float dt);
+
+private:
+    struct Entry {
+        std::shared_ptr<Action> action;
+        std::weak_ptr<Node> target;
+        const Node* targetRaw;
+        bool alive = true;
+    };
+    std::vector<std::shared_ptr<Entry>> entries_;
+    bool updating_ = false;
+    void sweep();
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace engine {
+
+class Node;
+
+struct Touch {
+    int id = 0;
+    Vec2 start;     // where it began, design coordinates (y up)
+    Vec2 location;  // where it is now
+    Vec2 previous;
+};
+
+// Attached to a node with Node::setTouchListener. The dispatcher offers a new
+// touch to the listeners of visible nodes in the running scene and the
+// notification node, topmost drawn first; a listener claims the touch by
+// returning true from onBegan and, when it swallows, nothing below sees it.
+struct TouchListener {
+    bool enabled = true;
+    bool swallow = false;
+    std::function<bool(Touch&)> onBegan;
+    std::function<void(Touch&)> onMoved;
+    std::function<void(Touch&)> onEnded;
+    std::function<void(Touch&)> onCancelled;
+};
+
+class TouchDispatcher {
+public:
+    void touchBegan(int id, const Vec2& p);
+    void touchMoved(int id, const Vec2& p);
+    void touchEnded(int id, const Vec2& p);
+    void touchCancelled(int id);
+    void cancelAll();
+    bool isTracking(int id) const;
+
+    // Nodes with an enabled listener, topmost first (for tests and scripts).
+    std::vector<std::shared_ptr<Node>> listenersInOrder() const;
+
+private:
+    struct Claim {
+        std::weak_ptr<Node> node;
+        std::shared_ptr<TouchListener> listener;
+    };
+    struct Active {
+        Touch touch;
+        std::vector<Claim> claims;
+    };
+    std::vector<Active> active_;
+    Active* find(int id);
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/Touch.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Guard.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+namespace {
+// Draw order: children below zero, the node, the rest. Hidden subtrees are skipped.
+void collect(const NodePtr& n, std::vector<NodePtr>& out) {
+    if (!n->isVisible()) return;
+    const auto& children = n->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out);
+    if (auto& l = n->getTouchListener(); l && l->enabled) out.push_back(n);
+    for (; i < children.size(); ++i) collect(children[i], out);
+}
+}  // namespace
+
+std::vector<NodePtr> TouchDispatcher::listenersInOrder() const {
+    std::vector<NodePtr> out;
+    auto& d = Director::getInstance();
+    if (auto s = d.getRunningScene()) collect(s, out);
+    if (auto n = d.getNotificationNode()) collect(n, out);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+TouchDispatcher::Active* TouchDispatcher::find(int id) {
+    for (auto& a : active_) {
+        if (a.touch.id == id) return &a;
+    }
+    return nullptr;
+}
+
+bool TouchDispatcher::isTracking(int id) const {
+    return std::any_of(active_.begin(), active_.end(), [&](const Active& a) { return a.touch.id == id; });
+}
+
+void TouchDispatcher::touchBegan(int id, const Vec2& p) {
+    if (find(id)) touchCancelled(id);
+    Active a;
+    a.touch.id = id;
+    a.touch.start = a.touch.location = a.touch.previous = p;
+    // Snapshot: listeners may remove nodes while we go.
+    auto order = listenersInOrder();
+    for (auto& node : order) {
+        auto listener = node->getTouchListener();
+        if (!listener || !listener->enabled || !node->isRunning() || !node->isVisibleInTree()) continue;
+        bool claimed = false;
+        if (listener->onBegan) {
+            runGuarded("touch began", [&] { claimed = listener->onBegan(a.touch); });
+        }
+        if (claimed) {
+            a.claims.push_back({node, listener});
+            if (listener->swallow) break;
+        }
+    }
+    if (!a.claims.empty()) active_.push_back(std::move(a));
+}
+
+void TouchDispatcher::touchMoved(int id, const Vec2& p) {
+    Active* a = find(id);
+    if (!a) return;
+    a->touch.previous = a->touch.location;
+    a->touch.location = p;
+    Touch t = a->touch;
+    auto claims = a->claims;
+    for (auto& c : claims) {
+        if (c.node.expired() || !c.listener->onMoved) continue;
+        runGuarded("touch moved", [&] { c.listener->onMoved(t); });
+    }
+}
+
+void TouchDispatcher::touchEnded(int id, const Vec2& p) {
+    Active* a = find(id);
+    if (!a) return;
+    a->touch.previous = a->touch.location;
+    a->touch.location = p;
+    Touch t = a->touch;
+    auto claims = std::move(a->claims);
+    std::erase_if(active_, [&](const Active& x) { return x.touch.id == id; });
+    for (auto& c : claims) {
+        auto node = c.node.lock();
+        if (!node || !c.listener->onEnded) continue;
+        runGuarded("touch ended", [&] { c.listener->onEnded(t); });
+    }
+}
+
+void TouchDispatcher::touchCancelled(int id) {
+    Active* a = find(id);
+    if (!a) return;
+    Touch t = a->touch;
+    auto claims = std::move(a->claims);
+    std::erase_if(active_, [&](const Active& x) { return x.touch.id == id; });
+    for (auto& c : claims) {
+        auto node = c.node.lock();
+        if (!node || !c.listener->onCancelled) continue;
+        runGuarded("touch cancelled", [&] { c.listener->onCancelled(t); });
+    }
+}
+
+void TouchDispatcher::cancelAll() {
+    while (!active_.empty()) touchCancelled(active_.front().touch.id);
+}
+
+}  // namespace engine
