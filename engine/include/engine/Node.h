@@ -3,6 +3,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ public:
 
     // The node's kind as the tree dump and the backends name it.
     virtual std::string typeName() const { return "Node"; }
+    // The text a node shows (labels, buttons, text fields), for dumps and scripts.
+    virtual std::optional<std::string> textContent() const { return std::nullopt; }
 
     // --- tree ---
     void addChild(const NodePtr& child);
