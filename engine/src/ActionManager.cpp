@@ -2,79 +2,100 @@
 
 #include "engine/Action.h"
 #include "engine/Guard.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 
 namespace engine {
 
+// Every loop below walks entries_ by index and copies the entry it works on:
+// an action's stop() or step() may add or remove actions.
+
 void ActionManager::addAction(const std::shared_ptr<Action>& action, Node* target) {
     if (!action || !target) return;
+    for (const auto& e : entries_) {
+        if (e->alive && e->action == action && !e->target.expired()) {
+            log("ActionManager: the action is already running; run a clone of it instead");
+            return;
+        }
+    }
     auto e = std::make_shared<Entry>();
     e->action = action;
     e->target = target->weak_from_this();
     e->targetRaw = target;
+    e->createdFrame = frame_;
     entries_.push_back(e);
     runGuarded("action", [&] { action->startWithTarget(target); });
 }
 
+void ActionManager::stopEntry(Entry& e) {
+    e.alive = false;
+    std::shared_ptr<Action> keep = e.action;
+    runGuarded("action stop", [&] { keep->stop(); });
+}
+
 void ActionManager::removeAction(Action* action) {
-    for (auto& e : entries_) {
-        if (e->alive && e->action.get() == action) {
-            e->alive = false;
-            e->action->stop();
-        }
+    ++busy_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::shared_ptr<Entry> e = entries_[i];
+        if (e->alive && e->action.get() == action) stopEntry(*e);
     }
+    --busy_;
     sweep();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    for (auto& e : entries_) {
-        if (e->alive && e->targetRaw == target) {
-            e->alive = false;
-            e->action->stop();
-        }
+    ++busy_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::shared_ptr<Entry> e = entries_[i];
+        if (isFor(*e, target)) stopEntry(*e);
     }
+    --busy_;
     sweep();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    for (auto& e : entries_) {
-        if (e->alive && e->targetRaw == target && e->action->getTag() == tag) {
-            e->alive = false;
-            e->action->stop();
+    ++busy_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::shared_ptr<Entry> e = entries_[i];
+        if (isFor(*e, target) && e->action->getTag() == tag) {
+            stopEntry(*e);
             break;
         }
     }
+    --busy_;
     sweep();
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& e : entries_) {
-        if (e->alive) {
-            e->alive = false;
-            e->action->stop();
-        }
+    ++busy_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::shared_ptr<Entry> e = entries_[i];
+        if (e->alive) stopEntry(*e);
     }
+    --busy_;
     sweep();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (auto& e : entries_) {
-        if (e->alive && e->targetRaw == target && e->action->getTag() == tag) return e->action.get();
+        if (isFor(*e, target) && e->action->getTag() == tag) return e->action.get();
     }
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->alive && e->targetRaw == target; }));
+        std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) { return isFor(*e, target); }));
 }
 
 size_t ActionManager::actionCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->alive; }));
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [](const auto& e) { return e->alive && !e->target.expired(); }));
 }
 
 void ActionManager::update(float dt) {
-    updating_ = true;
+    ++busy_;
+    // Actions added by the steps below wait for the next frame.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<Entry> e = entries_[i];
@@ -85,19 +106,21 @@ void ActionManager::update(float dt) {
             continue;
         }
         if (!target->isRunning()) continue;
-        runGuarded("action", [&] { e->action->step(dt); });
-        // The step may have stopped it (a callback removing its node, say).
-        if (e->alive && e->action->isDone()) {
-            e->alive = false;
-            e->action->stop();
+        const float stepDt = e->createdFrame == frame_ ? 0.0f : dt;
+        if (!runGuarded("action", [&] { e->action->step(stepDt); })) {
+            // It would throw again every frame: drop it.
+            if (e->alive) stopEntry(*e);
+            continue;
         }
+        // The step may have stopped it (a callback removing its node, say).
+        if (e->alive && e->action->isDone()) stopEntry(*e);
     }
-    updating_ = false;
+    --busy_;
     sweep();
 }
 
 void ActionManager::sweep() {
-    if (updating_) return;
+    if (busy_ > 0) return;
     std::erase_if(entries_, [](const auto& e) { return !e->alive; });
 }
 

@@ -99,13 +99,20 @@ void Director::releaseAtFrameEnd(NodePtr node) {
 void Director::mainLoop(double dt) {
     inFrame_ = true;
     scheduler_->beginFrame();
+    actions_->beginFrame();
     Clock::instance().advance(dt);
     applyPendingScene();
     backend_->pollInput(*this);
     scheduler_->update(dt);
     actions_->update(static_cast<float>(dt));
     runGuarded("render", [&] { backend_->render(*this); });
-    releasePool_.clear();
+    // A node dying here may remove others from its destructor, which adds
+    // them to the pool: never clear the vector being added to.
+    while (!releasePool_.empty()) {
+        std::vector<NodePtr> dying = std::move(releasePool_);
+        releasePool_.clear();
+        dying.clear();
+    }
     ++frames_;
     inFrame_ = false;
 }

@@ -14,8 +14,17 @@ std::string toLowerAscii(std::string_view s) {
     return out;
 }
 
+namespace {
+// Whether a weak pointer was ever given a node (it may be gone by now).
+bool refersToSomething(const std::weak_ptr<Node>& w) {
+    const std::weak_ptr<Node> none;
+    return w.owner_before(none) || none.owner_before(w);
+}
+}  // namespace
+
 Events::Handle Events::addEventListener(std::string_view name, Listener fn, std::weak_ptr<Node> owner) {
-    bool hasOwner = !owner.expired();
+    // An owner already gone still counts: the listener is dropped uncalled.
+    bool hasOwner = refersToSomething(owner);
     auto e = std::make_shared<Entry>(Entry{next_++, toLowerAscii(name), std::move(fn), std::move(owner), hasOwner});
     entries_.push_back(e);
     return e->handle;
@@ -43,11 +52,11 @@ void Events::removeAllEventListeners() {
 
 bool Events::hasEventListener(std::string_view name) const {
     std::string key = toLowerAscii(name);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->alive && e->key == key; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return isLive(*e) && e->key == key; });
 }
 
 size_t Events::listenerCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->alive; }));
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return isLive(*e); }));
 }
 
 size_t Events::dispatchEvent(std::string_view name, const Json& data) {

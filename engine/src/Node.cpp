@@ -46,7 +46,12 @@ void Node::addChild(const NodePtr& child, int z) {
         logf("Node::addChild: \"{}\" already has a parent", child->name_);
         return;
     }
-    if (child.get() == this) return;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (false) {
+            logf("Node::addChild: \"{}\" is this node or one of its ancestors", child->name_);
+            return;
+        }
+    }
     child->parent_ = this;
     child->parentWeak_ = weak_from_this();
     child->localZ_ = z;

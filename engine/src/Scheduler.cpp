@@ -82,8 +82,10 @@ bool Scheduler::isScheduled(Id id) const {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const auto& e) { return e->alive && e->targetRaw == target && e->key == key; });
+    // An entry of a dead node is no one's: a new node may have its address.
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return e->alive && e->targetRaw == target && e->key == key && !(target && e->target.expired());
+    });
 }
 
 size_t Scheduler::entryCount() const {

@@ -18,6 +18,9 @@ void collect(const NodePtr& n, std::vector<NodePtr>& out) {
     if (auto& l = n->getTouchListener(); l && l->enabled) out.push_back(n);
     for (; i < children.size(); ++i) collect(children[i], out);
 }
+// A claimer hears the rest of its touch while it is in the running tree: a
+// node removed during a frame lives on until the frame ends, but is done with.
+bool hears(const NodePtr& node) { return node && node->isRunning(); }
 }  // namespace
 
 std::vector<NodePtr> TouchDispatcher::listenersInOrder() const {
@@ -70,7 +73,8 @@ void TouchDispatcher::touchMoved(int id, const Vec2& p) {
     Touch t = a->touch;
     auto claims = a->claims;
     for (auto& c : claims) {
-        if (c.node.expired() || !c.listener->onMoved) continue;
+        auto node = c.node.lock();
+        if (!hears(node) || !c.listener->onMoved) continue;
         runGuarded("touch moved", [&] { c.listener->onMoved(t); });
     }
 }
@@ -85,7 +89,7 @@ void TouchDispatcher::touchEnded(int id, const Vec2& p) {
     std::erase_if(active_, [&](const Active& x) { return x.touch.id == id; });
     for (auto& c : claims) {
         auto node = c.node.lock();
-        if (!node || !c.listener->onEnded) continue;
+        if (!hears(node) || !c.listener->onEnded) continue;
         runGuarded("touch ended", [&] { c.listener->onEnded(t); });
     }
 }
@@ -98,7 +102,7 @@ void TouchDispatcher::touchCancelled(int id) {
     std::erase_if(active_, [&](const Active& x) { return x.touch.id == id; });
     for (auto& c : claims) {
         auto node = c.node.lock();
-        if (!node || !c.listener->onCancelled) continue;
+        if (!hears(node) || !c.listener->onCancelled) continue;
         runGuarded("touch cancelled", [&] { c.listener->onCancelled(t); });
     }
 }

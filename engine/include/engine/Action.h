@@ -45,6 +45,8 @@ protected:
 // Runs every action of the running scene (and of the notification node).
 // Actions of a node not in the running scene wait; a node's clean-up removes
 // its actions without finishing them, so their end callbacks never run.
+// An action's first step gets the time since it was added: the whole frame
+// when it was added between frames, none when added earlier in the frame.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -60,6 +62,8 @@ public:
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t actionCount() const;
 
+    // Marks the start of a frame (before input and timers run).
+    void beginFrame() { ++frame_; }
     void update(float dt);
 
 private:
@@ -67,10 +71,18 @@ private:
         std::shared_ptr<Action> action;
         std::weak_ptr<Node> target;
         const Node* targetRaw;
+        uint64_t createdFrame = 0;
         bool alive = true;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
-    bool updating_ = false;
+    uint64_t frame_ = 0;
+    // Depth of loops over entries_: entries are erased only outside them.
+    int busy_ = 0;
+    // A live entry for this target (a dead node's address may be reused).
+    static bool isFor(const Entry& e, const Node* target) {
+        return e.alive && e.targetRaw == target && !e.target.expired();
+    }
+    void stopEntry(Entry& e);
     void sweep();
 };
 

@@ -54,6 +54,7 @@ private:
     std::vector<std::shared_ptr<Entry>> entries_;
     Handle next_ = 1;
     int dispatching_ = 0;
+    static bool isLive(const Entry& e) { return e.alive && !(e.hasOwner && e.owner.expired()); }
     void sweep();
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,23 @@ public:
     std::optional<std::string> getStringFromFile(std::string_view name) const;
 
     // Plain file helpers on real paths.
+    // Whole contents of a regular file; absent when it is missing or unreadable.
     static std::optional<std::string> readFile(const std::string& path);
-    // Writes to a temporary file beside the target, then renames it over.
+    // Writes to a temporary file beside the target (same folder), flushes it to
+    // disk, then renames it over the target: readers see the old file or the
+    // whole new one, never a part. The parent folder is created when missing.
+    // False (and no temporary left behind) on any failure.
     static bool writeFileAtomic(const std::string& path, std::string_view contents);
+    // Creates the folder and its parents; true when it exists as a folder afterwards.
     static bool createDirectories(const std::string& path);
+    // Removes a file or a whole folder tree; true when nothing is left at the path.
     static bool removePath(const std::string& path);
+    static bool isRegularFile(const std::string& path);
+    static bool isDirectory(const std::string& path);
+    // Size in bytes of a regular file; absent when it is not one.
+    static std::optional<std::uint64_t> fileSize(const std::string& path);
+    // Names (not paths) of the entries of a folder, sorted; empty when it is not one.
+    static std::vector<std::string> listDirectory(const std::string& path);
 
 private:
     FileUtils() = default;

@@ -1,0 +1,272 @@
+// The built-in answers of the game and chat servers: enough of a world for the
+// session start, the heartbeat and the chat login of the client.
+#include <cctype>
+#include <ctime>
+
+#include "Impl.h"
+
+namespace devserver {
+
+// Result codes this stand-in uses. -1 sends the client back to the login
+// scene; -2 means the link has no session yet. The others are its own choice.
+namespace code {
+constexpr int32_t kBadSession = -1;
+constexpr int32_t kNoSession = -2;
+constexpr int32_t kNameTaken = 2;
+constexpr int32_t kBadRequest = 3;
+}  // namespace code
+
+std::optional<int64_t> intText(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    size_t i = (s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return std::nullopt;
+    for (size_t j = i; j < s.size(); ++j) {
+        if (!std::isdigit(static_cast<unsigned char>(s[j]))) return std::nullopt;
+    }
+    try {
+        return std::stoll(s);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<int64_t> intField(const Json& obj, const char* key) {
+    if (!obj.is_object()) return std::nullopt;
+    auto it = obj.find(key);
+    if (it == obj.end()) return std::nullopt;
+    if (it->is_number_integer()) return it->get<int64_t>();
+    if (it->is_number_float()) return static_cast<int64_t>(it->get<double>());
+    if (it->is_string()) return intText(it->get<std::string>());
+    return std::nullopt;
+}
+
+std::string formEncode(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string textField(const Json& obj, const char* key) {
+    if (!obj.is_object()) return {};
+    auto it = obj.find(key);
+    if (it == obj.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return {};
+}
+
+Json loadPlayerReply(const World& world, int64_t playerId, int serverId) {
+    const auto ep = world.endpoints();
+    Json r{{"state", 1}, {"playerId", playerId}, {"serverId", serverId}, {"chatIp", ep.host},
+           {"chatPort", ep.chatPort}};
+    if (auto info = world.playerInfo(playerId)) {
+        r["name"] = info->value("name", std::string());
+        r["icon"] = info->value("icon", 1);
+        r["lv"] = info->value("lv", 1);
+    }
+    return r;
+}
+
+}  // namespace
+
+void addGameHandlers(TcpHandlers& into, DevServer::Impl& impl) {
+    World& world = impl.world;
+    impl.onClose.push_back([&world](Side side, int id) {
+        if (side == Side::Game) world.forgetLink(id);
+    });
+
+    // {sessionKey, channelId, serverId, isReconnect?} -> {state, playerId}
+    into[{"LoginAction", "initLogin"}] = [&world](const TcpRequest& req) {
+        const std::string key = textField(req.data, "sessionKey");
+        auto account = world.accountOfSession(key);
+        if (!account) return Reply::withCode(code::kBadSession);
+        const int serverId = static_cast<int>(intField(req.data, "serverId").value_or(0));
+        LinkState link;
+        link.account = *account;
+        link.sessionKey = key;
+        link.serverId = serverId;
+        const bool reconnect = req.data.is_object() && req.data.value("isReconnect", false) == true;
+        if (reconnect) {
+            if (auto id = world.resumable(key)) {
+                link.playerId = *id;
+                link.loaded = true;
+                world.setLink(req.connection, link);
+                return Reply::ok({{"state", 2}, {"playerId", *id}});
+            }
+        }
+        auto role = world.roleOf(*account, serverId);
+        link.playerId = role.value_or(0);
+        world.setLink(req.connection, link);
+        if (!role) return Reply::ok({{"state", 0}, {"playerId", 0}});
+        return Reply::ok({{"state", 1}, {"playerId", *role}});
+    };
+
+    // {sessionKey, name, serverId, icon} -> {state, playerId}
+    into[{"LoginAction", "createPlayer"}] = [&world](const TcpRequest& req) {
+        const std::string key = textField(req.data, "sessionKey");
+        auto account = world.accountOfSession(key);
+        if (!account) return Reply::withCode(code::kBadSession);
+        const std::string name = textField(req.data, "name");
+        const int serverId = static_cast<int>(intField(req.data, "serverId").value_or(0));
+        int icon = static_cast<int>(intField(req.data, "icon").value_or(1));
+        if (icon != 1 && icon != 2) icon = 1;
+        if (name.empty()) return Reply::withCode(code::kBadRequest);
+        if (auto existing = world.roleOf(*account, serverId)) {
+            return Reply::ok({{"state", 1}, {"playerId", *existing}});
+        }
+        if (world.nameTaken(name)) return Reply::withCode(code::kNameTaken);
+        const int64_t id = world.createRole(*account, serverId, name, icon);
+        LinkState link = world.link(req.connection);
+        link.account = *account;
+        link.sessionKey = key;
+        link.serverId = serverId;
+        link.playerId = id;
+        world.setLink(req.connection, link);
+        return Reply::ok({{"state", 1}, {"playerId", id}});
+    };
+
+    // {playerId} -> {state, playerId, ...fields the client stores}
+    into[{"LoginAction", "loadPlayer"}] = [&world](const TcpRequest& req) {
+        LinkState link = world.link(req.connection);
+        if (link.account.empty()) return Reply::withCode(code::kNoSession);
+        const int64_t id = intField(req.data, "playerId").value_or(0);
+        if (id <= 0 || world.roleOf(link.account, link.serverId) != id) return Reply::withCode(code::kBadRequest);
+        link.playerId = id;
+        link.loaded = true;
+        world.setLink(req.connection, link);
+        world.markResumable(link.sessionKey, id);
+        return Reply::ok(loadPlayerReply(world, id, link.serverId));
+    };
+
+    // {sessionKey} -> {state: 0} (start the session again)
+    into[{"LoginAction", "reConnect"}] = [&world](const TcpRequest& req) {
+        const std::string key = textField(req.data, "sessionKey");
+        if (!world.accountOfSession(key)) return Reply::withCode(code::kBadSession);
+        return Reply::ok({{"state", 0}});
+    };
+
+    into[{"InterfaceAction", "loadInterface"}] = [&world](const TcpRequest& req) {
+        LinkState link = world.link(req.connection);
+        if (link.playerId <= 0) return Reply::withCode(code::kNoSession);
+        auto body = world.interfaceOf(link.playerId);
+        if (!body) return Reply::withCode(code::kNoSession);
+        return Reply::ok(*body);
+    };
+
+    // The heartbeat: {code: 1} asks the client to fetch the player record.
+    into[{"PlayerAction", "heart"}] = [&world](const TcpRequest& req) {
+        if (world.link(req.connection).playerId <= 0) return Reply::withCode(code::kNoSession);
+        return Reply::ok({{"code", 1}});
+    };
+
+    into[{"PlayerAction", "getPlayerInfo"}] = [&world](const TcpRequest& req) {
+        auto info = world.playerInfo(world.link(req.connection).playerId);
+        if (!info) return Reply::withCode(code::kNoSession);
+        return Reply::ok(*info);
+    };
+}
+
+namespace {
+
+// Who each chat link said it is at its login.
+struct ChatState {
+    std::mutex mu;
+    std::map<int, Json> users;  // link -> the loginInit body
+};
+
+}  // namespace
+
+void addChatHandlers(TcpHandlers& into, DevServer::Impl& impl) {
+    auto state = std::make_shared<ChatState>();
+    World& world = impl.world;
+    impl.onClose.push_back([state](Side side, int id) {
+        if (side != Side::Chat) return;
+        std::lock_guard lk(state->mu);
+        state->users.erase(id);
+    });
+
+    // Reply name "sesseionData" comes with the request's callback.
+    into[{"ChatAction", "loginInit"}] = [state, &world](const TcpRequest& req) {
+        const std::string key = textField(req.data, "sessionKey");
+        if (!world.accountOfSession(key)) return Reply::ok({{"state", 0}});
+        {
+            std::lock_guard lk(state->mu);
+            state->users[req.connection] = req.data.is_object() ? req.data : Json::object();
+        }
+        Json reply = req.data.is_object() ? req.data : Json::object();
+        reply.erase("sessionKey");
+        reply["state"] = 1;
+        return Reply::ok(reply);
+    };
+
+    into[{"ChatAction", "heart"}] = [](const TcpRequest&) { return Reply::ok(); };
+
+    // A line comes back as a "chat" frame to everyone on the chat side (a
+    // private line only to its sender and its addressee).
+    into[{"ChatAction", "sendMsg"}] = [state](const TcpRequest& req) {
+        Json user;
+        std::vector<int> privateTo{req.connection};
+        const int channel = static_cast<int>(intField(req.data, "channel").value_or(1));
+        const std::string toName = textField(req.data, "toName");
+        {
+            std::lock_guard lk(state->mu);
+            auto it = state->users.find(req.connection);
+            if (it != state->users.end()) user = it->second;
+            if (channel == 3) {
+                for (const auto& [id, u] : state->users) {
+                    if (id != req.connection && textField(u, "name") == toName) privateTo.push_back(id);
+                }
+            }
+        }
+        Json line{{"fromId", intField(user, "playerId").value_or(0)},
+                  {"fromName", textField(user, "name")},
+                  {"toName", toName},
+                  {"channel", channel},
+                  {"type", intField(req.data, "type").value_or(1)},
+                  {"content", formEncode(textField(req.data, "content"))},
+                  {"time", static_cast<int64_t>(std::time(nullptr))},
+                  {"job", intField(user, "job").value_or(0)},
+                  {"warLv", intField(user, "warLv").value_or(1)},
+                  {"vip", intField(user, "vip").value_or(0)},
+                  {"lv", intField(user, "lv").value_or(1)},
+                  {"combat", intField(user, "combat").value_or(0)},
+                  {"guildName", textField(user, "guildName")},
+                  {"recordId", req.data.is_object() ? req.data.value("recordId", Json("")) : Json("")}};
+        Reply r;
+        Frame f;
+        f.name = "chat";
+        f.body = std::move(line);
+        if (channel == 3) {
+            for (int id : privateTo) {
+                f.to = id;
+                r.frames.push_back(f);
+            }
+        } else {
+            f.toAllOnSide = true;
+            r.frames.push_back(f);
+        }
+        return r;
+    };
+
+    into[{"ChatAction", "showShield"}] = [](const TcpRequest&) {
+        return Reply::ok({{"shieldVOs", Json::array()}, {"nowCount", 0}, {"allCount", 50}});
+    };
+    into[{"ChatAction", "shieldChatPlayer"}] = [](const TcpRequest&) { return Reply::ok({{"state", 1}}); };
+    into[{"ChatAction", "unShieldChatPlayer"}] = [](const TcpRequest&) { return Reply::ok({{"state", 1}}); };
+}
+
+}  // namespace devserver

@@ -1,0 +1,655 @@
+#include "SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Armature.h"
+#include "engine/Button.h"
+#include "engine/CheckBox.h"
+#include "engine/ClippingNode.h"
+#include "engine/Clock.h"
+#include "engine/DrawNode.h"
+#include "engine/EditBox.h"
+#include "engine/Guard.h"
+#include "engine/ImageView.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Layout.h"
+#include "engine/LoadingBar.h"
+#include "engine/ProgressTimer.h"
+#include "engine/RichText.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/TextField.h"
+
+namespace engine::sdl {
+
+namespace {
+
+Uint8 to8(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+
+Rect boxOf(const Node& n) { return {0, 0, n.getContentSize().width, n.getContentSize().height}; }
+
+Rect worldBox(const Affine& world, const Rect& r) {
+    Vec2 pts[4] = {world.apply({r.minX(), r.minY()}), world.apply({r.maxX(), r.minY()}),
+                   world.apply({r.maxX(), r.maxY()}), world.apply({r.minX(), r.maxY()})};
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (const auto& p : pts) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Scale about a point of the node's space, applied before the node's transform.
+Affine zoomedAbout(const Affine& world, const Vec2& centre, float zoom) {
+    Affine z{zoom, 0, 0, zoom, centre.x - zoom * centre.x, centre.y - zoom * centre.y};
+    return world * z;
+}
+
+SDL_Color hsv(float h, float s, float v, Uint8 a) {
+    float c = v * s;
+    float hp = std::fmod(h, 360.0f) / 60.0f;
+    float x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
+    float r = 0, g = 0, b = 0;
+    if (hp < 1) {
+        r = c, g = x;
+    } else if (hp < 2) {
+        r = x, g = c;
+    } else if (hp < 3) {
+        g = c, b = x;
+    } else if (hp < 4) {
+        g = x, b = c;
+    } else if (hp < 5) {
+        r = x, b = c;
+    } else {
+        r = c, b = x;
+    }
+    float m = v - c;
+    return {to8((r + m) * 255), to8((g + m) * 255), to8((b + m) * 255), a};
+}
+
+SDL_Color shaded(SDL_Color c, float shade) {
+    return {to8(c.r * shade), to8(c.g * shade), to8(c.b * shade), c.a};
+}
+
+SDL_Color withAlpha(SDL_Color c, float alpha) { return {c.r, c.g, c.b, to8(c.a * alpha)}; }
+
+}  // namespace
+
+SDL_Color SceneRenderer::placeholderColor(std::string_view name) {
+    // FNV-1a: stable from run to run, unlike std::hash.
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : name) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    if (name.empty()) return {90, 96, 110, 255};
+    float hue = static_cast<float>(h % 360);
+    float sat = 0.35f + static_cast<float>((h >> 9) % 20) / 100.0f;
+    float val = 0.45f + static_cast<float>((h >> 17) % 20) / 100.0f;
+    return hsv(hue, sat, val, 255);
+}
+
+std::string SceneRenderer::imageStem(std::string_view imageName) {
+    size_t slash = imageName.find_last_of("/\\");
+    std::string_view base = slash == std::string_view::npos ? imageName : imageName.substr(slash + 1);
+    size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
+    return std::string(base);
+}
+
+SceneRenderer::Kind SceneRenderer::kindOf(const Node& n) {
+    std::type_index type(typeid(n));
+    auto it = kinds_.find(type);
+    if (it != kinds_.end()) return it->second;
+    // Most derived first: a ListView is a Layout, an EditBox a Widget.
+    const Node* p = &n;
+    Kind k = Kind::Plain;
+    if (dynamic_cast<const EditBox*>(p)) {
+        k = Kind::EditBox;
+    } else if (dynamic_cast<const TextField*>(p)) {
+        k = Kind::TextField;
+    } else if (dynamic_cast<const Text*>(p)) {
+        k = Kind::Text;
+    } else if (dynamic_cast<const Button*>(p)) {
+        k = Kind::Button;
+    } else if (dynamic_cast<const CheckBox*>(p)) {
+        k = Kind::CheckBox;
+    } else if (dynamic_cast<const ImageView*>(p)) {
+        k = Kind::ImageView;
+    } else if (dynamic_cast<const LoadingBar*>(p)) {
+        k = Kind::LoadingBar;
+    } else if (dynamic_cast<const Slider*>(p)) {
+        k = Kind::Slider;
+    } else if (dynamic_cast<const Layout*>(p)) {
+        k = Kind::Layout;
+    } else if (dynamic_cast<const Label*>(p)) {
+        k = Kind::Label;
+    } else if (dynamic_cast<const ProgressTimer*>(p)) {
+        k = Kind::ProgressTimer;
+    } else if (dynamic_cast<const Sprite*>(p)) {
+        k = Kind::Sprite;
+    } else if (dynamic_cast<const LayerColor*>(p)) {
+        k = Kind::LayerColor;
+    } else if (dynamic_cast<const DrawNode*>(p)) {
+        k = Kind::DrawNode;
+    } else if (dynamic_cast<const ClippingNode*>(p)) {
+        k = Kind::ClippingNode;
+    } else if (dynamic_cast<const Armature*>(p)) {
+        k = Kind::Armature;
+    }
+    kinds_.emplace(type, k);
+    return k;
+}
+
+void SceneRenderer::draw(Director& director) {
+    Affine identity;
+    if (auto scene = director.getRunningScene()) visit(*scene, identity, 1, 1, 1, 1);
+    if (auto top = director.getNotificationNode()) visit(*top, identity, 1, 1, 1, 1);
+}
+
+void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r, float g, float b) {
+    if (!n.isVisible()) return;
+    Paint p;
+    p.opacity = opacity * static_cast<float>(n.getOpacity()) / 255.0f;
+    if (p.opacity <= 0) return;
+    const Color3B& c = n.getColor();
+    p.r = r * c.r / 255.0f;
+    p.g = g * c.g / 255.0f;
+    p.b = b * c.b / 255.0f;
+    p.grey = n.isGrey();
+    p.world = parent * n.nodeToParentTransform();
+    Kind kind = kindOf(n);
+
+    bool clipped = false;
+    if (kind == Kind::Layout) {
+        auto& layout = static_cast<Layout&>(n);
+        // A layout asked for since it last ran is done before drawing.
+        if (layout.isLayoutDirty()) runGuarded("layout", [&] { layout.doLayout(); });
+        if (layout.isClippingEnabled()) {
+            canvas_.pushClip(worldBox(p.world, boxOf(n)));
+            clipped = true;
+        }
+    } else if (kind == Kind::ClippingNode) {
+        // Scissor clipping: the stencil's box. An inverted stencil cannot be
+        // cut out with a scissor, so its children are drawn whole.
+        auto& clip = static_cast<ClippingNode&>(n);
+        if (!clip.isInverted()) {
+            if (auto rect = clip.getStencilWorldRect()) {
+                canvas_.pushClip(*rect);
+                clipped = true;
+            }
+        }
+    } else if (auto* rich = dynamic_cast<RichText*>(&n)) {
+        // Formats now if pending, so its pieces are the children drawn below.
+        rich->getLines();
+    }
+    if (clipped && canvas_.clippedAway()) {
+        canvas_.popClip();
+        return;
+    }
+
+    const auto& children = n.getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        visit(*children[i], p.world, p.opacity, p.r, p.g, p.b);
+    }
+    drawSelf(n, kind, p);
+    for (; i < children.size(); ++i) visit(*children[i], p.world, p.opacity, p.r, p.g, p.b);
+    if (clipped) canvas_.popClip();
+}
+
+SDL_Color SceneRenderer::tint(const Paint& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
+    SDL_Color c{to8(r * p.r), to8(g * p.g), to8(b * p.b), to8(a * p.opacity)};
+    return p.grey ? greyOf(c) : c;
+}
+
+SDL_Texture* SceneRenderer::textureOf(const TextureHandle& image, bool grey, Size* pixels) {
+    if (image.empty()) return nullptr;
+    const auto& t = image.texture();
+    if (!t || t->width <= 0 || t->height <= 0) return nullptr;
+    if (pixels) *pixels = {static_cast<float>(t->width), static_cast<float>(t->height)};
+    return drawableTexture(t, life_, grey);
+}
+
+bool SceneRenderer::drawImage(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color,
+                              bool scale9, const Rect& capInsets, const std::optional<Rect>& textureRect, bool flipX,
+                              bool flipY) {
+    Size px;
+    SDL_Texture* tex = textureOf(image, p.grey, &px);
+    if (!tex) return false;
+    // The part of the image shown, in image pixels (y down).
+    Rect src(0, 0, px.width, px.height);
+    if (textureRect && textureRect->size.width > 0 && textureRect->size.height > 0) src = *textureRect;
+    auto u = [&](float x) { return x / px.width; };
+    auto v = [&](float y) { return y / px.height; };
+    if (!scale9) {
+        float u0 = u(src.minX()), u1 = u(src.maxX()), v0 = v(src.minY()), v1 = v(src.maxY());
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        canvas_.image(tex, p.world, box, u0, v0, u1, v1, color);
+        return true;
+    }
+    // Nine slices: corners keep their size (shrunk together when the box is
+    // smaller), edges stretch one way, the centre both. Cap insets name the
+    // centre part; none given means the middle third.
+    float sw = src.size.width, sh = src.size.height;
+    Rect caps = capInsets;
+    if (caps.size.width <= 0 && caps.size.height <= 0 && caps.origin.x <= 0 && caps.origin.y <= 0) {
+        caps = {sw / 3, sh / 3, sw / 3, sh / 3};
+    }
+    float left = std::clamp(caps.origin.x, 0.0f, sw), top = std::clamp(caps.origin.y, 0.0f, sh);
+    float right = std::clamp(sw - caps.origin.x - caps.size.width, 0.0f, sw - left);
+    float bottom = std::clamp(sh - caps.origin.y - caps.size.height, 0.0f, sh - top);
+    float dl = left, dr = right, dt = top, db = bottom;
+    if (dl + dr > box.size.width && dl + dr > 0) {
+        float k = box.size.width / (dl + dr);
+        dl *= k;
+        dr *= k;
+    }
+    if (dt + db > box.size.height && dt + db > 0) {
+        float k = box.size.height / (dt + db);
+        dt *= k;
+        db *= k;
+    }
+    const float dx[4] = {box.minX(), box.minX() + dl, box.maxX() - dr, box.maxX()};
+    const float dy[4] = {box.maxY(), box.maxY() - dt, box.minY() + db, box.minY()};  // top down
+    const float sx[4] = {src.minX(), src.minX() + left, src.maxX() - right, src.maxX()};
+    const float sy[4] = {src.minY(), src.minY() + top, src.maxY() - bottom, src.maxY()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float w = dx[col + 1] - dx[col], h = dy[row] - dy[row + 1];
+            if (w <= 0 || h <= 0 || sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row]) continue;
+            canvas_.image(tex, p.world, {dx[col], dy[row + 1], w, h}, u(sx[col]), v(sy[row]), u(sx[col + 1]),
+                          v(sy[row + 1]), color);
+        }
+    }
+    return true;
+}
+
+void SceneRenderer::drawPlaceholder(const Paint& p, const Rect& box, std::string_view name, float shade) {
+    if (box.size.width <= 0 || box.size.height <= 0) return;
+    SDL_Color base = shaded(placeholderColor(name), shade);
+    SDL_Color fill = tint(p, base.r, base.g, base.b, 235);
+    SDL_Color edge = tint(p, to8(base.r * 0.5f + 128), to8(base.g * 0.5f + 128), to8(base.b * 0.5f + 128), 255);
+    canvas_.fill(p.world, box, fill);
+    canvas_.frame(p.world, box, edge, 1);
+    if (name.empty()) return;
+    float fs = std::min(22.0f, box.size.height * 0.45f);
+    float width = TextMetrics::advance(name, fs);
+    float room = box.size.width * 0.9f;
+    if (width > room && width > 0) {
+        fs *= room / width;
+        width = room;
+    }
+    if (fs * canvas_.pixelScaleY(p.world) < 6) return;
+    float lh = TextMetrics::lineHeight(fs);
+    TextRenderer::Style style;
+    style.color = tint(p, 245, 245, 245, 230);
+    style.opacity = p.opacity;
+    style.grey = p.grey;
+    text_.drawLine(canvas_, p.world, name, fs, box.minX() + (box.size.width - width) / 2,
+                   box.minY() + (box.size.height + lh) / 2, lh, style);
+}
+
+bool SceneRenderer::drawImageOrPlaceholder(const Paint& p, const TextureHandle& image, const Rect& box,
+                                           SDL_Color color, bool scale9, const Rect& capInsets,
+                                           const std::optional<Rect>& textureRect, bool flipX, bool flipY) {
+    if (drawImage(p, image, box, color, scale9, capInsets, textureRect, flipX, flipY)) return true;
+    if (image.empty()) return false;
+    drawPlaceholder(p, box, imageStem(image.name()));
+    return true;
+}
+
+void SceneRenderer::drawBar(const Paint& p, const TextureHandle& image, const Rect& box, float fraction,
+                            bool fromRight, bool scale9, const Rect& capInsets, std::string_view name) {
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    float w = box.size.width * fraction;
+    Rect part(fromRight ? box.maxX() - w : box.minX(), box.minY(), w, box.size.height);
+    Size px;
+    if (textureOf(image, p.grey, &px)) {
+        if (scale9) {
+            drawImage(p, image, part, tint(p, 255, 255, 255), true, capInsets);
+        } else {
+            // The image is revealed, not squeezed: the same part of it.
+            Rect src(fromRight ? px.width * (1 - fraction) : 0, 0, px.width * fraction, px.height);
+            drawImage(p, image, part, tint(p, 255, 255, 255), false, {}, src);
+        }
+        return;
+    }
+    if (image.empty()) return;
+    SDL_Color base = placeholderColor(name);
+    SDL_Color track = shaded(base, 0.45f);
+    canvas_.fill(p.world, box, tint(p, track.r, track.g, track.b, 220));
+    canvas_.fill(p.world, part, tint(p, base.r, base.g, base.b, 240));
+    canvas_.frame(p.world, box, tint(p, 200, 200, 200, 255), 1);
+}
+
+void SceneRenderer::drawProgressTimer(Node& n, const Paint& p) {
+    auto& pt = static_cast<ProgressTimer&>(n);
+    const auto& sprite = pt.getSprite();
+    Rect box = boxOf(n);
+    float f = std::clamp(pt.getPercentage() / 100.0f, 0.0f, 1.0f);
+    if (!sprite || f <= 0 || box.size.width <= 0 || box.size.height <= 0) return;
+    Size px;
+    SDL_Texture* tex = textureOf(sprite->getTextureHandle(), p.grey, &px);
+    Rect src = tex ? Rect(0, 0, px.width, px.height) : Rect(0, 0, 1, 1);
+    if (tex && sprite->getTextureRect()) src = *sprite->getTextureRect();
+    SDL_Color color = tint(p, 255, 255, 255);
+    if (!tex) {
+        if (sprite->getTextureName().empty()) return;
+        SDL_Color base = placeholderColor(imageStem(sprite->getTextureName()));
+        color = tint(p, base.r, base.g, base.b, 235);
+    }
+    // A point of the unit square (y up) as vertex: position and texture coordinate.
+    auto vertexAt = [&](const Vec2& unit) {
+        float u = tex ? (src.minX() + unit.x * src.size.width) / px.width : 0;
+        float v = tex ? (src.minY() + (1 - unit.y) * src.size.height) / px.height : 0;
+        return canvas_.vertex(p.world, {unit.x * box.size.width, unit.y * box.size.height}, color, u, v);
+    };
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    Vec2 mid = pt.getMidpoint();
+    if (pt.getType() == ProgressTimer::Type::BAR) {
+        Vec2 rate = pt.getBarChangeRate();
+        Vec2 grow{(1 - rate.x) + f * rate.x, (1 - rate.y) + f * rate.y};
+        Vec2 lo{mid.x - mid.x * grow.x, mid.y - mid.y * grow.y};
+        Vec2 hi{mid.x + (1 - mid.x) * grow.x, mid.y + (1 - mid.y) * grow.y};
+        verts = {vertexAt(lo), vertexAt({hi.x, lo.y}), vertexAt(hi), vertexAt({lo.x, hi.y})};
+        idx = {0, 1, 2, 0, 2, 3};
+    } else {
+        // A sweep from twelve o'clock around the midpoint, clockwise unless
+        // reversed: a fan through the square's corners passed on the way.
+        mid = {std::clamp(mid.x, 0.0f, 1.0f), std::clamp(mid.y, 0.0f, 1.0f)};
+        float dir = pt.isReverseDirection() ? -1.0f : 1.0f;
+        constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+        float sweep = f * kTwoPi;
+        auto edgePoint = [&](float angle) {
+            Vec2 d{dir * std::sin(angle), std::cos(angle)};
+            float t = 1e9f;
+            if (d.x > 1e-6f) t = std::min(t, (1 - mid.x) / d.x);
+            if (d.x < -1e-6f) t = std::min(t, -mid.x / d.x);
+            if (d.y > 1e-6f) t = std::min(t, (1 - mid.y) / d.y);
+            if (d.y < -1e-6f) t = std::min(t, -mid.y / d.y);
+            return Vec2{mid.x + d.x * t, mid.y + d.y * t};
+        };
+        std::vector<std::pair<float, Vec2>> rim;
+        rim.emplace_back(0.0f, edgePoint(0));
+        const Vec2 corners[4] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
+        for (const Vec2& c : corners) {
+            float a = std::atan2(dir * (c.x - mid.x), c.y - mid.y);
+            if (a < 0) a += kTwoPi;
+            if (a > 0 && a < sweep) rim.emplace_back(a, c);
+        }
+        std::sort(rim.begin(), rim.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        rim.emplace_back(sweep, edgePoint(sweep));
+        verts.push_back(vertexAt(mid));
+        for (const auto& r : rim) verts.push_back(vertexAt(r.second));
+        for (size_t i = 1; i + 1 < verts.size(); ++i) {
+            idx.push_back(0);
+            idx.push_back(static_cast<int>(i));
+            idx.push_back(static_cast<int>(i + 1));
+        }
+    }
+    canvas_.geometry(tex, verts, idx);
+}
+
+void SceneRenderer::drawDrawNode(Node& n, const Paint& p) {
+    auto& dn = static_cast<DrawNode&>(n);
+    for (const auto& s : dn.getShapes()) {
+        const auto& pts = s.points;
+        SDL_Color fill = tint(p, s.fillColor);
+        SDL_Color border = tint(p, s.borderColor);
+        switch (s.kind) {
+            case DrawNode::ShapeKind::DOT: {
+                if (pts.empty() || s.radius <= 0) break;
+                std::vector<Vec2> circle;
+                constexpr int kSides = 24;
+                for (int i = 0; i < kSides; ++i) {
+                    float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSides;
+                    circle.push_back({pts[0].x + s.radius * std::cos(a), pts[0].y + s.radius * std::sin(a)});
+                }
+                canvas_.polygon(p.world, circle, fill);
+                break;
+            }
+            case DrawNode::ShapeKind::LINE:
+                if (pts.size() >= 2) canvas_.segment(p.world, pts[0], pts[1], 0, border);
+                break;
+            case DrawNode::ShapeKind::SEGMENT:
+                if (pts.size() >= 2) canvas_.segment(p.world, pts[0], pts[1], s.radius, border);
+                break;
+            case DrawNode::ShapeKind::RECT:
+                for (size_t i = 0; i < pts.size(); ++i) {
+                    canvas_.segment(p.world, pts[i], pts[(i + 1) % pts.size()], 0, border);
+                }
+                break;
+            case DrawNode::ShapeKind::SOLID_RECT:
+            case DrawNode::ShapeKind::POLYGON:
+                // Filled as a fan: exact for convex shapes.
+                if (s.kind == DrawNode::ShapeKind::SOLID_RECT || s.fillColor.a > 0) canvas_.polygon(p.world, pts, fill);
+                if (s.kind == DrawNode::ShapeKind::POLYGON && s.borderWidth > 0 && pts.size() >= 2) {
+                    for (size_t i = 0; i < pts.size(); ++i) {
+                        canvas_.segment(p.world, pts[i], pts[(i + 1) % pts.size()], s.borderWidth / 2, border);
+                    }
+                }
+                break;
+        }
+    }
+}
+
+void SceneRenderer::drawTextField(Node& n, const Paint& p) {
+    auto& f = static_cast<TextField&>(n);
+    Rect box = boxOf(n);
+    const TextLayout& layout = f.getTextLayout();
+    bool focused = f.isAttachedWithIME();
+    bool composing = focused && !composition_.empty();
+    TextRenderer::Style style;
+    style.color = tint(p, f.isPlaceholderShown() ? f.getPlaceHolderColor() : f.getTextColor());
+    style.opacity = p.opacity;
+    style.grey = p.grey;
+    if (!(f.isPlaceholderShown() && composing)) {
+        text_.drawLayout(canvas_, p.world, layout, f.getFontSize(), box.size, f.getTextHorizontalAlignment(),
+                         f.getTextVerticalAlignment(), style);
+    }
+    if (!focused) return;
+    // Where typing goes on: the end of the last line (the start while the
+    // placeholder shows).
+    float fs = f.getFontSize();
+    float lh = layout.lineHeight > 0 ? layout.lineHeight : TextMetrics::lineHeight(fs);
+    size_t lines = f.isPlaceholderShown() ? 1 : std::max<size_t>(1, layout.lines.size());
+    float blockHeight = lh * static_cast<float>(lines);
+    float lineTop = TextMetrics::alignY(blockHeight, box.size.height, f.getTextVerticalAlignment()) + blockHeight -
+                    lh * static_cast<float>(lines - 1);
+    float lineWidth = f.isPlaceholderShown() || layout.lines.empty() ? 0 : layout.lines.back().width;
+    float x = TextMetrics::alignX(lineWidth, box.size.width, f.getTextHorizontalAlignment()) + lineWidth;
+    SDL_Color ink = tint(p, f.getTextColor());
+    if (composing) {
+        TextRenderer::Style cs = style;
+        cs.color = withAlpha(ink, 0.75f);
+        float end = text_.drawLine(canvas_, p.world, composition_, fs, x, lineTop, lh, cs);
+        // Underlined: the text is not typed yet.
+        canvas_.fill(p.world, {x, lineTop - lh + 0.08f * lh, end - x, std::max(1.0f, fs * 0.06f)}, cs.color);
+        x = end;
+    }
+    // The caret blinks on the engine's clock (virtual in tests).
+    if (std::fmod(Clock::instance().now(), 1.0) < 0.5) {
+        float caret = 1.5f / std::max(0.01f, canvas_.pixelScaleX(p.world));
+        canvas_.fill(p.world, {x, lineTop - lh * 0.9f, caret, lh * 0.8f}, ink);
+    }
+}
+
+void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
+    Rect box = boxOf(n);
+    switch (kind) {
+        case Kind::Plain:
+        case Kind::ClippingNode:
+            return;
+        case Kind::LayerColor:
+            canvas_.fill(p.world, box, tint(p, 255, 255, 255));
+            return;
+        case Kind::Sprite: {
+            auto& s = static_cast<Sprite&>(n);
+            drawImageOrPlaceholder(p, s.getTextureHandle(), box, tint(p, 255, 255, 255), false, {},
+                                   s.getTextureRect(), s.isFlippedX(), s.isFlippedY());
+            return;
+        }
+        case Kind::Label: {
+            auto& l = static_cast<Label&>(n);
+            TextRenderer::Style style{tint(p, l.getTextColor()), &l.getEffects(), p.opacity, p.grey};
+            text_.drawLayout(canvas_, p.world, l.getTextLayout(), l.getFontSize(), box.size,
+                             l.getHorizontalAlignment(), l.getVerticalAlignment(), style);
+            return;
+        }
+        case Kind::Text: {
+            auto& t = static_cast<Text&>(n);
+            TextRenderer::Style style{tint(p, t.getTextColor()), &t.getEffects(), p.opacity, p.grey};
+            text_.drawLayout(canvas_, p.world, t.getTextLayout(), t.getFontSize(), box.size,
+                             t.getTextHorizontalAlignment(), t.getTextVerticalAlignment(), style);
+            return;
+        }
+        case Kind::TextField:
+            drawTextField(n, p);
+            return;
+        case Kind::ProgressTimer:
+            drawProgressTimer(n, p);
+            return;
+        case Kind::DrawNode:
+            drawDrawNode(n, p);
+            return;
+        case Kind::Button: {
+            auto& b = static_cast<Button&>(n);
+            Paint q = p;
+            float zoom = b.getDisplayZoom();
+            if (zoom != 1) q.world = zoomedAbout(p.world, {box.size.width / 2, box.size.height / 2}, zoom);
+            const TextureHandle& image = b.getDisplayedImage();
+            if (!drawImage(q, image, box, tint(q, 255, 255, 255), b.isScale9Enabled(), b.getCapInsets())) {
+                auto state = b.getDisplayState();
+                float shade = state == Button::DisplayState::DISABLED  ? 0.6f
+                              : state == Button::DisplayState::PRESSED ? 1.3f
+                                                                       : 1.0f;
+                std::string name = image.empty() ? n.getName() : imageStem(image.name());
+                drawPlaceholder(q, box, b.getTitleText().empty() ? std::string_view(name) : std::string_view(),
+                                shade);
+            }
+            TextRenderer::Style style{tint(q, b.getTitleColor()), nullptr, q.opacity, q.grey};
+            text_.drawLayout(canvas_, q.world, b.getTitleTextLayout(), b.getTitleFontSize(), box.size,
+                             b.getTitleHAlignment(), b.getTitleVAlignment(), style);
+            return;
+        }
+        case Kind::CheckBox: {
+            auto& cb = static_cast<CheckBox&>(n);
+            bool disabled = !cb.isEnabled();
+            const TextureHandle* bg = &cb.getBackGroundImage();
+            if (disabled && !cb.getBackGroundDisabledImage().empty()) {
+                bg = &cb.getBackGroundDisabledImage();
+            } else if (cb.isHighlighted() && !cb.getBackGroundSelectedImage().empty()) {
+                bg = &cb.getBackGroundSelectedImage();
+            }
+            if (!drawImageOrPlaceholder(p, *bg, box, tint(p, 255, 255, 255), false, {})) {
+                drawPlaceholder(p, box, "", disabled ? 0.6f : 1.0f);
+            }
+            if (!cb.isSelected()) return;
+            const TextureHandle* cross = &cb.getFrontCrossImage();
+            if (disabled && !cb.getFrontCrossDisabledImage().empty()) cross = &cb.getFrontCrossDisabledImage();
+            Size cs = cross->size();
+            Rect crossBox = cs.width > 0 ? Rect((box.size.width - cs.width) / 2, (box.size.height - cs.height) / 2,
+                                                cs.width, cs.height)
+                                         : Rect(box.size.width * 0.2f, box.size.height * 0.2f, box.size.width * 0.6f,
+                                                box.size.height * 0.6f);
+            if (!drawImage(p, *cross, crossBox, tint(p, 255, 255, 255), false, {})) {
+                canvas_.fill(p.world, crossBox, tint(p, 235, 235, 235, 255));
+            }
+            return;
+        }
+        case Kind::ImageView: {
+            auto& iv = static_cast<ImageView&>(n);
+            drawImageOrPlaceholder(p, iv.getImage(), box, tint(p, 255, 255, 255), iv.isScale9Enabled(),
+                                   iv.getCapInsets(), iv.getTextureRect(), iv.isFlippedX(), iv.isFlippedY());
+            return;
+        }
+        case Kind::LoadingBar: {
+            auto& lb = static_cast<LoadingBar&>(n);
+            drawBar(p, lb.getImage(), box, lb.getPercent() / 100.0f, lb.getDirection() == LoadingBar::Direction::RIGHT,
+                    lb.isScale9Enabled(), lb.getCapInsets(), imageStem(lb.getTextureName()));
+            return;
+        }
+        case Kind::Slider: {
+            auto& s = static_cast<Slider&>(n);
+            float fraction = s.getMaxPercent() > 0 ? static_cast<float>(s.getPercent()) / s.getMaxPercent() : 0;
+            bool anyImage = !s.getBarImage().empty() || !s.getProgressBarImage().empty();
+            if (!drawImageOrPlaceholder(p, s.getBarImage(), box, tint(p, 255, 255, 255), s.isScale9Enabled(),
+                                        s.getCapInsets()) &&
+                !anyImage) {
+                canvas_.fill(p.world, box, tint(p, 70, 70, 80, 220));
+            }
+            drawBar(p, s.getProgressBarImage(), box, fraction, false, s.isScale9Enabled(), s.getCapInsets(),
+                    imageStem(s.getProgressBarImage().name()));
+            const TextureHandle* ball = &s.getBallNormalImage();
+            if (!s.isEnabled() && !s.getBallDisabledImage().empty()) {
+                ball = &s.getBallDisabledImage();
+            } else if (s.isHighlighted() && !s.getBallPressedImage().empty()) {
+                ball = &s.getBallPressedImage();
+            }
+            Vec2 at = s.getBallPosition();
+            Size bs = ball->size();
+            if (bs.width <= 0) {
+                float side = std::max(16.0f, box.size.height * 1.4f);
+                bs = {side, side};
+            }
+            Rect ballBox(at.x - bs.width / 2, at.y - bs.height / 2, bs.width, bs.height);
+            if (!drawImage(p, *ball, ballBox, tint(p, 255, 255, 255), false, {})) {
+                drawPlaceholder(p, ballBox, ball->empty() ? std::string_view() : std::string_view(ball->name()));
+            }
+            return;
+        }
+        case Kind::Layout: {
+            auto& l = static_cast<Layout&>(n);
+            uint8_t alpha = l.getBackGroundColorOpacity();
+            if (l.getBackGroundColorType() == Layout::BackGroundColorType::SOLID) {
+                canvas_.fill(p.world, box, tint(p, l.getBackGroundColor().r, l.getBackGroundColor().g,
+                                                l.getBackGroundColor().b, alpha));
+            } else if (l.getBackGroundColorType() == Layout::BackGroundColorType::GRADIENT) {
+                // Start colour at the vector's tail, end colour at its head.
+                Vec2 v = l.getBackGroundColorVector();
+                float span = std::fabs(v.x) + std::fabs(v.y);
+                if (span <= 0) v = {0, -1}, span = 1;
+                const Vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                SDL_Color corners[4];
+                const Color3B& a = l.getBackGroundStartColor();
+                const Color3B& e = l.getBackGroundEndColor();
+                for (int i = 0; i < 4; ++i) {
+                    float t = 0.5f + ((unit[i].x - 0.5f) * v.x + (unit[i].y - 0.5f) * v.y) / span;
+                    corners[i] = tint(p, to8(a.r + (e.r - a.r) * t), to8(a.g + (e.g - a.g) * t),
+                                      to8(a.b + (e.b - a.b) * t), alpha);
+                }
+                canvas_.fillGradient(p.world, box, corners);
+            }
+            const Color3B& ic = l.getBackGroundImageColor();
+            drawImageOrPlaceholder(p, l.getBackGroundImage(), box,
+                                   tint(p, ic.r, ic.g, ic.b, l.getBackGroundImageOpacity()),
+                                   l.isBackGroundImageScale9Enabled(), l.getBackGroundImageCapInsets());
+            return;
+        }
+        case Kind::EditBox: {
+            auto& e = static_cast<EditBox&>(n);
+            if (!drawImageOrPlaceholder(p, e.getBackgroundImage(), box, tint(p, 255, 255, 255), true,
+                                        e.getCapInsets())) {
+                // No art: a light field with an edge, so the box can be found.
+                canvas_.fill(p.world, box, tint(p, 255, 255, 255, 40));
+                canvas_.frame(p.world, box, tint(p, 200, 200, 200, 160), 1);
+            }
+            return;
+        }
+        case Kind::Armature: {
+            auto& a = static_cast<Armature&>(n);
+            drawPlaceholder(p, box, a.getArmatureName());
+            return;
+        }
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "Canvas.h"
+#include "SdlImage.h"
+#include "TextRenderer.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+namespace engine::sdl {
+
+// Draws the running scene and then the notification node: children with a
+// negative z-order before their parent, the rest after it, each with its
+// position, anchor, scale, rotation, colour and opacity multiplied down the
+// tree; invisible subtrees are skipped. Panels with clipping, scroll views and
+// rectangle clipping nodes clip their children (nested clips intersect).
+// Images come from the texture cache; a named image without a file is drawn
+// as a placeholder box named after it.
+class SceneRenderer {
+public:
+    SceneRenderer(Canvas& canvas, TextRenderer& text, std::shared_ptr<RendererLife> life)
+        : canvas_(canvas), text_(text), life_(std::move(life)) {}
+
+    void draw(Director& director);
+    // Text the input method is composing, drawn after the focused field's text.
+    void setComposition(const std::string& text) { composition_ = text; }
+
+    // The placeholder's fill for a name: the same name, the same colour.
+    static SDL_Color placeholderColor(std::string_view name);
+    // "res/ui/btn_ok.png" -> "btn_ok".
+    static std::string imageStem(std::string_view imageName);
+
+    enum class Kind {
+        Plain,
+        LayerColor,
+        Sprite,
+        Label,
+        ProgressTimer,
+        DrawNode,
+        ClippingNode,
+        Button,
+        CheckBox,
+        ImageView,
+        Text,
+        TextField,
+        LoadingBar,
+        Slider,
+        Layout,
+        EditBox,
+        Armature,
+    };
+
+private:
+    struct Paint {
+        Affine world;
+        float opacity = 1;      // 0..1, multiplied down the tree
+        float r = 1, g = 1, b = 1;  // node colour, multiplied down the tree
+        bool grey = false;      // this node alone
+    };
+
+    Kind kindOf(const Node& n);
+    void visit(Node& n, const Affine& parent, float opacity, float r, float g, float b);
+    void drawSelf(Node& n, Kind kind, const Paint& p);
+
+    SDL_Color tint(const Paint& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) const;
+    SDL_Color tint(const Paint& p, const Color4B& c) const { return tint(p, c.r, c.g, c.b, c.a); }
+    SDL_Color tint(const Paint& p, const Color3B& c) const { return tint(p, c.r, c.g, c.b, 255); }
+    // The texture drawn for an image, null when there is none to draw.
+    SDL_Texture* textureOf(const TextureHandle& image, bool grey, Size* pixels);
+    // Draws the image over the box (stretched, or nine-sliced keeping the cap
+    // insets); false when the image has no texture.
+    bool drawImage(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color, bool scale9,
+                   const Rect& capInsets, const std::optional<Rect>& textureRect = std::nullopt, bool flipX = false,
+                   bool flipY = false);
+    // The box a layout without art shows: fill, frame and the name inside.
+    void drawPlaceholder(const Paint& p, const Rect& box, std::string_view name, float shade = 1);
+    // An image, else a placeholder when it is named; false when neither drew.
+    bool drawImageOrPlaceholder(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color,
+                                bool scale9, const Rect& capInsets, const std::optional<Rect>& textureRect = {},
+                                bool flipX = false, bool flipY = false);
+    void drawBar(const Paint& p, const TextureHandle& image, const Rect& box, float fraction, bool fromRight,
+                 bool scale9, const Rect& capInsets, std::string_view name);
+    void drawProgressTimer(Node& n, const Paint& p);
+    void drawDrawNode(Node& n, const Paint& p);
+    void drawTextField(Node& n, const Paint& p);
+
+    Canvas& canvas_;
+    TextRenderer& text_;
+    std::shared_ptr<RendererLife> life_;
+    std::string composition_;
+    std::unordered_map<std::type_index, Kind> kinds_;
+};
+
+}  // namespace engine::sdl

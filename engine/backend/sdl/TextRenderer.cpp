@@ -1,0 +1,256 @@
+#include "TextRenderer.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Glyph textures kept before unused ones are dropped.
+constexpr size_t kGlyphCacheSize = 4096;
+// Glyphs are rasterised at most this tall; larger text scales them up.
+constexpr int kMaxGlyphPixels = 400;
+// Where the baseline sits in the em box: ideographs fill the box from 0.12 em
+// below the baseline to 0.88 em above it, Latin capitals and descenders fit
+// inside it too.
+constexpr float kBaselineFromEmTop = 0.88f;
+
+bool drawsNothing(char32_t c) { return c == ' ' || c == 0x3000 || c == 0xA0; }
+
+uint64_t glyphKey(char32_t c, int pixels, int outline) {
+    return static_cast<uint64_t>(c) | (static_cast<uint64_t>(pixels) << 21) | (static_cast<uint64_t>(outline) << 34);
+}
+
+}  // namespace
+
+FontChoice findFont(const std::string& configuredPath, int configuredIndex) {
+    if (!configuredPath.empty()) {
+        if (FileUtils::isRegularFile(configuredPath)) return {configuredPath, std::max(0, configuredIndex)};
+        logf("window: font file {} not found; looking for a CJK font through fontconfig", configuredPath);
+    }
+    FontChoice choice;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        log("window: fontconfig could not start; text is drawn as boxes");
+        return choice;
+    }
+    // Simplified Chinese first (the game's language), any Chinese face next,
+    // then whatever sans-serif face there is.
+    const char* const specs[] = {"Noto Sans CJK SC:lang=zh-cn", ":lang=zh-cn", "sans-serif"};
+    bool cjk = false;
+    for (const char* spec : specs) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(spec));
+        if (!pattern) continue;
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match) continue;
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            bool hasHan = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                          FcCharSetHasChar(charset, 0x4E2D);
+            if (hasHan || choice.path.empty()) {
+                choice.path = reinterpret_cast<const char*>(file);
+                choice.index = configuredIndex >= 0 ? configuredIndex : index;
+                cjk = hasHan;
+            }
+        }
+        FcPatternDestroy(match);
+        if (cjk) break;
+    }
+    FcConfigDestroy(config);
+    if (choice.path.empty()) {
+        log("window: no font found; text is drawn as boxes");
+    } else if (!cjk) {
+        logf("window: no font with Chinese characters found; using {} (Chinese shows as boxes)", choice.path);
+    }
+    return choice;
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& configuredPath, int configuredIndex,
+                           bool useFonts)
+    : renderer_(renderer) {
+    if (!useFonts) return;
+    FontChoice choice = findFont(configuredPath, configuredIndex);
+    auto open = [&](const FontChoice& c) -> TTF_Font* {
+        if (c.path.empty()) return nullptr;
+        TTF_Font* f = TTF_OpenFontIndex(c.path.c_str(), 20, c.index);
+        if (!f) logf("window: cannot open font {} (face {}): {}", c.path, c.index, TTF_GetError());
+        return f;
+    };
+    font_ = open(choice);
+    if (!font_ && !configuredPath.empty()) {
+        // The configured file is there but is no font: fontconfig's choice then.
+        choice = findFont("", configuredIndex);
+        font_ = open(choice);
+    }
+    if (!font_) return;
+    fontPath_ = choice.path;
+    fontIndex_ = choice.index;
+    fontPixels_ = 20;
+    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+    outlineFont_ = TTF_OpenFontIndex(fontPath_.c_str(), 20, fontIndex_);
+    if (outlineFont_) {
+        TTF_SetFontHinting(outlineFont_, TTF_HINTING_LIGHT);
+        outlinePixels_ = 20;
+    }
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, g] : glyphs_) {
+        if (g.texture) SDL_DestroyTexture(g.texture);
+    }
+    if (font_) TTF_CloseFont(font_);
+    if (outlineFont_) TTF_CloseFont(outlineFont_);
+}
+
+TTF_Font* TextRenderer::sizedFont(int pixels, int outline) {
+    if (outline == 0) {
+        if (!font_) return nullptr;
+        if (fontPixels_ != pixels && TTF_SetFontSize(font_, pixels) == 0) fontPixels_ = pixels;
+        return fontPixels_ == pixels ? font_ : nullptr;
+    }
+    if (!outlineFont_) return nullptr;
+    if (outlinePixels_ != pixels && TTF_SetFontSize(outlineFont_, pixels) == 0) outlinePixels_ = pixels;
+    if (outlineWidth_ != outline) {
+        TTF_SetFontOutline(outlineFont_, outline);
+        outlineWidth_ = outline;
+    }
+    return outlinePixels_ == pixels ? outlineFont_ : nullptr;
+}
+
+const TextRenderer::Glyph* TextRenderer::glyph(char32_t c, int pixels, int outline) {
+    uint64_t key = glyphKey(c, pixels, outline);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = sizedFont(pixels, outline);
+    if (!font) return nullptr;
+    Glyph g;
+    g.lastUsed = frame_;
+    g.provided = TTF_GlyphIsProvided32(font, c) != 0;
+    if (g.provided) {
+        int minx, maxx, miny, maxy, advance;
+        if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
+        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255})) {
+            g.width = s->w;
+            g.height = s->h;
+            g.ascent = TTF_FontAscent(font);
+            g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+        }
+    }
+    return &glyphs_.emplace(key, g).first->second;
+}
+
+void TextRenderer::endFrame() {
+    ++frame_;
+    if (glyphs_.size() <= kGlyphCacheSize) return;
+    std::vector<std::pair<uint64_t, uint64_t>> byAge;  // last used, key
+    byAge.reserve(glyphs_.size());
+    for (const auto& [key, g] : glyphs_) byAge.emplace_back(g.lastUsed, key);
+    std::sort(byAge.begin(), byAge.end());
+    size_t drop = glyphs_.size() - kGlyphCacheSize * 3 / 4;
+    for (size_t i = 0; i < drop && i < byAge.size(); ++i) {
+        // Glyphs of the frame just drawn stay: a screen needing them all is
+        // better drawn than thrashed.
+        if (byAge[i].first + 1 >= frame_) break;
+        auto it = glyphs_.find(byAge[i].second);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        glyphs_.erase(it);
+    }
+}
+
+void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32string& text, float fontSize, float x,
+                            float baseline, int pixels, int outline, SDL_Color color, const Vec2& offset) {
+    auto provider = TextMetrics::getProvider();
+    const float unit = fontSize / static_cast<float>(pixels);  // local units per glyph pixel
+    float pen = x;
+    for (char32_t c : text) {
+        float cell = provider->advance(c, fontSize);
+        if (cell <= 0 || drawsNothing(c)) {
+            pen += std::max(0.0f, cell);
+            continue;
+        }
+        const Glyph* g = glyph(c, pixels, outline);
+        if (g && g->texture) {
+            float own = static_cast<float>(g->advance > 0 ? g->advance : g->width) * unit;
+            float squeeze = own > cell ? cell / own : 1.0f;
+            float left = pen + (own > cell ? 0 : (cell - own) / 2) - static_cast<float>(outline) * unit * squeeze;
+            float width = static_cast<float>(g->width) * unit * squeeze;
+            float top = baseline + static_cast<float>(g->ascent + outline) * unit;
+            float height = static_cast<float>(g->height) * unit;
+            canvas.image(g->texture, world, {left + offset.x, top - height + offset.y, width, height}, 0, 0, 1, 1,
+                         color);
+        } else if (outline == 0 && (!g || !g->provided)) {
+            // No glyph for it (or no font at all): a hollow box in its cell.
+            canvas.frame(world,
+                         {pen + cell * 0.12f + offset.x, baseline - 0.08f * fontSize + offset.y, cell * 0.76f,
+                          0.84f * fontSize},
+                         color);
+        }
+        pen += cell;
+    }
+}
+
+float TextRenderer::drawLine(Canvas& canvas, const Affine& world, std::string_view utf8, float fontSize, float x,
+                             float lineTop, float lineHeight, const Style& style) {
+    std::u32string text = TextMetrics::decode(utf8);
+    float end = x;
+    auto provider = TextMetrics::getProvider();
+    for (char32_t c : text) end += provider->advance(c, fontSize);
+    if (text.empty() || fontSize <= 0) return end;
+    float scale = canvas.pixelScaleY(world);
+    if (!std::isfinite(fontSize * scale) || fontSize * scale > 1e5f) return end;
+    int pixels = static_cast<int>(std::lround(fontSize * scale));
+    // Too small to read (a node zooming in from nothing): skip.
+    if (pixels < 2) return end;
+    pixels = std::min(pixels, kMaxGlyphPixels);
+    float baseline = lineTop - (lineHeight - fontSize) / 2 - kBaselineFromEmTop * fontSize;
+
+    auto effectColor = [&](const Color4B& c) {
+        SDL_Color out{c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * style.opacity))};
+        return style.grey ? greyOf(out) : out;
+    };
+    if (style.effects && style.effects->shadow) {
+        Vec2 off{style.effects->shadowOffset.width, style.effects->shadowOffset.height};
+        drawPass(canvas, world, text, fontSize, x, baseline, pixels, 0, effectColor(style.effects->shadowColor), off);
+    }
+    if (style.effects && style.effects->outline && style.effects->outlineSize > 0) {
+        int outline = std::clamp(static_cast<int>(std::lround(style.effects->outlineSize * scale)), 1, 16);
+        drawPass(canvas, world, text, fontSize, x, baseline, pixels, outline, effectColor(style.effects->outlineColor),
+                 {});
+    }
+    drawPass(canvas, world, text, fontSize, x, baseline, pixels, 0, style.color, {});
+    return end;
+}
+
+void TextRenderer::drawLayout(Canvas& canvas, const Affine& world, const TextLayout& layout, float fontSize,
+                              const Size& box, TextHAlignment h, TextVAlignment v, const Style& style) {
+    if (layout.lines.empty() || style.color.a == 0) return;
+    float blockHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
+    float top = TextMetrics::alignY(blockHeight, box.height, v) + blockHeight;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        float lineTop = top - static_cast<float>(i) * layout.lineHeight;
+        drawLine(canvas, world, line.text, fontSize, TextMetrics::alignX(line.width, box.width, h), lineTop,
+                 layout.lineHeight, style);
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,373 @@
+#include "engine/sdl/WindowBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Canvas.h"
+#include "SceneRenderer.h"
+#include "SdlImage.h"
+#include "TextRenderer.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Guard.h"
+#include "engine/Log.h"
+#include "engine/TextField.h"
+
+namespace engine::sdl {
+
+namespace {
+
+bool envFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string_view(v) != "0";
+}
+
+// The window's clear colour: what shows where the scene draws nothing.
+constexpr SDL_Color kBackground{0, 0, 0, 255};
+
+}  // namespace
+
+WindowOptions WindowOptions::fromEnvironment() {
+    WindowOptions o;
+    if (const char* size = std::getenv("TANK_WINDOW_SIZE"); size && *size) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 8192 && h <= 8192) {
+            o.width = w;
+            o.height = h;
+        } else {
+            logf("window: TANK_WINDOW_SIZE \"{}\" is not WIDTHxHEIGHT (64 to 8192); using {}x{}", size, o.width,
+                 o.height);
+        }
+    }
+    if (const char* font = std::getenv("TANK_FONT"); font && *font) o.fontPath = font;
+    o.softwareRenderer = envFlag("TANK_SOFTWARE_RENDER");
+    o.sound = !envFlag("TANK_NO_SOUND");
+    return o;
+}
+
+struct WindowBackend::Impl {
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr;
+    int frameWidth = 0, frameHeight = 0;
+    bool frameDrawn = false;
+    std::shared_ptr<RendererLife> life;
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<TextRenderer> text;
+    std::unique_ptr<SceneRenderer> scene;
+    bool ttf = false;
+    bool loader = false;
+    std::string inputFieldRect;  // last text input rectangle set, to set it only on change
+
+    ~Impl() {
+        scene.reset();
+        text.reset();
+        canvas.reset();
+        if (loader) releaseTextureLoader();
+        // Images still cached see the renderer gone and leave its textures alone.
+        life.reset();
+        if (frame) SDL_DestroyTexture(frame);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (ttf) TTF_Quit();
+        if (window || renderer) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    // The frame is drawn into a texture of the drawable size, so that the
+    // last frame can be read back at any time (a window's back buffer is
+    // undefined once presented).
+    bool ensureFrame() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+        if (frame && w == frameWidth && h == frameHeight) return true;
+        if (frame) SDL_DestroyTexture(frame);
+        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frameDrawn = false;
+        if (!frame) {
+            logf("window: cannot make a {}x{} frame texture: {}", w, h, SDL_GetError());
+            frameWidth = frameHeight = 0;
+            return false;
+        }
+        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        frameWidth = w;
+        frameHeight = h;
+        return true;
+    }
+};
+
+std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
+    auto impl = std::make_unique<WindowBackend::Impl>();
+    impl->options = options;
+    // A click that focuses the window also counts as a tap; the input
+    // method's own candidate window is shown where it has one.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logf("window: no display ({})", SDL_GetError());
+        return nullptr;
+    }
+    int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        logf("window: cannot open a window ({})", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    if (!options.softwareRenderer) {
+        impl->renderer =
+            SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!impl->renderer) logf("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+    }
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        logf("window: cannot draw in the window ({})", SDL_GetError());
+        return nullptr;  // Impl's destructor closes the window
+    }
+    // SDL starts with text input on: it is on only while a text field is focused.
+    SDL_StopTextInput();
+    if (TTF_Init() == 0) {
+        impl->ttf = true;
+    } else {
+        logf("window: SDL_ttf cannot start ({}); text is drawn as boxes", TTF_GetError());
+    }
+    int imgFlags = IMG_INIT_PNG | IMG_INIT_JPG;
+    if ((IMG_Init(imgFlags) & imgFlags) != imgFlags) logf("window: SDL_image lacks PNG or JPEG ({})", IMG_GetError());
+    impl->life = std::make_shared<RendererLife>(RendererLife{impl->renderer});
+    impl->canvas = std::make_unique<Canvas>(impl->renderer);
+    impl->text = std::make_unique<TextRenderer>(impl->renderer, options.fontPath, options.fontIndex, impl->ttf);
+    impl->scene = std::make_unique<SceneRenderer>(*impl->canvas, *impl->text, impl->life);
+    installTextureLoader();
+    impl->loader = true;
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer, &info);
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(impl->renderer, &dw, &dh);
+    logf("window: {}x{} points, {}x{} pixels, renderer {}, font {}", w, h, dw, dh, info.name ? info.name : "?",
+         impl->text->hasFont() ? impl->text->fontPath() : std::string("none"));
+    if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) log("window: the renderer cannot draw into textures");
+
+    auto backend = std::shared_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
+    if (options.sound) Audio::getInstance().setBackend(createAudioBackend());
+    return backend;
+}
+
+WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WindowBackend::~WindowBackend() {
+    if (textInput_) SDL_StopTextInput();
+}
+
+uint32_t WindowBackend::windowId() const { return SDL_GetWindowID(impl_->window); }
+
+Size WindowBackend::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Size WindowBackend::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+const std::string& WindowBackend::fontPath() const { return impl_->text->fontPath(); }
+
+void WindowBackend::pollInput(Director& director) {
+    pumpAudioEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(director, &e);
+    updateTextInput();
+}
+
+void WindowBackend::handleEvent(Director& director, const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    const uint32_t id = windowId();
+    auto& touches = director.getTouchDispatcher();
+    // Mouse positions are in window points; the design fills the window.
+    auto toDesign = [&](int x, int y) {
+        FillAllMapping points{director.getVisibleSize(), windowSize()};
+        return points.pixelToDesign({static_cast<float>(x), static_cast<float>(y)});
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != id) break;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!foreground_) {
+                        foreground_ = true;
+                        runGuarded("foreground", [&] { director.dispatchForeground(true); });
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        runGuarded("touch", [&] { touches.touchCancelled(0); });
+                    }
+                    if (foreground_) {
+                        foreground_ = false;
+                        runGuarded("background", [&] { director.dispatchForeground(false); });
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT) break;
+            if (mouseDown_) runGuarded("touch", [&] { touches.touchCancelled(0); });
+            mouseDown_ = true;
+            runGuarded("touch", [&] { touches.touchBegan(0, toDesign(e.button.x, e.button.y)); });
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.windowID != id || !mouseDown_) break;
+            runGuarded("touch", [&] { touches.touchMoved(0, toDesign(e.motion.x, e.motion.y)); });
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            runGuarded("touch", [&] { touches.touchEnded(0, toDesign(e.button.x, e.button.y)); });
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.windowID != id) break;
+            SDL_Keycode key = e.key.keysym.sym;
+            auto field = TextField::getFocused();
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                if (!e.key.repeat) runGuarded("back key", [&] { director.dispatchBackKey(); });
+            } else if (key == SDLK_BACKSPACE && field && composition_.empty()) {
+                runGuarded("text input", [&] { field->deleteBackward(); });
+            } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && field && composition_.empty()) {
+                if (!e.key.repeat) runGuarded("text input", [&] { field->detachWithIME(); });
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            if (e.text.windowID != id) break;
+            composition_.clear();
+            if (auto field = TextField::getFocused()) {
+                std::string typed(e.text.text);
+                runGuarded("text input", [&] { field->insertText(typed); });
+            }
+            break;
+        }
+        case SDL_TEXTEDITING:
+            if (e.edit.windowID != id) break;
+            composition_ = TextField::getFocused() ? TextMetrics::sanitize(e.edit.text) : std::string();
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowBackend::updateTextInput() {
+    auto field = TextField::getFocused();
+    bool want = field && field->isRunning();
+    if (want && !textInput_) {
+        SDL_StartTextInput();
+        textInput_ = true;
+    } else if (!want && textInput_) {
+        SDL_StopTextInput();
+        textInput_ = false;
+        impl_->inputFieldRect.clear();
+    }
+    if (!want) {
+        composition_.clear();
+        return;
+    }
+    // Tell the input method where the field is, for its candidate window.
+    Rect box = field->getWorldBoundingBox();
+    FillAllMapping points{Director::getInstance().getVisibleSize(), windowSize()};
+    Vec2 tl = points.designToPixel({box.minX(), box.maxY()});
+    Vec2 br = points.designToPixel({box.maxX(), box.minY()});
+    if (!std::isfinite(tl.x + tl.y + br.x + br.y)) return;
+    SDL_Rect r{static_cast<int>(std::clamp(tl.x, -1e6f, 1e6f)), static_cast<int>(std::clamp(tl.y, -1e6f, 1e6f)),
+               static_cast<int>(std::clamp(br.x - tl.x, 0.0f, 1e6f)),
+               static_cast<int>(std::clamp(br.y - tl.y, 0.0f, 1e6f))};
+    std::string key = fmt::format("{},{},{},{}", r.x, r.y, r.w, r.h);
+    if (key != impl_->inputFieldRect) {
+        SDL_SetTextInputRect(&r);
+        impl_->inputFieldRect = key;
+    }
+}
+
+void WindowBackend::render(Director& director) {
+    Impl& m = *impl_;
+    if (!m.ensureFrame()) return;
+    SDL_SetRenderTarget(m.renderer, m.frame);
+    SDL_SetRenderDrawColor(m.renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_RenderClear(m.renderer);
+    mapping_ = {director.getVisibleSize(),
+                {static_cast<float>(m.frameWidth), static_cast<float>(m.frameHeight)}};
+    m.canvas->begin(mapping_);
+    m.scene->setComposition(composition_);
+    // Drawing reads the tree only; an exception from a node's accessor is
+    // reported and the frame still reaches the screen.
+    runGuarded("draw", [&] { m.scene->draw(director); });
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_RenderCopy(m.renderer, m.frame, nullptr, nullptr);
+    SDL_RenderPresent(m.renderer);
+    m.frameDrawn = true;
+    m.text->endFrame();
+}
+
+bool WindowBackend::saveScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    if (!m.frameDrawn || !m.frame) {
+        logf("window: no frame drawn yet; no screenshot written to {}", path);
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m.frameWidth, m.frameHeight, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) {
+        logf("window: no memory for a screenshot: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderTarget(m.renderer, m.frame);
+    int read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch);
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    if (read != 0) {
+        logf("window: cannot read the frame back: {}", SDL_GetError());
+        SDL_FreeSurface(s);
+        return false;
+    }
+    // Written beside the target and renamed over it: a reader never sees half a file.
+    std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    std::string partial = path + ".part";
+    bool ok = IMG_SavePNG(s, partial.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        logf("window: cannot write the screenshot {}: {}", path, IMG_GetError());
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    std::filesystem::rename(partial, target, ec);
+    if (ec) {
+        logf("window: cannot write the screenshot {}: {}", path, ec.message());
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::sdl

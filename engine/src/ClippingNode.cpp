@@ -1,0 +1,91 @@
+#include "engine/ClippingNode.h"
+
+#include <algorithm>
+
+#include "engine/DrawNode.h"
+
+namespace engine {
+
+std::shared_ptr<ClippingNode> ClippingNode::create() { return std::shared_ptr<ClippingNode>(new ClippingNode()); }
+
+std::shared_ptr<ClippingNode> ClippingNode::create(const Rect& stencilRect) {
+    auto c = create();
+    c->setStencilRect(stencilRect);
+    return c;
+}
+
+std::shared_ptr<ClippingNode> ClippingNode::create(const NodePtr& stencil) {
+    auto c = create();
+    c->setStencil(stencil);
+    return c;
+}
+
+void ClippingNode::setStencilRect(const Rect& rect) {
+    stencilRect_ = rect;
+    stencil_.reset();
+}
+
+void ClippingNode::setStencil(const NodePtr& stencil) {
+    stencil_ = stencil;
+    if (stencil) stencilRect_.reset();
+}
+
+void ClippingNode::clearStencil() {
+    stencil_.reset();
+    stencilRect_.reset();
+}
+
+namespace {
+Rect transformedBox(const Affine& t, const Rect& r) {
+    Vec2 pts[4] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}), t.apply({r.minX(), r.maxY()}),
+                   t.apply({r.maxX(), r.maxY()})};
+    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (auto& p : pts) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+}  // namespace
+
+std::optional<Rect> ClippingNode::getStencilWorldRect() const {
+    Affine world = nodeToWorldTransform();
+    if (stencilRect_) return transformedBox(world, *stencilRect_);
+    if (!stencil_) return std::nullopt;
+    Rect local(0, 0, stencil_->getContentSize().width, stencil_->getContentSize().height);
+    if (auto* draw = dynamic_cast<DrawNode*>(stencil_.get())) {
+        auto b = draw->getShapesBounds();
+        if (!b) return Rect(world.apply({0, 0}).x, world.apply({0, 0}).y, 0, 0);
+        local = *b;
+    }
+    return transformedBox(world * stencil_->nodeToParentTransform(), local);
+}
+
+bool ClippingNode::stencilContains(const Vec2& world) const {
+    Vec2 p = convertToNodeSpace(world);
+    if (stencilRect_) return stencilRect_->containsPoint(p);
+    Vec2 s = stencil_->nodeToParentTransform().inverse().apply(p);
+    if (auto* draw = dynamic_cast<DrawNode*>(stencil_.get())) return draw->containsPoint(s);
+    const Size& cs = stencil_->getContentSize();
+    return s.x >= 0 && s.y >= 0 && s.x <= cs.width && s.y <= cs.height;
+}
+
+bool ClippingNode::isPointVisible(const Vec2& world) const {
+    if (!hasStencil()) return true;
+    return stencilContains(world) != inverted_;
+}
+
+NodePtr ClippingNode::createCloneInstance() const { return create(); }
+
+void ClippingNode::copyPropertiesTo(Node& target) const {
+    Node::copyPropertiesTo(target);
+    auto& t = static_cast<ClippingNode&>(target);
+    t.stencilRect_ = stencilRect_;
+    t.stencil_ = stencil_ ? stencil_->clone() : nullptr;
+    t.inverted_ = inverted_;
+    t.alphaThreshold_ = alphaThreshold_;
+}
+
+}  // namespace engine

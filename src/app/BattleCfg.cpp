@@ -1,0 +1,9 @@
+#include "app/BattleCfg.h"
+
+bool IS_BATTLING = false;
+
+namespace BattleCfg {
+
+void load() { IS_BATTLING = false; }
+
+}  // namespace BattleCfg

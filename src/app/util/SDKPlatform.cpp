@@ -1,0 +1,5 @@
+#include "app/util/SDKPlatform.h"
+
+void SDKPlatform::init(InitCallback callback) {
+    if (callback) callback(true);
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "devserver/BlockingLink.h"
+#include "devserver/DevServer.h"
+
+extern char** environ;
+
+using namespace devserver;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The tank-devserver program as a child process with its standard output on a pipe.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        args.insert(args.begin(), TANK_DEVSERVER_PROGRAM);
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(out[1]);
+        fd_ = out[0];
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    // One line of its output, or nothing when none comes within the time-out.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (auto nl = buf_.find('\n'); nl != std::string::npos) {
+                std::string line = buf_.substr(0, nl);
+                buf_.erase(0, nl + 1);
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char c[256];
+            ssize_t n = ::read(fd_, c, sizeof c);
+            if (n <= 0) return std::nullopt;
+            buf_.append(c, static_cast<size_t>(n));
+        }
+    }
+
+    // Sends the signal and returns the exit status.
+    int terminate(int sig) {
+        kill(pid_, sig);
+        return wait();
+    }
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buf_;
+};
+
+}  // namespace
+
+TEST(DevServerProgram, PrintsItsPortsAndAnswersTheSessionStart) {
+    Program p({"--http-port", "0", "--game-port", "0", "--chat-port", "0", "--quiet"});
+    ASSERT_TRUE(p.started());
+    auto line = p.readLine();
+    ASSERT_TRUE(line);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(*line, m,
+                                 std::regex(R"(devserver http=127\.0\.0\.1:(\d+) game=127\.0\.0\.1:(\d+) chat=127\.0\.0\.1:(\d+))")))
+        << *line;
+    const int httpPort = std::stoi(m[1]), gamePort = std::stoi(m[2]), chatPort = std::stoi(m[3]);
+    EXPECT_GT(chatPort, 0);
+
+    httplib::Client http("127.0.0.1", httpPort);
+    http.set_read_timeout(5);
+    auto res = http.Post("/login.do", httplib::Params{{"action", "login.do"},
+                                                      {"m", "guestLogin"},
+                                                      {"account", ""},
+                                                      {"password", ""},
+                                                      {"channelId", "998"}});
+    ASSERT_TRUE(res);
+    const Json login = Json::parse(res->body);
+    ASSERT_EQ(login["code"], 0);
+    EXPECT_EQ(login["data"]["chatPort"], chatPort);
+
+    BlockingLink link;
+    ASSERT_TRUE(link.connect(gamePort));
+    const Json init{{"sessionKey", login["data"]["sessionKey"]}, {"channelId", "998"}, {"serverId", 1}};
+    ASSERT_TRUE(link.send("LoginAction", "initLogin", init.dump(), "initLogin1"));
+    auto reply = link.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->code, 1);
+    EXPECT_EQ(reply->callback, "initLogin1");
+    EXPECT_EQ(Json::parse(reply->json)["state"], 0);  // a new guest has no role yet
+
+    EXPECT_EQ(p.terminate(SIGTERM), 0);
+}
+
+TEST(DevServerProgram, StopsOnInterrupt) {
+    Program p({"--quiet"});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.readLine());
+    EXPECT_EQ(p.terminate(SIGINT), 0);
+}
+
+TEST(DevServerProgram, RefusesAMissingFixtureFolder) {
+    Program p({"--fixtures", "/nonexistent/fixtures"});
+    ASSERT_TRUE(p.started());
+    EXPECT_NE(p.wait(), 0);
+}

@@ -1,0 +1,366 @@
+#include "platform/PatchDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/FileUtils.h"
+#include "engine/Guard.h"
+#include "support/EngineFixture.h"
+#include "support/HttpTestServer.h"
+
+namespace fs = std::filesystem;
+using platform::HttpClient;
+using platform::PatchDownloader;
+using Code = PatchDownloader::ErrorCode;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& p, const std::string& s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+// Every path under a folder with its contents ("<dir>" for folders).
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(root)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        if (e.is_symlink()) {
+            out[rel] = "<link>";
+        } else if (e.is_directory()) {
+            out[rel] = "<dir>";
+        } else {
+            out[rel] = readAll(e.path());
+        }
+    }
+    return out;
+}
+
+class PatchDownloaderTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        http_ = std::make_unique<HttpClient>();
+        http_->setBlockingPollMs(20);
+        writable_ = tempDir() / "writable";
+        update_ = writable_ / "tmpdir";
+        // What earlier patches left.
+        writeAll(update_ / "res" / "keep.txt", "keep, original\n");
+        writeAll(update_ / "res" / "old.txt", "from an earlier patch\n");
+
+        auto& s = server_.server();
+        s.Get("/version.txt", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++versionHits_;
+            if (versionStatus_ != 200) {
+                res.status = versionStatus_;
+                return;
+            }
+            res.set_content(versionText_, "text/plain");
+        });
+        s.Get("/patch.zip", [this](const httplib::Request&, httplib::Response& res) {
+            std::string body;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++archiveHits_;
+                if (archiveStatus_ != 200) {
+                    res.status = archiveStatus_;
+                    return;
+                }
+                body = archive_;
+            }
+            auto shared = std::make_shared<std::string>(std::move(body));
+            res.set_content_provider(shared->size(), "application/zip",
+                                     [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         size_t n = std::min<size_t>(length, 2048);
+                                         sink.write(shared->data() + offset, n);
+                                         // Paced so that the download spans several frames.
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                         return true;
+                                     });
+        });
+        ASSERT_TRUE(server_.start());
+    }
+    void TearDown() override {
+        downloader_.reset();
+        http_.reset();  // closes the kept-alive connections the server would wait on
+        server_.stop();
+        EngineFixture::TearDown();
+    }
+
+    void serve(const std::string& version, const std::string& fixture) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        versionText_ = version;
+        archive_ = fixture.empty() ? std::string() : readAll(fs::path(TANK_FIXTURES_DIR) / "patch" / fixture);
+    }
+
+    PatchDownloader& make() {
+        PatchDownloader::Settings s;
+        s.packageUrl = server_.url("/patch.zip");
+        s.versionFileUrl = server_.url("/version.txt");
+        s.storagePath = update_.string() + "/";
+        downloader_ = PatchDownloader::create(s, *http_);
+        downloader_->setErrorHandler([this](Code c) { errors_.push_back(c); });
+        downloader_->setProgressHandler([this](int p) { progress_.push_back(p); });
+        downloader_->setSuccessHandler([this](const std::string& v) { applied_ = v; });
+        return *downloader_;
+    }
+
+    bool finished() const { return applied_.has_value() || !errors_.empty(); }
+
+    void runUpdate() {
+        make().update();
+        ASSERT_TRUE(runFramesUntil([this] { return finished(); }));
+        advance(0.2);  // nothing more may follow
+    }
+
+    // No temporary is left beside the update folder.
+    void expectNoTemporaries() {
+        for (const auto& e : fs::directory_iterator(writable_)) {
+            EXPECT_EQ(e.path().filename(), "tmpdir") << "left behind: " << e.path();
+        }
+    }
+
+    HttpTestServer server_;
+    std::unique_ptr<HttpClient> http_;
+    std::shared_ptr<PatchDownloader> downloader_;
+    fs::path writable_;
+    fs::path update_;
+
+    std::mutex mutex_;
+    std::string versionText_ = "2";
+    int versionStatus_ = 200;
+    std::string archive_;
+    int archiveStatus_ = 200;
+    int versionHits_ = 0;
+    int archiveHits_ = 0;
+
+    std::vector<Code> errors_;
+    std::vector<int> progress_;
+    std::optional<std::string> applied_;
+};
+
+}  // namespace
+
+TEST_F(PatchDownloaderTest, NewVersionIsReportedOnALaterFrame) {
+    serve(" 2 \r\n", "good.zip");
+    std::optional<bool> checked;
+    make().checkUpdate("1", [&](bool v) { checked = v; });
+    EXPECT_FALSE(checked.has_value());
+    ASSERT_TRUE(runFramesUntil([&] { return checked.has_value(); }));
+    EXPECT_TRUE(*checked);
+    EXPECT_EQ(downloader_->remoteVersion(), "2");
+    advance(0.2);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PatchDownloaderTest, VersionCheckOutcomes) {
+    struct Case {
+        const char* name;
+        std::string versionText;
+        int status;
+        std::string stored;
+        Code expected;
+    };
+    const Case cases[] = {
+        {"equal", "7", 200, "7", Code::NoNewVersion},
+        {"equal after trimming", "\xEF\xBB\xBF 7 \r\n", 200, " 7\n", Code::NoNewVersion},
+        {"version file missing", "", 404, "7", Code::Network},
+        {"version file empty", "  \n", 200, "7", Code::Network},
+    };
+    for (const auto& c : cases) {
+        errors_.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            versionText_ = c.versionText;
+            versionStatus_ = c.status;
+        }
+        std::optional<bool> checked;
+        bool errorAfterCheck = false;
+        make().checkUpdate(c.stored, [&](bool v) { checked = v; });
+        downloader_->setErrorHandler([&](Code code) {
+            errorAfterCheck = checked.has_value();
+            errors_.push_back(code);
+        });
+        ASSERT_TRUE(runFramesUntil([&] { return !errors_.empty(); })) << c.name;
+        ASSERT_TRUE(checked.has_value()) << c.name;
+        EXPECT_FALSE(*checked) << c.name;
+        EXPECT_TRUE(errorAfterCheck) << c.name;
+        EXPECT_EQ(errors_, std::vector<Code>{c.expected}) << c.name;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    EXPECT_EQ(archiveHits_, 0);
+}
+
+TEST_F(PatchDownloaderTest, GoodArchiveIsAppliedAndFoundFirst) {
+    serve("2", "good.zip");
+    // The packaged file of the same name, which the patch must shadow.
+    const fs::path bundle = tempDir() / "bundle";
+    writeAll(bundle / "res" / "patch_marker.txt", "packaged\n");
+    auto& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(bundle.string());
+    files.addSearchPathFront(update_.string() + "/");
+    ASSERT_EQ(files.getStringFromFile("res/patch_marker.txt"), "packaged\n");
+
+    std::optional<bool> checked;
+    make().checkUpdate("1", [&](bool v) { checked = v; });
+    ASSERT_TRUE(runFramesUntil([&] { return checked.has_value(); }));
+    ASSERT_TRUE(*checked);
+    downloader_->update();
+    ASSERT_TRUE(runFramesUntil([this] { return finished(); }));
+
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(applied_, "2");
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        EXPECT_EQ(versionHits_, 1);  // the checked version is the one applied
+    }
+    EXPECT_EQ(files.getStringFromFile("res/patch_marker.txt"), "patched marker\n");
+    EXPECT_EQ(files.fullPathForFilename("res/patch_marker.txt"),
+              fs::path(update_ / "res" / "patch_marker.txt").lexically_normal().string());
+    EXPECT_EQ(readAll(update_ / "res" / "keep.txt"), "keep, as patched\n");
+    EXPECT_EQ(readAll(update_ / "res" / "old.txt"), "from an earlier patch\n");
+    EXPECT_TRUE(fs::is_directory(update_ / "res" / "sub"));
+    EXPECT_EQ(readAll(update_ / "src" / "app" / "data" / "patch_test.json"),
+              "{\"patched\": true, \"text\": \"\xe8\xa1\xa5\xe4\xb8\x81\"}\n");
+    EXPECT_EQ(fs::file_size(update_ / "src" / "app" / "big.lua"), 23090u);
+    expectNoTemporaries();
+
+    ASSERT_FALSE(progress_.empty());
+    EXPECT_GE(progress_.size(), 3u);  // the paced download reports along the way
+    for (size_t i = 1; i < progress_.size(); ++i) EXPECT_GT(progress_[i], progress_[i - 1]);
+    for (int p : progress_) {
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 100);
+    }
+    EXPECT_EQ(progress_.back(), 100);
+}
+
+TEST_F(PatchDownloaderTest, UpdateWithoutACheckFetchesTheVersionFirst) {
+    serve("3\n", "good.zip");
+    runUpdate();
+    EXPECT_EQ(applied_, "3");
+    EXPECT_TRUE(fs::exists(update_ / "res" / "patch_marker.txt"));
+}
+
+TEST_F(PatchDownloaderTest, ArchiveStreamedByTheZipToolIsAccepted) {
+    // Deflated entries with data descriptors and folder entries of their own.
+    serve("4", "ziptool.zip");
+    runUpdate();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(applied_, "4");
+    EXPECT_EQ(readAll(update_ / "res" / "tool" / "tool.txt"), "made by the zip tool\n");
+    std::string numbers;
+    for (int i = 1; i <= 300; ++i) numbers += std::to_string(i) + "\n";
+    EXPECT_EQ(readAll(update_ / "res" / "tool" / "numbers.txt"), numbers);
+    expectNoTemporaries();
+}
+
+TEST_F(PatchDownloaderTest, BadArchivesLeaveTheUpdateFolderAsItWas) {
+    struct Case {
+        const char* fixture;
+        Code expected;
+    };
+    const Case cases[] = {
+        {"truncated.zip", Code::Uncompress}, {"dotdot.zip", Code::Uncompress},  {"absolute.zip", Code::Uncompress},
+        {"symlink.zip", Code::Uncompress},   {"damaged.zip", Code::Uncompress},  // found only while unpacking its last
+                                                                                 // entry
+    };
+    const auto before = snapshot(update_);
+    for (const auto& c : cases) {
+        errors_.clear();
+        progress_.clear();
+        applied_.reset();
+        serve("2", c.fixture);
+        runUpdate();
+        EXPECT_EQ(errors_, std::vector<Code>{c.expected}) << c.fixture;
+        EXPECT_FALSE(applied_.has_value()) << c.fixture;
+        EXPECT_EQ(snapshot(update_), before) << c.fixture;
+        expectNoTemporaries();
+    }
+    EXPECT_FALSE(fs::exists(writable_ / "escape.txt"));
+    EXPECT_FALSE(fs::exists(tempDir() / "escape.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/tank-absolute-entry.txt"));
+}
+
+TEST_F(PatchDownloaderTest, ArchiveNotFetchedIsANetworkError) {
+    serve("2", "good.zip");
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        archiveStatus_ = 404;
+    }
+    const auto before = snapshot(update_);
+    runUpdate();
+    EXPECT_EQ(errors_, std::vector<Code>{Code::Network});
+    EXPECT_EQ(snapshot(update_), before);
+    expectNoTemporaries();
+}
+
+TEST_F(PatchDownloaderTest, SomethingInTheWayIsACreateFileError) {
+    serve("2", "good.zip");
+    // A file where the archive has a folder, and a link where files must go.
+    writeAll(update_ / "res" / "sub", "a file, not a folder\n");
+    fs::create_directories(tempDir() / "elsewhere");
+    fs::create_directory_symlink(tempDir() / "elsewhere", update_ / "src");
+    const auto before = snapshot(update_);
+    runUpdate();
+    EXPECT_EQ(errors_, std::vector<Code>{Code::CreateFile});
+    EXPECT_EQ(snapshot(update_), before);
+    EXPECT_TRUE(fs::is_empty(tempDir() / "elsewhere"));
+    expectNoTemporaries();
+}
+
+TEST_F(PatchDownloaderTest, ThrowingHandlerDoesNotStopThePatch) {
+    serve("2", "good.zip");
+    make().setProgressHandler([](int p) {
+        if (p == 100) throw std::runtime_error("progress view gone");
+    });
+    int reported = 0;
+    engine::setErrorHandler([&](std::string_view, std::string_view, const std::string&) { ++reported; });
+    downloader_->update();
+    ASSERT_TRUE(runFramesUntil([this] { return finished(); }));
+    EXPECT_EQ(applied_, "2");
+    EXPECT_EQ(reported, 1);
+    engine::setErrorHandler({});
+}
+
+TEST_F(PatchDownloaderTest, DroppingTheDownloaderMidwayStopsEverything) {
+    serve("2", "good.zip");
+    make().update();
+    ASSERT_TRUE(runFramesUntil([this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return archiveHits_ == 1;
+    }));
+    const auto before = snapshot(update_);
+    downloader_.reset();
+    advance(1.0);
+    EXPECT_FALSE(finished());
+    EXPECT_EQ(snapshot(update_), before);
+    expectNoTemporaries();
+}
+
+TEST_F(PatchDownloaderTest, SuccessHandlerMayDropTheDownloader) {
+    serve("2", "good.zip");
+    make().setSuccessHandler([this](const std::string& v) {
+        applied_ = v;
+        downloader_.reset();
+    });
+    downloader_->update();
+    ASSERT_TRUE(runFramesUntil([this] { return finished(); }));
+    EXPECT_EQ(applied_, "2");
+    EXPECT_FALSE(downloader_);
+    advance(0.2);
+}
