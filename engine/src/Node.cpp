@@ -47,7 +47,7 @@ void Node::addChild(const NodePtr& child, int z) {
         return;
     }
     for (const Node* n = this; n; n = n->parent_) {
-        if (false) {
+        if (n == child.get()) {
             logf("Node::addChild: \"{}\" is this node or one of its ancestors", child->name_);
             return;
         }
