@@ -785,9 +785,7 @@ std::shared_ptr<FiniteTimeAction> EaseSineOut::reverse() const { return reverseE
 
 TANK_EASE_CREATE(EaseSineInOut)
 float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1.0f); }
-std::shared_ptr<FiniteTimeAction> EaseSineInOut::reverse() const {
-    return reverseEase<EaseSineInOut>(reversedInner());
-}
+std::shared_ptr<FiniteTimeAction> EaseSineInOut::reverse() const { return reverseEase<EaseSineInOut>(reversedInner()); }
 
 TANK_EASE_CREATE(EaseBackIn)
 float EaseBackIn::ease(float t) const { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }

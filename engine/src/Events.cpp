@@ -56,7 +56,8 @@ bool Events::hasEventListener(std::string_view name) const {
 }
 
 size_t Events::listenerCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return isLive(*e); }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return isLive(*e); }));
 }
 
 size_t Events::dispatchEvent(std::string_view name, const Json& data) {

@@ -55,7 +55,9 @@ void TouchDispatcher::touchBegan(int id, const Vec2& p) {
         if (!listener || !listener->enabled || !node->isRunning() || !node->isVisibleInTree()) continue;
         bool claimed = false;
         if (listener->onBegan) {
-            runGuarded("touch began", [&] { claimed = listener->onBegan(a.touch); });
+            // Copies: a callback may replace its own listener's functions.
+            auto fn = listener->onBegan;
+            runGuarded("touch began", [&] { claimed = fn(a.touch); });
         }
         if (claimed) {
             a.claims.push_back({node, listener});
@@ -75,7 +77,8 @@ void TouchDispatcher::touchMoved(int id, const Vec2& p) {
     for (auto& c : claims) {
         auto node = c.node.lock();
         if (!hears(node) || !c.listener->onMoved) continue;
-        runGuarded("touch moved", [&] { c.listener->onMoved(t); });
+        auto fn = c.listener->onMoved;
+        runGuarded("touch moved", [&] { fn(t); });
     }
 }
 
@@ -90,7 +93,8 @@ void TouchDispatcher::touchEnded(int id, const Vec2& p) {
     for (auto& c : claims) {
         auto node = c.node.lock();
         if (!hears(node) || !c.listener->onEnded) continue;
-        runGuarded("touch ended", [&] { c.listener->onEnded(t); });
+        auto fn = c.listener->onEnded;
+        runGuarded("touch ended", [&] { fn(t); });
     }
 }
 
@@ -103,7 +107,8 @@ void TouchDispatcher::touchCancelled(int id) {
     for (auto& c : claims) {
         auto node = c.node.lock();
         if (!hears(node) || !c.listener->onCancelled) continue;
-        runGuarded("touch cancelled", [&] { c.listener->onCancelled(t); });
+        auto fn = c.listener->onCancelled;
+        runGuarded("touch cancelled", [&] { fn(t); });
     }
 }
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,11 +94,11 @@ TEST(DevServerProgram, PrintsItsPortsAndAnswersTheSessionStart) {
     ASSERT_TRUE(p.started());
     auto line = p.readLine();
     ASSERT_TRUE(line);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(*line, m,
-                                 std::regex(R"(devserver http=127\.0\.0\.1:(\d+) game=127\.0\.0\.1:(\d+) chat=127\.0\.0\.1:(\d+))")))
+    int httpPort = 0, gamePort = 0, chatPort = 0;
+    ASSERT_EQ(std::sscanf(line->c_str(), "devserver http=127.0.0.1:%d game=127.0.0.1:%d chat=127.0.0.1:%d", &httpPort,
+                          &gamePort, &chatPort),
+              3)
         << *line;
-    const int httpPort = std::stoi(m[1]), gamePort = std::stoi(m[2]), chatPort = std::stoi(m[3]);
     EXPECT_GT(chatPort, 0);
 
     httplib::Client http("127.0.0.1", httpPort);

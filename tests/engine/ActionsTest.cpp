@@ -107,31 +107,42 @@ TEST_F(ActionsTest, IntervalActionsPassHalfWayAndEndOnTheirLastFrame) {
     };
     const BezierConfig arc{{0, 100}, {100, 100}, {100, 0}};
     const std::vector<Case> cases = {
-        {"MoveTo", at(0, 0), [] { return MoveTo::create(1, {100, 50}); }, at(50, 25), at(100, 50)},
-        {"MoveBy", at(10, 10), [] { return MoveBy::create(1, {100, -20}); }, at(60, 0), at(110, -10)},
+        {"MoveTo", at(0, 0),
+         [] {
+             return MoveTo::create(1, {100, 50});
+         },
+         at(50, 25), at(100, 50)},
+        {"MoveBy", at(10, 10),
+         [] {
+             return MoveBy::create(1, {100, -20});
+         },
+         at(60, 0), at(110, -10)},
         {"ScaleTo", scaled(1, 1), [] { return ScaleTo::create(1, 3); }, scaled(2, 2), scaled(3, 3)},
         {"ScaleTo xy", scaled(1, 1), [] { return ScaleTo::create(1, 2, 4); }, scaled(1.5f, 2.5f), scaled(2, 4)},
         {"ScaleBy", scaled(2, 2), [] { return ScaleBy::create(1, 3); }, scaled(4, 4), scaled(6, 6)},
         {"RotateTo", rotated(0), [] { return RotateTo::create(1, 90); }, rotated(45), rotated(90)},
-        {"RotateTo the short way up", rotated(350), [] { return RotateTo::create(1, 10); }, rotated(360),
-         rotated(10)},
-        {"RotateTo the short way down", rotated(10), [] { return RotateTo::create(1, 350); }, rotated(0),
-         rotated(350)},
+        {"RotateTo the short way up", rotated(350), [] { return RotateTo::create(1, 10); }, rotated(360), rotated(10)},
+        {"RotateTo the short way down", rotated(10), [] { return RotateTo::create(1, 350); }, rotated(0), rotated(350)},
         {"RotateBy", rotated(30), [] { return RotateBy::create(1, 360); }, rotated(210), rotated(390)},
         {"FadeTo", faded(255), [] { return FadeTo::create(1, 55); }, faded(155), faded(55)},
         {"FadeIn", faded(0), [] { return FadeIn::create(1); }, faded(128), faded(255)},
         {"FadeOut", faded(255), [] { return FadeOut::create(1); }, faded(128), faded(0)},
         {"TintTo", tinted(255, 255, 255), [] { return TintTo::create(1, 55, 155, 255); }, tinted(155, 205, 255),
          tinted(55, 155, 255)},
-        {"TintBy clamps", tinted(100, 100, 100), [] { return TintBy::create(1, -100, 50, 200); },
-         tinted(50, 125, 200), tinted(0, 150, 255)},
+        {"TintBy clamps", tinted(100, 100, 100), [] { return TintBy::create(1, -100, 50, 200); }, tinted(50, 125, 200),
+         tinted(0, 150, 255)},
         {"BezierBy", at(10, 20), [&] { return BezierBy::create(1, arc); }, at(60, 95), at(110, 20)},
         {"BezierTo", at(10, 20), [&] { return BezierTo::create(1, arc); }, at(51.25f, 77.5f), at(100, 0)},
         {"DelayTime", at(5, 5), [] { return DelayTime::create(1); }, at(5, 5), at(5, 5)},
-        {"Sequence", at(0, 0), [] { return Sequence::create(MoveBy::create(0.5f, {100, 0}), MoveBy::create(0.5f, {0, 100})); },
+        {"Sequence", at(0, 0),
+         [] {
+             return Sequence::create(MoveBy::create(0.5f, {100, 0}), MoveBy::create(0.5f, {0, 100}));
+         },
          at(100, 0), at(100, 100)},
         {"Spawn", at(0, 0),
-         [] { return Spawn::create(MoveTo::create(1, {100, 0}), FadeTo::create(0.5f, 0)); },
+         [] {
+             return Spawn::create(MoveTo::create(1, {100, 0}), FadeTo::create(0.5f, 0));
+         },
          [] {
              Props p = at(50, 0);
              p.opacity = 0;
@@ -142,8 +153,16 @@ TEST_F(ActionsTest, IntervalActionsPassHalfWayAndEndOnTheirLastFrame) {
              p.opacity = 0;
              return p;
          }()},
-        {"Repeat", at(0, 0), [] { return Repeat::create(MoveBy::create(0.25f, {10, 0}), 4); }, at(20, 0), at(40, 0)},
-        {"EaseIn", at(0, 0), [] { return EaseIn::create(MoveTo::create(1, {100, 0}), 2); }, at(25, 0), at(100, 0)},
+        {"Repeat", at(0, 0),
+         [] {
+             return Repeat::create(MoveBy::create(0.25f, {10, 0}), 4);
+         },
+         at(20, 0), at(40, 0)},
+        {"EaseIn", at(0, 0),
+         [] {
+             return EaseIn::create(MoveTo::create(1, {100, 0}), 2);
+         },
+         at(25, 0), at(100, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,8 +230,9 @@ TEST_F(ActionsTest, ActionStartedInsideAFrameLastsItsWholeDuration) {
             startedAt = now();
             node->runAction(Sequence::create(MoveBy::create(1, {10, 0}), CallFunc::create([&] {
                                                  endedAt = now();
-                                                 other->runAction(Sequence::create(
-                                                     DelayTime::create(0.5f), CallFunc::create([&] { chainedAt = now(); })));
+                                                 other->runAction(
+                                                     Sequence::create(DelayTime::create(0.5f),
+                                                                      CallFunc::create([&] { chainedAt = now(); })));
                                              })));
         },
         0);
@@ -225,11 +245,10 @@ TEST_F(ActionsTest, ActionStartedInsideAFrameLastsItsWholeDuration) {
 TEST_F(ActionsTest, InstantsInARowRunInOneStepAndInOrder) {
     auto node = addNode();
     std::string order;
-    node->runAction(Sequence::create(CallFunc::create([&] { order += 'a'; }), Place::create({4, 5}),
-                                     CallFunc::create([&] { order += 'b'; }), Hide::create(),
-                                     Sequence::create(CallFunc::create([&] { order += 'c'; }), Show::create(),
-                                                      Hide::create()),
-                                     CallFunc::create([&] { order += 'd'; })));
+    node->runAction(Sequence::create(
+        CallFunc::create([&] { order += 'a'; }), Place::create({4, 5}), CallFunc::create([&] { order += 'b'; }),
+        Hide::create(), Sequence::create(CallFunc::create([&] { order += 'c'; }), Show::create(), Hide::create()),
+        CallFunc::create([&] { order += 'd'; })));
     frame();
     EXPECT_EQ(order, "abcd");
     EXPECT_EQ(node->getPosition(), Vec2(4, 5));
@@ -276,8 +295,8 @@ TEST_F(ActionsTest, RepeatRunsItsActionNTimes) {
 TEST_F(ActionsTest, RepeatForeverKeepsItsBeatAndNeverEnds) {
     auto node = addNode();
     std::vector<double> beats;
-    node->runAction(
-        RepeatForever::create(Sequence::create(CallFunc::create([&] { beats.push_back(now()); }), DelayTime::create(1))));
+    node->runAction(RepeatForever::create(
+        Sequence::create(CallFunc::create([&] { beats.push_back(now()); }), DelayTime::create(1))));
     auto spinner = addNode();
     // 0.7 s a turn does not divide the frame: the time past each end carries over.
     spinner->runAction(RepeatForever::create(RotateBy::create(0.7f, 360)));
@@ -351,19 +370,43 @@ TEST_F(ActionsTest, ReverseUndoesTheAction) {
         std::function<FiniteTimeActionPtr()> make;
     };
     const std::vector<Case> cases = {
-        {"MoveBy", [] { return MoveBy::create(0.5f, {30, -40}); }},
+        {"MoveBy",
+         [] {
+             return MoveBy::create(0.5f, {30, -40});
+         }},
         {"ScaleBy", [] { return ScaleBy::create(0.5f, 2, 4); }},
         {"RotateBy", [] { return RotateBy::create(0.5f, 120); }},
         {"TintBy", [] { return TintBy::create(0.5f, -50, 20, -100); }},
-        {"BezierBy", [] { return BezierBy::create(0.5f, {{0, 100}, {100, 100}, {100, 0}}); }},
+        {"BezierBy",
+         [] {
+             return BezierBy::create(0.5f, {{0, 100}, {100, 100}, {100, 0}});
+         }},
         {"FadeOut", [] { return FadeOut::create(0.5f); }},
-        {"Sequence", [] { return Sequence::create(MoveBy::create(0.3f, {10, 0}), RotateBy::create(0.2f, 45)); }},
-        {"Spawn", [] { return Spawn::create(MoveBy::create(0.5f, {10, 0}), ScaleBy::create(0.25f, 2)); }},
-        {"Repeat", [] { return Repeat::create(MoveBy::create(0.1f, {5, 5}), 3); }},
-        {"EaseIn", [] { return EaseIn::create(MoveBy::create(0.5f, {50, 0}), 3); }},
+        {"Sequence",
+         [] {
+             return Sequence::create(MoveBy::create(0.3f, {10, 0}), RotateBy::create(0.2f, 45));
+         }},
+        {"Spawn",
+         [] {
+             return Spawn::create(MoveBy::create(0.5f, {10, 0}), ScaleBy::create(0.25f, 2));
+         }},
+        {"Repeat",
+         [] {
+             return Repeat::create(MoveBy::create(0.1f, {5, 5}), 3);
+         }},
+        {"EaseIn",
+         [] {
+             return EaseIn::create(MoveBy::create(0.5f, {50, 0}), 3);
+         }},
         {"EaseBackOut", [] { return EaseBackOut::create(RotateBy::create(0.5f, 90)); }},
-        {"EaseElasticOut", [] { return EaseElasticOut::create(MoveBy::create(0.5f, {0, 50})); }},
-        {"EaseBounceOut", [] { return EaseBounceOut::create(MoveBy::create(0.5f, {0, 50})); }},
+        {"EaseElasticOut",
+         [] {
+             return EaseElasticOut::create(MoveBy::create(0.5f, {0, 50}));
+         }},
+        {"EaseBounceOut",
+         [] {
+             return EaseBounceOut::create(MoveBy::create(0.5f, {0, 50}));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,7 +492,7 @@ TEST_F(ActionsTest, RunningTheSameActionTwiceIsRefused) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
     advance(1);
     EXPECT_NEAR(a->getPositionX(), 100, 1e-3);  // not stepped twice a frame
-    b->runAction(move);                          // done: free to run again
+    b->runAction(move);                         // done: free to run again
     advance(1);
     EXPECT_NEAR(b->getPositionX(), 100, 1e-3);
 }
@@ -466,9 +509,8 @@ TEST_F(ActionsTest, ActionOfANodeThatLeavesTheSceneNeverRunsItsEnd) {
         {"removeChild", [](const NodePtr& p, const NodePtr& n) { p->removeChild(n); }},
         {"parent removed", [](const NodePtr& p, const NodePtr&) { p->removeFromParent(); }},
         {"removeAllChildren", [](const NodePtr& p, const NodePtr&) { p->removeAllChildren(); }},
-        {"scene replaced", [](const NodePtr&, const NodePtr&) {
-             Director::getInstance().replaceScene(Scene::create());
-         }},
+        {"scene replaced",
+         [](const NodePtr&, const NodePtr&) { Director::getInstance().replaceScene(Scene::create()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,9 +552,14 @@ TEST_F(ActionsTest, NodeRemovedFromInsideItsOwnActionStopsItSafely) {
     };
     using F = FiniteTimeActionPtr;
     const std::vector<Case> cases = {
-        {"Sequence", [](F r, F a) { return Sequence::create(MoveBy::create(0.1f, {1, 0}), r, a); }},
+        {"Sequence",
+         [](F r, F a) {
+             return Sequence::create(MoveBy::create(0.1f, {1, 0}), r, a);
+         }},
         {"nested Sequence",
-         [](F r, F a) { return Sequence::create(Sequence::create(DelayTime::create(0.1f), Sequence::create(r, a)), a->reverse()); }},
+         [](F r, F a) {
+             return Sequence::create(Sequence::create(DelayTime::create(0.1f), Sequence::create(r, a)), a->reverse());
+         }},
         // Both members end in the same step; the removal comes first.
         {"Spawn",
          [](F r, F a) {
@@ -520,8 +567,12 @@ TEST_F(ActionsTest, NodeRemovedFromInsideItsOwnActionStopsItSafely) {
                                   Sequence::create(DelayTime::create(0.1f), a));
          }},
         {"Repeat", [](F r, F a) { return Repeat::create(Sequence::create(DelayTime::create(0.1f), r, a), 3); }},
-        {"RepeatForever", [](F r, F a) { return RepeatForever::create(Sequence::create(DelayTime::create(0.1f), r, a)); }},
-        {"Ease", [](F r, F a) { return EaseSineInOut::create(Sequence::create(MoveBy::create(0.2f, {1, 0}), r, a)); }},
+        {"RepeatForever",
+         [](F r, F a) { return RepeatForever::create(Sequence::create(DelayTime::create(0.1f), r, a)); }},
+        {"Ease",
+         [](F r, F a) {
+             return EaseSineInOut::create(Sequence::create(MoveBy::create(0.2f, {1, 0}), r, a));
+         }},
     };
     struct Remover {
         const char* name;

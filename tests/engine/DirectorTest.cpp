@@ -79,10 +79,18 @@ TEST_F(DirectorTest, ReplacedSceneBecomesTheRunningOneOnTheNextFrame) {
         };
         backend()->onRender = [&](Director& dd) { seenLaterInFrame = dd.getRunningScene(); };
         switch (c.from) {
-            case From::BetweenFrames: ask(); break;
-            case From::Input: backend()->onPoll = [&](Director&) { ask(); }; break;
-            case From::Timer: d.getScheduler().scheduleGlobalOnce([&](float) { ask(); }, 0); break;
-            case From::Action: old->runAction(CallFunc::create(ask)); break;
+            case From::BetweenFrames:
+                ask();
+                break;
+            case From::Input:
+                backend()->onPoll = [&](Director&) { ask(); };
+                break;
+            case From::Timer:
+                d.getScheduler().scheduleGlobalOnce([&](float) { ask(); }, 0);
+                break;
+            case From::Action:
+                old->runAction(CallFunc::create(ask));
+                break;
         }
         if (c.from != From::BetweenFrames) {
             frame();  // the asking frame

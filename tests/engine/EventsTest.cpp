@@ -19,7 +19,8 @@ public:
     std::string calls;
     // A listener that notes its letter when called.
     Events::Handle add(std::string_view name, char letter, std::weak_ptr<Node> owner = {}) {
-        return events.addEventListener(name, [this, letter](const Event&) { calls += letter; }, std::move(owner));
+        return events.addEventListener(
+            name, [this, letter](const Event&) { calls += letter; }, std::move(owner));
     }
 };
 
@@ -32,8 +33,12 @@ TEST_F(EventsTest, NamesMatchWithoutRegardToCase) {
         bool matches;
     };
     const std::vector<Case> cases = {
-        {"KEY_BACK", "key_back", true}, {"key_back", "KEY_BACK", true}, {"Battle.End", "bATTLE.eND", true},
-        {"KEY_BACK", "KEY_BACK ", false}, {"KEY_BACK", "KEY_BAC", false}, {"", "", true},
+        {"KEY_BACK", "key_back", true},
+        {"key_back", "KEY_BACK", true},
+        {"Battle.End", "bATTLE.eND", true},
+        {"KEY_BACK", "KEY_BACK ", false},
+        {"KEY_BACK", "KEY_BAC", false},
+        {"", "", true},
         {"a-1", "A-1", true},
     };
     for (const auto& c : cases) {

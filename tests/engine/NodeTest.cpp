@@ -112,9 +112,19 @@ TEST_F(NodeTest, SeekNodeByNameIsDepthFirstAndFindByPathWalksSegments) {
         NodePtr want;
     };
     const std::vector<Case> cases = {
-        {"a/b", b},       {"a/c/b", b},       {"a", a},       {"b", decoy},    {"", root},
-        {"a/", a},        {"/a/b", b},        {"a//b", b},    {"a/x", nullptr}, {"x/b", nullptr},
-        {"first/target", deep}, {"inner/target", deep}, {"a/b/c", nullptr},
+        {"a/b", b},
+        {"a/c/b", b},
+        {"a", a},
+        {"b", decoy},
+        {"", root},
+        {"a/", a},
+        {"/a/b", b},
+        {"a//b", b},
+        {"a/x", nullptr},
+        {"x/b", nullptr},
+        {"first/target", deep},
+        {"inner/target", deep},
+        {"a/b/c", nullptr},
     };
     for (const auto& c2 : cases) EXPECT_EQ(root->findByPath(c2.path), c2.want) << "path \"" << c2.path << "\"";
 }
@@ -142,8 +152,8 @@ TEST_F(NodeTest, AddChildRefusesNodesThatWouldBreakTheTree) {
     EXPECT_EQ(leaf->getParent(), mid.get());
     EXPECT_TRUE(logContains("already has a parent"));
     root->addChild(root);
-    leaf->addChild(root);  // an ancestor: would make a loop
-    EXPECT_EQ(root->getParent(), nullptr);
+    leaf->addChild(root);                   // an ancestor: would make a loop
+    ASSERT_EQ(root->getParent(), nullptr);  // (a loop would hang getRoot below)
     EXPECT_EQ(leaf->getChildrenCount(), 0u);
     EXPECT_EQ(leaf->getRoot(), root);
     root->addChild(nullptr);
@@ -279,7 +289,7 @@ TEST_F(NodeTest, TransformsFollowTheAncestors) {
     };
     const std::vector<Case> cases = {
         {0, {0, 0}, {100 + 2 * (10 - 10), 50 + 2 * (0 - 5)}},
-        {0, {10, 5}, {120, 50}},  // the anchor: the child's position in the parent
+        {0, {10, 5}, {120, 50}},   // the anchor: the child's position in the parent
         {90, {10, 5}, {100, 30}},  // clockwise: +x goes to -y
         {180, {10, 5}, {80, 50}},
     };

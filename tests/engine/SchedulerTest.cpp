@@ -38,9 +38,8 @@ TEST_F(EngineFixture, OneShotNeverRunsInTheFrameThatScheduledIt) {
     int runs = 0;
     auto& d = Director::getInstance();
     // Scheduled from inside a frame's timer callback.
-    d.getScheduler().scheduleGlobalOnce([&](float) {
-        d.getScheduler().scheduleGlobalOnce([&](float) { ++runs; }, 0.01f);
-    }, 0);
+    d.getScheduler().scheduleGlobalOnce(
+        [&](float) { d.getScheduler().scheduleGlobalOnce([&](float) { ++runs; }, 0.01f); }, 0);
     d.advance(1.0 / 30);  // the outer runs, schedules the inner
     EXPECT_EQ(runs, 0);
     d.advance(1.0 / 30);
@@ -90,8 +89,12 @@ TEST_F(SchedulerTest, OneShotRunsInTheFrameAfterTheOneThatScheduledIt) {
                 backend->onPoll = [](Director& d) { d.getTouchDispatcher().touchBegan(1, {5, 5}); };
                 break;
             }
-            case From::Timer: scheduler().scheduleGlobalOnce([&](float) { ask(); }, 0); break;
-            case From::Action: node->runAction(CallFunc::create(ask)); break;
+            case From::Timer:
+                scheduler().scheduleGlobalOnce([&](float) { ask(); }, 0);
+                break;
+            case From::Action:
+                node->runAction(CallFunc::create(ask));
+                break;
         }
         frame();
         ASSERT_NE(scheduledIn, 0u);

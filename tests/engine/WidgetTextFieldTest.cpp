@@ -39,7 +39,7 @@ TEST_F(WidgetTextFieldTest, PasswordFieldMasksItsDisplayButReturnsThePlainText) 
     f->setString("s3cr\xE5\xAF\x86");  // "s3cr密": five characters
     EXPECT_EQ(f->getString(), "s3cr\xE5\xAF\x86");
     EXPECT_EQ(f->getDisplayText(), "*****");
-    EXPECT_EQ(f->textContent(), "s3cr\xE5\xAF\x86");
+    EXPECT_EQ(f->textContent(), "*****");  // dumps never show a password
     EXPECT_EQ(f->getTextLayout().lines.at(0).text, "*****");
     f->setPasswordStyleText("\xE2\x80\xA2x");  // "•x": only the first character is used
     EXPECT_EQ(f->getPasswordStyleText(), "\xE2\x80\xA2");

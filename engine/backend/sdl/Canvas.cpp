@@ -109,6 +109,23 @@ void Canvas::image(SDL_Texture* texture, const Affine& world, const Rect& r, flo
     SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
 }
 
+void Canvas::glyph(SDL_Texture* texture, const Affine& world, const Rect& r, SDL_Color color) {
+    if (r.size.width == 0 || r.size.height == 0 || color.a == 0) return;
+    SDL_Vertex v[4] = {vertex(world, {r.minX(), r.minY()}, color, 0, 1), vertex(world, {r.maxX(), r.minY()}, color, 1, 1),
+                       vertex(world, {r.maxX(), r.maxY()}, color, 1, 0), vertex(world, {r.minX(), r.maxY()}, color, 0, 0)};
+    if (clippedAway() || !drawable(v, 4)) return;
+    if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
+        float dx = std::round(v[3].position.x) - v[3].position.x;
+        float dy = std::round(v[3].position.y) - v[3].position.y;
+        for (auto& p : v) {
+            p.position.x += dx;
+            p.position.y += dy;
+        }
+    }
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
+}
+
 void Canvas::fill(const Affine& world, const Rect& local, SDL_Color color) {
     SDL_Color c[4] = {color, color, color, color};
     fillGradient(world, local, c);

@@ -39,6 +39,9 @@ public:
     // local rectangle; colour modulates.
     void image(SDL_Texture* texture, const Affine& world, const Rect& local, float u0, float v0, float u1, float v1,
                SDL_Color color);
+    // A whole texture over a local rectangle; when the node is not rotated
+    // the rectangle is moved to whole pixels, so text stays sharp.
+    void glyph(SDL_Texture* texture, const Affine& world, const Rect& local, SDL_Color color);
     void fill(const Affine& world, const Rect& local, SDL_Color color);
     // Colours at the corners bottom left, bottom right, top right, top left.
     void fillGradient(const Affine& world, const Rect& local, const SDL_Color corners[4]);

@@ -140,7 +140,7 @@ public:
         musicLoop_ = loop;
         if (!open_) return;
         if (fullPath.empty()) {
-            if (missing_.insert(name).second) logf("sound: no music file for \"{}\"", name);
+            if (missing_.insert(name).second) logf("sound: no file for \"{}\"", name);
             return;
         }
         music_ = Mix_LoadMUS(fullPath.c_str());
@@ -202,7 +202,7 @@ private:
     Mix_Chunk* chunk(const std::string& name, const std::string& fullPath) {
         if (!open_) return nullptr;
         if (fullPath.empty()) {
-            if (missing_.insert(name).second) logf("sound: no sound file for \"{}\"", name);
+            if (missing_.insert(name).second) logf("sound: no file for \"{}\"", name);
             return nullptr;
         }
         auto it = chunks_.find(fullPath);

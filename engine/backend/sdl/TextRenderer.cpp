@@ -179,32 +179,86 @@ void TextRenderer::endFrame() {
 void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32string& text, float fontSize, float x,
                             float baseline, int pixels, int outline, SDL_Color color, const Vec2& offset) {
     auto provider = TextMetrics::getProvider();
-    const float unit = fontSize / static_cast<float>(pixels);  // local units per glyph pixel
-    float pen = x;
-    for (char32_t c : text) {
-        float cell = provider->advance(c, fontSize);
-        if (cell <= 0 || drawsNothing(c)) {
-            pen += std::max(0.0f, cell);
-            continue;
-        }
-        const Glyph* g = glyph(c, pixels, outline);
-        if (g && g->texture) {
-            float own = static_cast<float>(g->advance > 0 ? g->advance : g->width) * unit;
-            float squeeze = own > cell ? cell / own : 1.0f;
-            float left = pen + (own > cell ? 0 : (cell - own) / 2) - static_cast<float>(outline) * unit * squeeze;
-            float width = static_cast<float>(g->width) * unit * squeeze;
-            float top = baseline + static_cast<float>(g->ascent + outline) * unit;
-            float height = static_cast<float>(g->height) * unit;
-            canvas.image(g->texture, world, {left + offset.x, top - height + offset.y, width, height}, 0, 0, 1, 1,
-                         color);
-        } else if (outline == 0 && (!g || !g->provided)) {
-            // No glyph for it (or no font at all): a hollow box in its cell.
+    // Local units per glyph pixel: a glyph covers as many screen pixels as it
+    // has (sharp), unless it was rasterised smaller than it shows.
+    const float magnify = std::max(1.0f, fontSize * canvas.pixelScaleY(world) / static_cast<float>(pixels));
+    const float unit = magnify / canvas.pixelScaleX(world);
+    const float unitY = magnify / canvas.pixelScaleY(world);
+    const float pad = static_cast<float>(outline) * unit;
+    // One glyph at `left` in the node's space, `squeeze` times its own width.
+    auto place = [&](const Glyph& g, float left, float squeeze) {
+        float width = static_cast<float>(g.width) * unit * squeeze;
+        // An outlined face's ascent and width already include the outline.
+        float top = baseline + static_cast<float>(g.ascent) * unitY;
+        float height = static_cast<float>(g.height) * unitY;
+        canvas.glyph(g.texture, world, {left - pad * squeeze + offset.x, top - height + offset.y, width, height},
+                     color);
+    };
+    auto missing = [&](float left, float cell) {
+        // No glyph for it (or no font at all): a hollow box in its cell.
+        if (outline == 0) {
             canvas.frame(world,
-                         {pen + cell * 0.12f + offset.x, baseline - 0.08f * fontSize + offset.y, cell * 0.76f,
+                         {left + cell * 0.12f + offset.x, baseline - 0.08f * fontSize + offset.y, cell * 0.76f,
                           0.84f * fontSize},
                          color);
         }
-        pen += cell;
+    };
+    auto ownAdvance = [&](const Glyph* g, float cell) {
+        if (!g || !g->texture) return cell;
+        return static_cast<float>(g->advance > 0 ? g->advance : g->width) * unit;
+    };
+
+    float pen = x;
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = text[i];
+        float cell = provider->advance(c, fontSize);
+        if (cell <= 0 || drawsNothing(c)) {
+            pen += std::max(0.0f, cell);
+            ++i;
+            continue;
+        }
+        if (TextMetrics::isWide(c)) {
+            // A wide character fills its own cell: centred, or squeezed into it.
+            const Glyph* g = glyph(c, pixels, outline);
+            float own = ownAdvance(g, cell);
+            if (g && g->texture) {
+                place(*g, pen + (own > cell ? 0 : (cell - own) / 2), own > cell ? cell / own : 1.0f);
+            } else if (!g || !g->provided) {
+                missing(pen, cell);
+            }
+            pen += cell;
+            ++i;
+            continue;
+        }
+        // A run of narrow characters keeps the font's own spacing, fitted to
+        // the run's laid-out width: centred when narrower, squeezed when wider.
+        size_t j = i;
+        float laid = 0, own = 0;
+        std::vector<const Glyph*> run;
+        while (j < text.size() && !TextMetrics::isWide(text[j]) && !drawsNothing(text[j])) {
+            float w = provider->advance(text[j], fontSize);
+            if (w <= 0) break;
+            const Glyph* g = glyph(text[j], pixels, outline);
+            run.push_back(g);
+            laid += w;
+            own += ownAdvance(g, w);
+            ++j;
+        }
+        float squeeze = own > laid && own > 0 ? laid / own : 1.0f;
+        float at = pen + (own > laid ? 0 : (laid - own) / 2);
+        for (size_t k = 0; k < run.size(); ++k) {
+            float w = provider->advance(text[i + k], fontSize);
+            const Glyph* g = run[k];
+            if (g && g->texture) {
+                place(*g, at, squeeze);
+            } else if (!g || !g->provided) {
+                missing(at, w * squeeze);
+            }
+            at += ownAdvance(g, w) * squeeze;
+        }
+        pen += laid;
+        i = j;
     }
 }
 
@@ -219,7 +273,7 @@ float TextRenderer::drawLine(Canvas& canvas, const Affine& world, std::string_vi
     if (!std::isfinite(fontSize * scale) || fontSize * scale > 1e5f) return end;
     int pixels = static_cast<int>(std::lround(fontSize * scale));
     // Too small to read (a node zooming in from nothing): skip.
-    if (pixels < 2) return end;
+    if (pixels < 2 || canvas.pixelScaleX(world) <= 0) return end;
     pixels = std::min(pixels, kMaxGlyphPixels);
     float baseline = lineTop - (lineHeight - fontSize) / 2 - kBaselineFromEmTop * fontSize;
 

@@ -111,6 +111,9 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Scaled images and glyphs are filtered, not point sampled (thin strokes
+    // would drop out at small sizes).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logf("window: no display ({})", SDL_GetError());
         return nullptr;

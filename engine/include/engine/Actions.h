@@ -227,8 +227,7 @@ public:
     std::shared_ptr<FiniteTimeAction> reverse() const override;
 
 protected:
-    TintBy(float duration, int16_t dr, int16_t dg, int16_t db)
-        : ActionInterval(duration), dr_(dr), dg_(dg), db_(db) {}
+    TintBy(float duration, int16_t dr, int16_t dg, int16_t db) : ActionInterval(duration), dr_(dr), dg_(dg), db_(db) {}
     int16_t dr_, dg_, db_;
     Color3B start_;
 };
@@ -351,8 +350,8 @@ public:
     // Null entries are left out with a log line.
     static std::shared_ptr<Sequence> create(std::vector<FiniteTimeActionPtr> actions);
     template <typename... Ts>
-        requires(std::convertible_to<Ts, FiniteTimeActionPtr> && ...)
-    static std::shared_ptr<Sequence> create(Ts&&... actions) {
+    requires(std::convertible_to<Ts, FiniteTimeActionPtr>&&...) static std::shared_ptr<Sequence> create(
+        Ts&&... actions) {
         return create(std::vector<FiniteTimeActionPtr>{FiniteTimeActionPtr(std::forward<Ts>(actions))...});
     }
     void startWithTarget(Node* target) override;
@@ -375,8 +374,7 @@ class Spawn : public ActionInterval {
 public:
     static std::shared_ptr<Spawn> create(std::vector<FiniteTimeActionPtr> actions);
     template <typename... Ts>
-        requires(std::convertible_to<Ts, FiniteTimeActionPtr> && ...)
-    static std::shared_ptr<Spawn> create(Ts&&... actions) {
+    requires(std::convertible_to<Ts, FiniteTimeActionPtr>&&...) static std::shared_ptr<Spawn> create(Ts&&... actions) {
         return create(std::vector<FiniteTimeActionPtr>{FiniteTimeActionPtr(std::forward<Ts>(actions))...});
     }
     void startWithTarget(Node* target) override;
@@ -489,16 +487,16 @@ protected:
 };
 
 // Declares an ease without parameters: create(action), clone(), reverse().
-#define TANK_DECLARE_EASE(Name)                                                      \
-    class Name : public ActionEase {                                                 \
-    public:                                                                          \
+#define TANK_DECLARE_EASE(Name)                                                             \
+    class Name : public ActionEase {                                                        \
+    public:                                                                                 \
         static std::shared_ptr<Name> create(const std::shared_ptr<ActionInterval>& action); \
-        float ease(float t) const override;                                          \
-        std::shared_ptr<Action> clone() const override;                              \
-        std::shared_ptr<FiniteTimeAction> reverse() const override;                  \
-                                                                                     \
-    protected:                                                                       \
-        explicit Name(std::shared_ptr<ActionInterval> a) : ActionEase(std::move(a)) {} \
+        float ease(float t) const override;                                                 \
+        std::shared_ptr<Action> clone() const override;                                     \
+        std::shared_ptr<FiniteTimeAction> reverse() const override;                         \
+                                                                                            \
+    protected:                                                                              \
+        explicit Name(std::shared_ptr<ActionInterval> a) : ActionEase(std::move(a)) {}      \
     };
 
 TANK_DECLARE_EASE(EaseSineIn)

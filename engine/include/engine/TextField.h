@@ -27,7 +27,8 @@ public:
     static std::shared_ptr<TextField> create(const std::string& placeholder, const std::string& fontName,
                                              float fontSize);
     std::string typeName() const override { return "TextField"; }
-    std::optional<std::string> textContent() const override { return text_; }
+    // Masked in password mode, so dumps and logs never show a password.
+    std::optional<std::string> textContent() const override { return password_ ? getDisplayText() : text_; }
 
     // --- text ---
     // Invalid UTF-8 is replaced; cut to the maximum length when it is on. No event.

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Draws the plain pictures of the shared dialogs into bundle/res/pic/ (PNG).
+
+  scripts/make_dialog_pictures.py
+
+Rounded panels and buttons with a soft vertical gradient and a rim; meant to
+be nine-sliced by the layouts. Pure Python (zlib), no image library needed.
+"""
+import math
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bundle", "res")
+
+
+def write_png(path, width, height, pixels):
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def rounded(width, height, radius, top, bottom, rim, rim_width=2.0, alpha=255, gloss=0.0):
+    """A rounded rectangle: gradient top->bottom, a rim, optional gloss on the upper half."""
+    px = []
+    for y in range(height):
+        for x in range(width):
+            # Distance outside the rounded shape (negative inside).
+            cx = min(max(x + 0.5, radius), width - radius)
+            cy = min(max(y + 0.5, radius), height - radius)
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) - radius
+            cover = min(1.0, max(0.0, 0.5 - d))
+            if cover <= 0:
+                px += [0, 0, 0, 0]
+                continue
+            c = mix(top, bottom, y / max(1, height - 1))
+            if gloss and y < height * 0.45:
+                c = mix(c, (255, 255, 255), gloss * (1 - y / (height * 0.45)))
+            edge = min(1.0, max(0.0, (d + rim_width + 0.5)))
+            c = mix(c, rim, edge)
+            px += [int(round(v)) for v in c] + [int(round(alpha * cover))]
+    return px
+
+
+def tick(size, color):
+    px = []
+    pts = [(0.22, 0.52), (0.42, 0.72), (0.80, 0.28)]
+    for y in range(size):
+        for x in range(size):
+            u, v = (x + 0.5) / size, (y + 0.5) / size
+            best = 9.0
+            for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+                t = max(0.0, min(1.0, ((u - ax) * (bx - ax) + (v - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)))
+                best = min(best, math.hypot(u - (ax + t * (bx - ax)), v - (ay + t * (by - ay))))
+            a = min(1.0, max(0.0, (0.09 - best) * size))
+            px += list(color) + [int(255 * a)]
+    return px
+
+
+def main():
+    btn = os.path.join(ROOT, "pic", "common", "btn", "buy_use")
+    buttons = {
+        "btn_positive": ((92, 200, 96), (30, 120, 44), (200, 255, 190)),
+        "btn_negative": ((250, 190, 70), (196, 116, 20), (255, 236, 170)),
+        "btn_delete": ((236, 96, 80), (150, 36, 30), (255, 190, 170)),
+    }
+    for name, (top, bottom, rim) in buttons.items():
+        write_png(os.path.join(btn, name + ".png"), 160, 64, rounded(160, 64, 18, top, bottom, rim, gloss=0.25))
+        dark = tuple(c * 0.78 for c in top), tuple(c * 0.78 for c in bottom)
+        write_png(os.path.join(btn, name + "Press.png"), 160, 64, rounded(160, 64, 18, dark[0], dark[1], rim))
+    panel = os.path.join(ROOT, "pic", "common", "panel")
+    write_png(os.path.join(panel, "panel_prompt.png"), 96, 96,
+              rounded(96, 96, 22, (52, 64, 82), (28, 34, 46), (214, 178, 92), rim_width=3.0))
+    write_png(os.path.join(panel, "panel_title.png"), 96, 48,
+              rounded(96, 48, 14, (120, 96, 46), (74, 56, 24), (236, 206, 120), rim_width=2.0, gloss=0.2))
+    write_png(os.path.join(panel, "panel_input.png"), 64, 48,
+              rounded(64, 48, 10, (16, 20, 28), (26, 32, 42), (120, 132, 150), rim_width=2.0))
+    write_png(os.path.join(panel, "panel_toast.png"), 96, 64,
+              rounded(96, 64, 20, (20, 24, 30), (10, 12, 16), (214, 178, 92), rim_width=2.0, alpha=220))
+    box = os.path.join(ROOT, "pic", "common", "btn", "checkbox")
+    write_png(os.path.join(box, "checkbox_bg.png"), 40, 40,
+              rounded(40, 40, 8, (30, 36, 46), (20, 24, 32), (214, 178, 92), rim_width=2.0))
+    write_png(os.path.join(box, "checkbox_tick.png"), 40, 40, tick(40, (120, 230, 110)))
+    print("pictures written under", os.path.normpath(ROOT))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,222 @@
+#include "app/data/TableFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace TableFile {
+
+namespace {
+
+const std::string kFolder = "src/app/data/";
+
+std::optional<Json> parseFile(std::string_view file) {
+    const std::string path = kFolder + std::string(file);
+    auto content = engine::FileUtils::getInstance().getStringFromFile(path);
+    if (!content) {
+        logProblem(file, "file not found; the table stays empty");
+        return std::nullopt;
+    }
+    Json doc = Json::parse(*content, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        logProblem(file, "does not parse as JSON; the table stays empty");
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        logProblem(file, "is not a JSON object; the table stays empty");
+        return std::nullopt;
+    }
+    return doc;
+}
+
+bool isDigits(std::string_view s) {
+    if (s.empty() || s.size() > 9) return false;  // nine digits always fit an int
+    if (s.size() > 1 && s[0] == '0') return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// The whole number a JSON value holds, also when it is written as a decimal
+// with nothing after the point (5.0); absent for anything else.
+std::optional<int> wholeNumber(const Json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            return static_cast<int>(u);
+        }
+        auto i = v.get<std::int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void logProblem(std::string_view file, std::string_view what) { engine::logf("table {}: {}", file, what); }
+
+std::optional<std::vector<std::pair<std::string, Json>>> readRows(std::string_view file) {
+    auto doc = parseFile(file);
+    if (!doc) return std::nullopt;
+    std::vector<std::pair<std::string, Json>> rows;
+    rows.reserve(doc->size());
+    for (auto& [key, value] : doc->items()) {
+        if (!value.is_object()) {
+            logProblem(file, "row " + key + " is not an object; skipped");
+            continue;
+        }
+        rows.emplace_back(key, std::move(value));
+    }
+    return rows;
+}
+
+std::optional<Json> readObject(std::string_view file) { return parseFile(file); }
+
+std::optional<int> parseId(std::string_view key) {
+    if (!isDigits(key)) return std::nullopt;
+    int v = 0;
+    std::from_chars(key.data(), key.data() + key.size(), v);
+    return v;
+}
+
+std::optional<std::pair<int, int>> parsePairKey(std::string_view key) {
+    auto sep = key.find('_');
+    if (sep == std::string_view::npos) return std::nullopt;
+    auto a = parseId(key.substr(0, sep));
+    auto b = parseId(key.substr(sep + 1));
+    if (!a || !b) return std::nullopt;
+    return std::make_pair(*a, *b);
+}
+
+std::string pairKey(int first, int second) { return std::to_string(first) + "_" + std::to_string(second); }
+
+const Json* RowReader::find(std::string_view field) const {
+    auto it = row_.find(field);
+    return it == row_.end() ? nullptr : &*it;
+}
+
+void RowReader::problem(std::string_view what) const { logProblem(file_, "row " + key_ + ": " + std::string(what)); }
+
+void RowReader::mistyped(std::string_view field, std::string_view expected, std::string_view fallback) const {
+    problem("field \"" + std::string(field) + "\" is not " + std::string(expected) + "; using " +
+            std::string(fallback));
+}
+
+void RowReader::missing(std::string_view field, std::string_view fallback) const {
+    problem("field \"" + std::string(field) + "\" is missing; using " + std::string(fallback));
+}
+
+int RowReader::integer(std::string_view field, int def) const {
+    const Json* v = find(field);
+    if (!v) {
+        missing(field, std::to_string(def));
+        return def;
+    }
+    auto n = wholeNumber(*v);
+    if (!n) {
+        mistyped(field, "a whole number", std::to_string(def));
+        return def;
+    }
+    return *n;
+}
+
+std::optional<int> RowReader::optionalInteger(std::string_view field) const {
+    const Json* v = find(field);
+    if (!v) return std::nullopt;
+    auto n = wholeNumber(*v);
+    if (!n) mistyped(field, "a whole number", "nothing");
+    return n;
+}
+
+double RowReader::number(std::string_view field, double def) const {
+    const Json* v = find(field);
+    if (!v) {
+        missing(field, fmt::format("{}", def));
+        return def;
+    }
+    if (!v->is_number() || !std::isfinite(v->get<double>())) {
+        mistyped(field, "a number", fmt::format("{}", def));
+        return def;
+    }
+    return v->get<double>();
+}
+
+std::string RowReader::text(std::string_view field, std::string_view def) const {
+    const Json* v = find(field);
+    if (!v) {
+        missing(field, "\"" + std::string(def) + "\"");
+        return std::string(def);
+    }
+    if (!v->is_string()) {
+        mistyped(field, "a text", "\"" + std::string(def) + "\"");
+        return std::string(def);
+    }
+    return v->get<std::string>();
+}
+
+std::optional<std::string> RowReader::optionalText(std::string_view field) const {
+    const Json* v = find(field);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) {
+        mistyped(field, "a text", "nothing");
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+const Json* RowReader::object(std::string_view field) const {
+    const Json* v = find(field);
+    if (!v) {
+        missing(field, "nothing");
+        return nullptr;
+    }
+    if (!v->is_object()) {
+        mistyped(field, "an object", "nothing");
+        return nullptr;
+    }
+    return v;
+}
+
+const Json* RowReader::array(std::string_view field) const {
+    const Json* v = find(field);
+    if (!v) {
+        missing(field, "nothing");
+        return nullptr;
+    }
+    if (!v->is_array()) {
+        mistyped(field, "a list", "nothing");
+        return nullptr;
+    }
+    return v;
+}
+
+RowReader RowReader::nested(const Json& value, std::string_view field) const {
+    return RowReader(file_, key_ + "." + std::string(field), value);
+}
+
+std::string RowReader::copiedText(std::string_view field, const TextLookup& lookup, std::string* keyOut) const {
+    std::string key = text(field);
+    if (keyOut) *keyOut = key;
+    if (key.empty()) return {};
+    std::optional<std::string> found = lookup ? lookup(key) : std::nullopt;
+    if (!found) {
+        problem("no text for the key \"" + key + "\" of field \"" + std::string(field) + "\"; left empty");
+        return {};
+    }
+    return std::move(*found);
+}
+
+}  // namespace TableFile

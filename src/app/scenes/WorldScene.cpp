@@ -1,0 +1,3 @@
+#include "app/scenes/WorldScene.h"
+
+std::weak_ptr<engine::Scene> gWorldScene;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Events.h"
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+class OrvSocketTCP;
+
+// The request layer over the game socket. It opens the link to the game
+// server, numbers and sends requests, routes each reply to its caller by the
+// reply's callback name and its result code, covers the screen with the wait
+// layer and a 10 s time-out while a request that asked for it is outstanding,
+// keeps the registry of push handlers, and reopens a dropped link silently.
+//
+// Result codes of a reply: 1 runs the request's callback and then tells the
+// novice guide the action and method; -2 (no session on the server) offers the
+// session key again (reConnectNotBuild); any other code shows its prompt
+// (Common::showCodeInfo), and for -1 and -3 that prompt leads back to the login
+// scene. Request and reply bodies are never logged: several carry the session key.
+class Connect {
+public:
+    using Json = engine::Json;
+    // Runs with the reply's data on a code-1 reply.
+    using Callback = std::function<void(const Json& data)>;
+    // Told why a request will not run its callback (for now): the reply's result
+    // code, kFailTimeout when the time-out passed (a late reply still runs the
+    // callback), kFailNoLink when there was no link to send on.
+    using FailCallback = std::function<void(int code)>;
+    // Runs with (data, code) for every push of its name.
+    using PushHandler = std::function<void(const Json& data, int code)>;
+    // Runs each time a link comes up, told whether it is a reconnect.
+    using ConnectFunc = std::function<void(bool isReconnect)>;
+
+    static constexpr int kFailTimeout = 0;
+    static constexpr int kFailNoLink = 1;
+
+    // Seconds a request with the wait layer waits for its reply.
+    static constexpr float CONECTTIME = 10.0f;
+    static constexpr const char* kWaitLayout = "csd/ConnectWaitLayer.csb";
+    static constexpr int kWaitLayerZOrder = 1000;
+    static constexpr const char* kWaitLayerName = "ConnectWaitLayer";
+
+    // A request handed to a replacement sink.
+    struct Request {
+        std::string action;
+        std::string method;
+        Json data;
+        Callback callback;
+        bool isShowUI = true;
+        FailCallback onFail;
+    };
+    using Sink = std::function<void(const Request&)>;
+
+    // Loads the module: registers the full clean-up (full-only).
+    static void load();
+
+    // Opens a new link to host:port and makes it the current one; the callback
+    // runs with `isReconnect` each time that link comes up. A first connect
+    // shows the wait layer; a reconnect is silent. The previous link is closed
+    // and its listeners (pending replies and pushes) are never called again.
+    static void conect(const std::string& host, int port, ConnectFunc onConnected, bool isReconnect = false);
+
+    // Sends one request: numbered on the current link, its callback name the
+    // method followed by the number. `data` null goes out as "null". With
+    // `isShowUI` the wait layer shows and the 10 s time-out starts. Without a
+    // current link nothing happens (onFail hears kFailNoLink). On a link that
+    // is not connected yet the request is numbered and listened for but not
+    // written.
+    static void sendMsg(const std::string& action, const std::string& method, const Json& data = Json(),
+                        Callback callback = {}, bool isShowUI = true, FailCallback onFail = {});
+
+    // Attaches the handler to the pushes of that name on the current link,
+    // replacing an earlier handler of the name. Nothing without a link.
+    // (`register` is a C++ keyword, hence the underscore.)
+    static void register_(const std::string& name, PushHandler handler);
+    // Detaches and forgets the handler of that name.
+    static void unregister(const std::string& name);
+    // Attaches to the current link every handler not attached to it yet.
+    static void registerAllMsg();
+
+    // The reaction to code -2: sends LoginAction reConnect with the stored
+    // session key; state 0 in the reply runs the on-connected callback again.
+    static void reConnectNotBuild();
+
+    // The full clean-up: force-closes the current link (no events), removes all
+    // its listeners, empties the push registry and forgets the link. Time-outs
+    // already armed still run.
+    static void cleanUp();
+
+    // Shows the wait layer (replacing one shown) on the running scene and
+    // returns it; null without a running scene.
+    static engine::NodePtr openLoad();
+    static void closeLoad();
+
+    // --- state, for the screens that need it and for tests ---
+    static std::shared_ptr<OrvSocketTCP> getSocket();
+    static int getMessageCount();
+    static engine::NodePtr getWaitLayer();
+    // Names in the push registry, and whether a name is attached to the current link.
+    static std::vector<std::string> registeredNames();
+    static bool isAttached(const std::string& name);
+
+    // While a sink is set, sendMsg hands every request to it instead of the
+    // game socket (screens tested without a server). An empty function restores
+    // the socket path.
+    static void setSink(Sink sink);
+
+    // The key-value store key of the session key.
+    static constexpr const char* kSessionKey = "sessionKey";
+};

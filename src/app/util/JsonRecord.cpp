@@ -1,0 +1,46 @@
+#include "app/util/JsonRecord.h"
+
+#include <cmath>
+#include <limits>
+
+namespace JsonRecord {
+
+const Json& field(const Json& obj, std::string_view key) {
+    static const Json none;
+    if (!obj.is_object()) return none;
+    auto it = obj.find(key);
+    return it == obj.end() ? none : *it;
+}
+
+int64_t toInt(const Json& v, int64_t def) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? def : static_cast<int64_t>(u);
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        // 2^63 is exact as a double; anything at or above it (or NaN) does not fit.
+        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return def;
+        return static_cast<int64_t>(d);
+    }
+    return def;
+}
+
+double toNumber(const Json& v, double def) {
+    if (!v.is_number()) return def;
+    const double d = v.get<double>();
+    return std::isfinite(d) ? d : def;
+}
+
+std::string toText(const Json& v, const std::string& def) { return v.is_string() ? v.get<std::string>() : def; }
+
+bool toBool(const Json& v, bool def) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    return def;
+}
+
+std::string dump(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace JsonRecord

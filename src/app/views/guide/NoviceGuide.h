@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+// The novice guide's entry points that the core calls. The guide's steps
+// themselves come with the guide screens.
+class NoviceGuide {
+public:
+    using Hook = std::function<void()>;
+    // Hears every event the guide is told (the assistant listens here).
+    using Listener = std::function<void(const std::string& action, const std::string& method, const engine::Json& obj)>;
+
+    // Loads the module: registers clearState (every time) and the guide's own,
+    // empty, hook for the end of the guide.
+    static void load();
+
+    // An event for the guide: the action and method of a code-1 reply, or a
+    // window's own pair. A pair that is no step's end condition does nothing.
+    static void complete(const std::string& action, const std::string& method, const engine::Json& obj = {});
+    // The running flag: absent before the guide started in this session.
+    static std::optional<bool> getState();
+    // The guide no longer counts as running.
+    static void clearState();
+
+    // Hooks run at the end of the guide, in registration order.
+    static void addGuideEndHook(std::string name, Hook hook);
+    static std::vector<std::string> guideEndHookNames();
+    static void runGuideEndHooks();
+
+    // Replaces the listener of complete (empty: none).
+    static void setCompleteListener(Listener listener);
+    // Forgets the hooks and the listener (tests).
+    static void reset();
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/util/Connect.h"
+#include "engine/Button.h"
+#include "support/EngineFixture.h"
+
+// The engine fixture with what the shared views need: the bundle's "res/" and
+// "src/" in the search paths, a notification node, a fresh text lookup, no
+// current dialog, no player state, requests recorded instead of sent, and a
+// probe button under everything to learn whether a tap gets through.
+class UiKitFixture : public EngineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A touch began and ended at the node's world centre.
+    void tap(const engine::NodePtr& node, int touchId = 1);
+    void tapAt(const engine::Vec2& world, int touchId = 1);
+    // The node of that name on the running scene (depth first); fails the test when missing.
+    engine::NodePtr node(const std::string& name);
+    template <typename T>
+    std::shared_ptr<T> nodeAs(const std::string& name) {
+        return std::dynamic_pointer_cast<T>(node(name));
+    }
+    // Taps the probe (the centre of the screen); true when the tap reached it.
+    bool probeTapGetsThrough();
+    // Effects played so far ("playEffect" lines of the audio record) with this name.
+    int effectsPlayed(const std::string& name) const;
+    void setPlayerRecord(const engine::Json& record);
+
+    std::vector<Connect::Request> sent;
+    std::shared_ptr<engine::Button> probe;
+    int probeTaps = 0;
+};

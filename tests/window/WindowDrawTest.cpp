@@ -1,0 +1,392 @@
+// What the window draws: checked on screenshots of a real SDL window.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "WindowFixture.h"
+#include "engine/Button.h"
+#include "engine/ClippingNode.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageView.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Layout.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/TextMetrics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000;
+
+// Text is drawn near white: lighter than any placeholder fill.
+bool isBright(uint32_t p) {
+    return Picture::red(p) > 180 && Picture::green(p) > 180 && Picture::blue(p) > 180;
+}
+
+SDL_Rect grow(const SDL_Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+// Pixels of `outer` not in `inner` that differ from black.
+int inkAround(const Picture& pic, const SDL_Rect& inner, int band) {
+    SDL_Rect outer = grow(inner, band);
+    return pic.countOther(outer, kBlack) - pic.countOther(inner, kBlack);
+}
+
+// A solid PNG written to the fixture's folder; returns its name under it.
+std::string writePng(const std::filesystem::path& dir, const std::string& name, int w, int h, uint32_t argb,
+                     int border = 0, uint32_t borderArgb = 0) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            bool edge = x < border || y < border || x >= w - border || y >= h - border;
+            row[x] = edge ? borderArgb : argb;
+        }
+    }
+    std::filesystem::create_directories((dir / name).parent_path());
+    EXPECT_EQ(IMG_SavePNG(s, (dir / name).string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    return name;
+}
+
+class WindowDrawTest : public WindowFixture {};
+
+TEST_F(WindowDrawTest, ScreenshotIsTheDrawableSizeAndTheDesignFillsIt) {
+    // FILL_ALL: the 640 x 1136 design covers the whole 360 x 640 window.
+    auto layer = LayerColor::create({255, 0, 0, 255});
+    scene()->addChild(layer);
+    Picture pic = shoot();
+    ASSERT_EQ(pic.width, 360);
+    ASSERT_EQ(pic.height, 640);
+    EXPECT_EQ(window().drawableSize(), Size(360, 640));
+    for (auto [x, y] : {std::pair{0, 0}, {359, 0}, {0, 639}, {359, 639}, {180, 320}}) {
+        EXPECT_EQ(pic.at(x, y), 0xFF0000u) << x << "," << y;
+    }
+    // The left half of the design is the left half of the window; y is up.
+    layer->changeWidthAndHeight(320, 284);
+    pic = shoot();
+    EXPECT_EQ(pic.at(170, 630), 0xFF0000u);  // bottom left quarter
+    EXPECT_EQ(pic.at(190, 630), kBlack);
+    EXPECT_EQ(pic.at(170, 470), kBlack);
+}
+
+TEST_F(WindowDrawTest, ChineseLabelAndButtonDrawInsideTheirBoxes) {
+    auto label = Label::createWithSystemFont("坦克指挥官 Tank 2026", "", 36);
+    label->setPosition(320, 800);
+    label->setAnchorPoint({0.5f, 0.5f});
+    scene()->addChild(label);
+    auto button = Button::create();
+    button->setContentSize({240, 80});
+    button->setTitleText("开始游戏");
+    button->setTitleFontSize(30);
+    button->setPosition(320, 400);
+    button->setAnchorPoint({0.5f, 0.5f});
+    scene()->addChild(button);
+
+    Picture pic = shoot();
+    ASSERT_EQ(pic.width, 360);
+    // Not blank: something drew, in more than one colour.
+    SDL_Rect all{0, 0, pic.width, pic.height};
+    EXPECT_GT(pic.countOther(all, kBlack), pic.width * pic.height / 100);
+
+    SDL_Rect labelBox = pixelBox(*label);
+    int ink = pic.countOther(labelBox, kBlack);
+    EXPECT_GT(ink, labelBox.w * labelBox.h / 20) << "the label drew too little";
+    EXPECT_EQ(inkAround(pic, grow(labelBox, 1), 8), 0) << "the label drew outside its box";
+    // The Chinese part (the first five characters) has ink of its own.
+    float han = TextMetrics::advance("坦克指挥官", 36);
+    SDL_Rect hanBox = pixelRect({label->getWorldBoundingBox().minX(), label->getWorldBoundingBox().minY(), han,
+                                 label->getContentSize().height});
+    EXPECT_GT(pic.countOther(hanBox, kBlack), hanBox.w * hanBox.h / 10);
+
+    SDL_Rect buttonBox = pixelBox(*button);
+    EXPECT_GT(pic.countOther(buttonBox, kBlack), buttonBox.w * buttonBox.h * 9 / 10) << "no button box";
+    EXPECT_GT(pic.countWhere(buttonBox, isBright), 20) << "no title on the button";
+}
+
+TEST_F(WindowDrawTest, LinesBreakAsOnTheHeadlessBackendAndDrawWhereTheyWereLaidOut) {
+    struct Case {
+        const char* text;
+        float fontSize;
+        float width;
+    };
+    const Case cases[] = {
+        {"坦克大战 2026 第一章：钢铁洪流 Chapter One, the iron flood", 28, 300},
+        {"攻击力+120 Attack power up for 30 minutes 限时", 24, 260},
+        {"Commander 指挥官 level 等级 99", 32, 220},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        // Headless first, then the same label with the window drawing.
+        director().setBackend(nullptr);
+        TextLayout headless = TextMetrics::layout(c.text, c.fontSize, c.width);
+        director().setBackend(backend_);
+        ASSERT_NE(dynamic_cast<HeadlessFontMetrics*>(TextMetrics::getProvider().get()), nullptr)
+            << "the window must lay text out by the same rule";
+        auto label = Label::createWithSystemFont(c.text, "", c.fontSize, {c.width, 0});
+        label->setAnchorPoint({0, 0});
+        label->setPosition(40, 500);
+        scene()->addChild(label);
+        const TextLayout& windowed = label->getTextLayout();
+        ASSERT_GE(windowed.lines.size(), 2u);
+        ASSERT_EQ(windowed.lines.size(), headless.lines.size());
+        for (size_t i = 0; i < headless.lines.size(); ++i) {
+            EXPECT_EQ(windowed.lines[i].text, headless.lines[i].text);
+            EXPECT_FLOAT_EQ(windowed.lines[i].width, headless.lines[i].width);
+        }
+
+        // Each line's ink lies within the advance the layout gave it, and
+        // reaches its last character.
+        Picture pic = shoot();
+        Rect box = label->getWorldBoundingBox();
+        float top = box.maxY();
+        for (size_t i = 0; i < windowed.lines.size(); ++i) {
+            const TextLine& line = windowed.lines[i];
+            float lineTop = top - windowed.lineHeight * static_cast<float>(i);
+            SDL_Rect band = pixelRect({box.minX() - 40, lineTop - windowed.lineHeight + 2, c.width + 80,
+                                       windowed.lineHeight - 4});
+            auto [lo, hi] = pic.inkColumns(band, kBlack);
+            ASSERT_GE(lo, 0) << "line " << i << " drew nothing";
+            SDL_Rect laid = pixelRect({box.minX(), lineTop - windowed.lineHeight, line.width, windowed.lineHeight});
+            EXPECT_GE(lo, laid.x - 1) << "line " << i;
+            EXPECT_LE(hi, laid.x + laid.w + 1) << "line " << i;
+            float lastCell = TextMetrics::advance(TextMetrics::encode(TextMetrics::decode(line.text).substr(
+                                                      TextMetrics::length(line.text) - 1)),
+                                                  c.fontSize);
+            EXPECT_GE(hi, laid.x + laid.w - static_cast<int>(lastCell * window().mapping().scaleX()) - 1)
+                << "line " << i << " ends short of its last character";
+        }
+        label->removeFromParent();
+    }
+}
+
+TEST_F(WindowDrawTest, MissingImagesDrawNamedPlaceholders) {
+    auto one = ImageView::create("ui/missing_one.png");
+    one->ignoreContentAdaptWithSize(false);
+    one->setContentSize({260, 120});
+    one->setAnchorPoint({0, 0});
+    one->setPosition(20, 700);
+    scene()->addChild(one);
+    auto two = ImageView::create("ui/missing_two.png");
+    two->ignoreContentAdaptWithSize(false);
+    two->setContentSize({260, 120});
+    two->setAnchorPoint({0, 0});
+    two->setPosition(340, 700);
+    scene()->addChild(two);
+    // Missing art with no size takes no room and draws nothing.
+    scene()->addChild(Sprite::create("ui/missing_three.png"));
+
+    Picture pic = shoot();
+    SDL_Rect a = pixelBox(*one), b = pixelBox(*two);
+    // Fill colour just inside the frame, away from the name.
+    uint32_t fillA = pic.at(a.x + 3, a.y + 3), fillB = pic.at(b.x + 3, b.y + 3);
+    EXPECT_NE(fillA, kBlack);
+    EXPECT_NE(fillB, kBlack);
+    EXPECT_NE(fillA, fillB) << "placeholders take their colour from their names";
+    EXPECT_GT(pic.countWhere(a, isBright), 30) << "the image's name is written inside";
+    EXPECT_GT(pic.countWhere(b, isBright), 30);
+    EXPECT_EQ(shoot().at(a.x + 3, a.y + 3), fillA) << "the colour is stable";
+}
+
+TEST_F(WindowDrawTest, ImageFilesAreDrawnScaledRotatedAndNineSliced) {
+    FileUtils::getInstance().addSearchPath(tempDir().string());
+    auto bar = writePng(tempDir(), "img/bar.png", 40, 20, 0xFF00FF00);
+    auto frame = writePng(tempDir(), "img/frame.png", 30, 30, 0xFF00FF00, 5, 0xFFFF0000);
+
+    auto flat = Sprite::create(bar);
+    ASSERT_EQ(flat->getContentSize(), Size(40, 20));
+    flat->setPosition(160, 900);
+    flat->setScale(2);
+    scene()->addChild(flat);
+    auto turned = Sprite::create(bar);
+    turned->setPosition(480, 900);
+    turned->setScale(2);
+    turned->setRotation(90);
+    scene()->addChild(turned);
+    auto panel = ImageView::create(frame);
+    panel->setScale9Enabled(true);
+    panel->setCapInsets({5, 5, 20, 20});
+    panel->setContentSize({400, 100});
+    panel->setAnchorPoint({0, 0});
+    panel->setPosition(120, 300);
+    scene()->addChild(panel);
+
+    Picture pic = shoot();
+    auto isGreen = [](uint32_t p) { return p == 0x00FF00u; };
+    SDL_Rect f = pixelBox(*flat), t = pixelBox(*turned);
+    EXPECT_GT(f.w, f.h * 3 / 2);
+    EXPECT_GT(t.h, t.w * 3 / 2) << "rotated a quarter turn";
+    EXPECT_TRUE(isGreen(pic.at(f.x + f.w / 2, f.y + f.h / 2)));
+    EXPECT_TRUE(isGreen(pic.at(t.x + t.w / 2, t.y + t.h / 2)));
+    EXPECT_EQ(pic.countOther(grow(t, -2), 0x00FF00u), 0) << "the turned image fills its box";
+
+    // Nine slices: the 5-unit border keeps its width on a 400-wide panel.
+    const auto& m = window().mapping();
+    auto px = [&](float x, float y) {
+        Vec2 p = m.designToPixel({x, y});
+        return pic.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(px(122, 350), 0xFF0000u) << "left border";
+    EXPECT_EQ(px(518, 350), 0xFF0000u) << "right border";
+    EXPECT_EQ(px(140, 350), 0x00FF00u) << "the border is not stretched";
+    EXPECT_EQ(px(320, 350), 0x00FF00u) << "centre";
+}
+
+TEST_F(WindowDrawTest, GreyIsTheNodeAloneDesaturated) {
+    FileUtils::getInstance().addSearchPath(tempDir().string());
+    auto green = writePng(tempDir(), "img/green.png", 40, 40, 0xFF00FF00);
+    auto red = LayerColor::create({255, 0, 0, 255}, 200, 200);
+    red->setPosition(20, 600);
+    red->setGrey(true);
+    scene()->addChild(red);
+    auto child = LayerColor::create({255, 0, 0, 255}, 50, 50);
+    red->addChild(child);  // not grey itself
+    auto plain = LayerColor::create({255, 0, 0, 255}, 200, 200);
+    plain->setPosition(320, 600);
+    scene()->addChild(plain);
+    auto sprite = Sprite::create(green);
+    sprite->setPosition(320, 300);
+    sprite->setScale(3);
+    sprite->setGrey(true);
+    scene()->addChild(sprite);
+
+    Picture pic = shoot();
+    auto centre = [&](const Node& n) {
+        SDL_Rect r = pixelBox(n);
+        return pic.at(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    uint32_t g = pic.at(pixelBox(*red).x + pixelBox(*red).w - 4, pixelBox(*red).y + 4);
+    EXPECT_EQ(Picture::red(g), Picture::green(g));
+    EXPECT_EQ(Picture::green(g), Picture::blue(g));
+    EXPECT_GT(Picture::red(g), 40);
+    EXPECT_EQ(centre(*child), 0xFF0000u);
+    EXPECT_EQ(centre(*plain), 0xFF0000u);
+    uint32_t s = centre(*sprite);
+    EXPECT_EQ(Picture::red(s), Picture::green(s));
+    EXPECT_GT(Picture::green(s), 100);
+}
+
+TEST_F(WindowDrawTest, NestedClipsIntersect) {
+    auto panel = Layout::create();
+    panel->setClippingEnabled(true);
+    panel->setContentSize({200, 200});
+    panel->setPosition(100, 500);
+    scene()->addChild(panel);
+    auto clip = ClippingNode::create(Rect(100, 100, 200, 200));  // overlaps the panel's top right quarter
+    panel->addChild(clip);
+    auto fill = LayerColor::create({0, 0, 255, 255}, 2000, 2000);
+    fill->setPosition(-1000, -1000);
+    clip->addChild(fill);
+
+    Picture pic = shoot();
+    const auto& m = window().mapping();
+    auto px = [&](float x, float y) {
+        Vec2 p = m.designToPixel({x, y});
+        return pic.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(px(250, 650), 0x0000FFu) << "inside both";
+    EXPECT_EQ(px(150, 550), kBlack) << "in the panel, outside the clipping node";
+    EXPECT_EQ(px(350, 750), kBlack) << "in the clipping node, outside the panel";
+    EXPECT_EQ(px(50, 50), kBlack);
+
+    // A scroll view shows its content only inside itself.
+    panel->removeFromParent();
+    auto scroll = ScrollView::create();
+    scroll->setContentSize({300, 300});
+    scroll->setInnerContainerSize({300, 900});
+    scroll->setPosition(170, 400);
+    scroll->addChild(LayerColor::create({0, 255, 0, 255}, 300, 900));
+    scene()->addChild(scroll);
+    pic = shoot();
+    EXPECT_EQ(px(320, 550), 0x00FF00u);
+    EXPECT_EQ(px(320, 750), kBlack) << "content above the view is cut";
+}
+
+TEST_F(WindowDrawTest, BrokenFilesAndBadPathsAreLoggedNotFatal) {
+    // Before any frame there is nothing to save.
+    EXPECT_FALSE(backend_->saveScreenshot((tempDir() / "early.png").string()));
+    EXPECT_TRUE(logContains("no frame drawn yet"));
+
+    FileUtils::getInstance().addSearchPath(tempDir().string());
+    std::filesystem::create_directories(tempDir() / "img");
+    std::ofstream(tempDir() / "img" / "broken.png") << "\x89PNG\r\n\x1a\n this is not an image";
+    auto broken = ImageView::create("img/broken.png");
+    broken->ignoreContentAdaptWithSize(false);
+    broken->setContentSize({200, 100});
+    broken->setPosition(100, 100);
+    scene()->addChild(broken);
+    // A node placed nowhere sensible draws nothing and breaks nothing.
+    auto lost = LayerColor::create({255, 255, 255, 255}, 100, 100);
+    lost->setPosition(std::nanf(""), 1e30f);
+    scene()->addChild(lost);
+
+    Picture pic = shoot();
+    EXPECT_TRUE(logContains("broken.png"));
+    EXPECT_GT(pic.countOther(pixelBox(*broken), kBlack), 0) << "a placeholder stands in";
+
+    // A screenshot path under a regular file cannot be written.
+    std::ofstream(tempDir() / "file") << "x";
+    clearLog();
+    EXPECT_FALSE(backend_->saveScreenshot((tempDir() / "file" / "shot.png").string()));
+    EXPECT_TRUE(logContains("cannot write the screenshot"));
+}
+
+class WindowFontTest : public WindowFixture {
+protected:
+    engine::sdl::WindowOptions options() const override {
+        auto o = WindowFixture::options();
+        o.fontPath = fontPath;
+        return o;
+    }
+    static inline std::string fontPath;
+};
+
+TEST_F(WindowFontTest, AMissingOrBrokenFontFallsBackWithALogLine) {
+    // The fixture opened its window with no font configured: fontconfig's CJK face.
+    EXPECT_NE(window().fontPath().find("CJK"), std::string::npos) << window().fontPath();
+    for (std::string bad : {std::string("/no/such/font.ttf"), (tempDir() / "junk.ttf").string()}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(tempDir() / "junk.ttf") << "not a font";
+        director().setBackend(nullptr);
+        backend_.reset();
+        clearLog();
+        fontPath = bad;
+        backend_ = engine::sdl::createWindowBackend(options());
+        fontPath.clear();
+        ASSERT_TRUE(backend_);
+        window_ = dynamic_cast<engine::sdl::WindowBackend*>(backend_.get());
+        director().setBackend(backend_);
+        EXPECT_TRUE(logContains(bad));
+        EXPECT_FALSE(window().fontPath().empty());
+        auto label = Label::createWithSystemFont("中文", "", 40);
+        label->setPosition(320, 568);
+        scene()->addChild(label);
+        Picture pic = shoot();
+        EXPECT_GT(pic.countOther(pixelBox(*label), kBlack), 50);
+        label->removeFromParent();
+    }
+}
+
+class NoDisplayTest : public EngineFixture {};
+
+TEST_F(NoDisplayTest, TheFactoryGivesNothingAndSaysWhy) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    auto backend = engine::sdl::createWindowBackend(engine::sdl::WindowOptions{});
+    if (before) {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(backend, nullptr);
+    EXPECT_TRUE(logContains("window: no display"));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Input through the window: real SDL events pushed into SDL's queue reach
+// touches, the back key, focus events and the focused text field.
+
+#include <SDL2/SDL.h>
+
+#include "WindowFixture.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/TextField.h"
+
+using namespace engine;
+
+namespace {
+
+class WindowInputTest : public WindowFixture {
+protected:
+    std::shared_ptr<Button> button(const Vec2& centre, int* clicks) {
+        auto b = Button::create();
+        b->setContentSize({200, 100});
+        b->setPosition(centre);
+        b->setAnchorPoint({0.5f, 0.5f});
+        b->addClickEventListener([clicks](Widget*) { ++*clicks; });
+        scene()->addChild(b);
+        return b;
+    }
+};
+
+TEST_F(WindowInputTest, MouseButtonsTapButtonsInDesignCoordinates) {
+    int top = 0, bottom = 0;
+    button({320, 950}, &top);
+    button({320, 200}, &bottom);
+    frame();
+
+    struct Step {
+        const char* what;
+        Vec2 down, up;
+        int top, bottom;  // clicks expected after the step, in total
+    };
+    const Step steps[] = {
+        {"tap the upper button (y is up)", {320, 950}, {320, 950}, 1, 0},
+        {"tap the lower button", {300, 210}, {300, 210}, 1, 1},
+        {"tap between them", {320, 568}, {320, 568}, 1, 1},
+        {"press on the upper one, let go off it", {320, 950}, {320, 600}, 1, 1},
+        {"tap near the upper one's corner", {415, 995}, {415, 995}, 2, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        pushMouse(SDL_MOUSEBUTTONDOWN, s.down);
+        pushMouse(SDL_MOUSEMOTION, s.up);
+        pushMouse(SDL_MOUSEBUTTONUP, s.up);
+        frame();
+        EXPECT_EQ(top, s.top);
+        EXPECT_EQ(bottom, s.bottom);
+    }
+}
+
+TEST_F(WindowInputTest, EscapeIsTheBackKey) {
+    int backs = 0;
+    director().getEvents().addEventListener(kEventKeyBack, [&](const Event&) { ++backs; });
+    pushKey(SDLK_ESCAPE);
+    frame();
+    EXPECT_EQ(backs, 1);
+    pushKey(SDLK_ESCAPE, /*repeat=*/true);  // held down: one press
+    pushKey(SDLK_a);
+    frame();
+    EXPECT_EQ(backs, 1);
+    pushKey(SDLK_AC_BACK);
+    frame();
+    EXPECT_EQ(backs, 2);
+}
+
+TEST_F(WindowInputTest, FocusChangesAreBackgroundAndForeground) {
+    std::vector<std::string> seen;
+    auto& events = director().getEvents();
+    events.addEventListener(kEventEnterBackground, [&](const Event&) { seen.push_back("background"); });
+    events.addEventListener(kEventEnterForeground, [&](const Event&) { seen.push_back("foreground"); });
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(WindowInputTest, LosingFocusCancelsATouchUnderWay) {
+    int clicks = 0;
+    button({320, 568}, &clicks);
+    frame();
+    pushMouse(SDL_MOUSEBUTTONDOWN, {320, 568});
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushMouse(SDL_MOUSEBUTTONUP, {320, 568});
+    frame();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(director().getTouchDispatcher().isTracking(0));
+}
+
+TEST_F(WindowInputTest, TypingReachesTheFocusedField) {
+    auto field = TextField::create("账号", "", 30);
+    field->ignoreContentAdaptWithSize(false);
+    field->setContentSize({400, 60});
+    field->setAnchorPoint({0.5f, 0.5f});
+    field->setPosition(320, 600);
+    scene()->addChild(field);
+    frame();
+    EXPECT_FALSE(window().isTextInputActive());
+
+    // Typing with no field focused goes nowhere.
+    pushText("x");
+    frame();
+    EXPECT_EQ(field->getString(), "");
+
+    tap({320, 600});
+    ASSERT_EQ(TextField::getFocused(), field);
+    frame();
+    EXPECT_TRUE(window().isTextInputActive());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
+    pushText("AB");
+    frame();
+    ASSERT_EQ(field->getString(), "AB");
+    Picture before = shoot();
+
+    // The input method composes first: shown after the text, not typed yet.
+    pushEditing("坦克");
+    frame();
+    EXPECT_EQ(window().compositionText(), "坦克");
+    EXPECT_EQ(field->getString(), "AB");
+    Picture composing = shoot();
+    SDL_Rect box = pixelBox(*field);
+    float textEnd = field->getWorldBoundingBox().minX() + field->getTextLayout().lines.back().width;
+    SDL_Rect after = pixelRect({textEnd + 4, field->getWorldBoundingBox().minY(), 60, 60});
+    after.h = box.h;
+    EXPECT_GT(composing.countOther(after, 0), before.countOther(after, 0) + 40) << "composition not shown";
+
+    pushText("坦克");
+    pushKey(SDLK_BACKSPACE);
+    frame();
+    EXPECT_EQ(field->getString(), "AB坦");
+    EXPECT_EQ(window().compositionText(), "");
+
+    pushKey(SDLK_RETURN);
+    frame();
+    EXPECT_FALSE(field->isAttachedWithIME());
+    frame();
+    EXPECT_FALSE(window().isTextInputActive());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    pushText("C");
+    frame();
+    EXPECT_EQ(field->getString(), "AB坦");
+}
+
+}  // namespace
