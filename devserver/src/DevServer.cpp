@@ -126,6 +126,9 @@ void DevServer::Impl::installDefaults() {
 }
 
 Reply DevServer::Impl::dispatchTcp(const TcpRequest& req) {
+    // Names only: request bodies carry session keys.
+    log(std::string("tcp: ") + sideName(req.side) + " link " + std::to_string(req.connection) + ": " + req.action +
+        " " + req.method + " (" + req.callback + ")");
     {
         std::lock_guard lk(recMu);
         TcpRecord rec;
@@ -168,6 +171,7 @@ void DevServer::Impl::handleHttp(const httplib::Request& req, httplib::Response&
         httpRec.push_back(std::move(rec));
     }
     recCv.notify_all();
+    log("http: " + r.verb + " /" + r.path + (r.m.empty() ? "" : " m=" + r.m));  // field values carry credentials
 
     HttpHandler h;
     {
@@ -199,12 +203,11 @@ void DevServer::Impl::handleHttp(const httplib::Request& req, httplib::Response&
         // sees the connection end in the middle of the reply.
         auto body = std::make_shared<std::string>(reply.body.empty() ? std::string(64, ' ') : reply.body);
         const size_t promised = body->size() * 2;
-        res.set_content_provider(promised, reply.contentType,
-                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset >= body->size()) return false;
-                                     sink.write(body->data() + offset, body->size() - offset);
-                                     return true;
-                                 });
+        res.set_content_provider(promised, reply.contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset >= body->size()) return false;
+            sink.write(body->data() + offset, body->size() - offset);
+            return true;
+        });
         return;
     }
     res.set_content(reply.body, reply.contentType);
@@ -263,7 +266,8 @@ void DevServer::start() {
         throw;
     }
 
-    const std::string aesPath = m.opt.aesSettings.empty() ? std::string(TANK_DEVSERVER_AES_SETTINGS) : m.opt.aesSettings;
+    const std::string aesPath =
+        m.opt.aesSettings.empty() ? std::string(TANK_DEVSERVER_AES_SETTINGS) : m.opt.aesSettings;
     if (!m.aes.loadSettings(aesPath)) m.log("pay order: no cipher setting in " + aesPath + "; pay orders will fail");
 
     auto listenEnded = std::make_shared<std::atomic<bool>>(false);
@@ -276,8 +280,8 @@ void DevServer::start() {
     while (!svr.is_running() && !*listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m.tcpLoop->start();
     m.running = true;
-    m.log("listening: http=127.0.0.1:" + std::to_string(ep.httpPort) + " game=127.0.0.1:" +
-          std::to_string(ep.gamePort) + " chat=127.0.0.1:" + std::to_string(ep.chatPort));
+    m.log("listening: http=127.0.0.1:" + std::to_string(ep.httpPort) +
+          " game=127.0.0.1:" + std::to_string(ep.gamePort) + " chat=127.0.0.1:" + std::to_string(ep.chatPort));
 }
 
 void DevServer::stop() {
@@ -371,8 +375,7 @@ void DevServer::clearRecords() {
     impl_->httpRec.clear();
 }
 
-std::optional<TcpRecord> DevServer::waitForRequest(const std::function<bool(const TcpRecord&)>& match,
-                                                   Millis timeout) {
+std::optional<TcpRecord> DevServer::waitForRequest(const std::function<bool(const TcpRecord&)>& match, Millis timeout) {
     std::unique_lock lk(impl_->recMu);
     std::optional<TcpRecord> found;
     impl_->recCv.wait_for(lk, timeout, [&] {
@@ -392,8 +395,7 @@ std::optional<TcpRecord> DevServer::waitForRequest(const std::string& action, co
     return waitForRequest([&](const TcpRecord& r) { return r.action == action && r.method == method; }, timeout);
 }
 
-std::optional<HttpRecord> DevServer::waitForHttp(const std::function<bool(const HttpRecord&)>& match,
-                                                 Millis timeout) {
+std::optional<HttpRecord> DevServer::waitForHttp(const std::function<bool(const HttpRecord&)>& match, Millis timeout) {
     std::unique_lock lk(impl_->recMu);
     std::optional<HttpRecord> found;
     impl_->recCv.wait_for(lk, timeout, [&] {

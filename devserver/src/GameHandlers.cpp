@@ -71,8 +71,8 @@ std::string textField(const Json& obj, const char* key) {
 
 Json loadPlayerReply(const World& world, int64_t playerId, int serverId) {
     const auto ep = world.endpoints();
-    Json r{{"state", 1}, {"playerId", playerId}, {"serverId", serverId}, {"chatIp", ep.host},
-           {"chatPort", ep.chatPort}};
+    Json r{
+        {"state", 1}, {"playerId", playerId}, {"serverId", serverId}, {"chatIp", ep.host}, {"chatPort", ep.chatPort}};
     if (auto info = world.playerInfo(playerId)) {
         r["name"] = info->value("name", std::string());
         r["icon"] = info->value("icon", 1);

@@ -20,9 +20,12 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 // The data of a successful login: the client copies every field into its store.
 Json loginData(World& world, const Account& a) {
     const auto ep = world.endpoints();
-    return Json{{"account", a.account},           {"password", a.password},
-                {"type", a.type},                 {"sessionKey", world.newSessionKey(a.account)},
-                {"chatIp", ep.host},              {"chatPort", ep.chatPort},
+    return Json{{"account", a.account},
+                {"password", a.password},
+                {"type", a.type},
+                {"sessionKey", world.newSessionKey(a.account)},
+                {"chatIp", ep.host},
+                {"chatPort", ep.chatPort},
                 {"userId", "u_" + a.account}};
 }
 
@@ -132,9 +135,19 @@ void addHttpHandlers(HttpHandlers& into, DevServer::Impl& impl) {
     // interface.php?act=create_order_sn, field data = the encrypted order with
     // every "+" written as "$$$"; the reply is encrypted the same way.
     into[{"pay/interface.php", ""}] = [&impl, &world](const HttpRequest& r) {
+        if (!impl.aes.hasKey()) {
+            impl.log("http: pay order, but the server has no cipher key");
+            HttpReply bad = HttpReply::text("no cipher key");
+            bad.status = 500;
+            return bad;
+        }
         std::string cipher = field(r, "data");
         replaceAll(cipher, "$$$", "+");
-        auto plain = impl.aes.aesUncrypt(cipher);
+        // Refuse what cannot be a cipher text before the cipher sees it: the
+        // cipher logs through the engine's log, which belongs to the frame-loop thread.
+        auto raw = platform::AesHelper::base64Decode(cipher);
+        std::optional<std::string> plain;
+        if (raw && !raw->empty() && raw->size() % 16 == 0) plain = impl.aes.aesUncrypt(cipher);
         Json order = plain ? Json::parse(*plain, nullptr, false) : Json();
         if (!plain || order.is_discarded() || !order.is_object()) {
             impl.log("http: pay order that does not decrypt or decode");

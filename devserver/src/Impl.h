@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TcpLoop.h"
-#include "platform/AesHelper.h"
 #include "devserver/DevServer.h"
+#include "platform/AesHelper.h"
 
 namespace devserver {
 

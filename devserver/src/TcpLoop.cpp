@@ -261,8 +261,14 @@ void TcpLoop::readFrom(Link& link) {
             log_("tcp: link " + std::to_string(id) + ": malformed request body dropped");
             continue;
         }
-        TcpRequest r{side, id, std::move(req->action), std::move(req->method), std::move(req->callback),
-                     req->channel, std::move(req->json), nullptr};
+        TcpRequest r{side,
+                     id,
+                     std::move(req->action),
+                     std::move(req->method),
+                     std::move(req->callback),
+                     req->channel,
+                     std::move(req->json),
+                     nullptr};
         if (!r.json.empty()) {
             r.data = Json::parse(r.json, nullptr, false);
             if (r.data.is_discarded()) r.data = nullptr;

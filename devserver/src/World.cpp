@@ -75,7 +75,8 @@ void World::load(const std::string& dir, const Endpoints& endpoints) {
             if (e.path().extension() != ".json") continue;
             Json body = readJson(e.path());
             const int64_t id = idOf(body);
-            if (id <= 0) throw std::runtime_error("devserver: fixture without playerInfoVO.playerId: " + e.path().string());
+            if (id <= 0)
+                throw std::runtime_error("devserver: fixture without playerInfoVO.playerId: " + e.path().string());
             interfaces[id] = std::move(body);
         }
     }
@@ -97,8 +98,8 @@ void World::load(const std::string& dir, const Endpoints& endpoints) {
     for (auto area : servers["areas"]) {
         if (!area.is_object()) continue;
         Json list = Json::array();
-        const Json servers = area.value("servers", Json::array());
-        for (auto s : servers) {
+        const Json listed = area.value("servers", Json::array());
+        for (auto s : listed) {
             if (!s.is_object() || !s.contains("id") || !s["id"].is_number_integer()) continue;
             if (s.value("maintenance", false)) maintenance_[s["id"].get<int>()] = true;
             s.erase("maintenance");

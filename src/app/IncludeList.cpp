@@ -4,6 +4,7 @@
 
 #include "app/BattleCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/GameTables.h"
 #include "app/data/Prompt_1.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
@@ -78,8 +79,9 @@ std::vector<Step> makeSteps() {
          }},
         later("Build"),
         later("TaskReward"),
-        // Data tables.
-        later("task"),
+        // Data tables. The shared game tables load together, in the place of
+        // the first of them.
+        {"task", [] { loadGameTables(); }},
         later("Tank"),
         later("recharge"),
         later("itemcreat"),

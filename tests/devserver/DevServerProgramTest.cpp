@@ -31,6 +31,7 @@ public:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&fa, out[0]);
+        posix_spawn_file_actions_addclose(&fa, out[1]);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -58,7 +59,8 @@ public:
                 buf_.erase(0, nl + 1);
                 return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
@@ -91,7 +93,7 @@ private:
 
 TEST(DevServerProgram, PrintsItsPortsAndAnswersTheSessionStart) {
     Program p({"--http-port", "0", "--game-port", "0", "--chat-port", "0", "--quiet"});
-    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.started()) << "cannot start " TANK_DEVSERVER_PROGRAM " (build the tank-devserver target)";
     auto line = p.readLine();
     ASSERT_TRUE(line);
     int httpPort = 0, gamePort = 0, chatPort = 0;
@@ -103,11 +105,10 @@ TEST(DevServerProgram, PrintsItsPortsAndAnswersTheSessionStart) {
 
     httplib::Client http("127.0.0.1", httpPort);
     http.set_read_timeout(5);
-    auto res = http.Post("/login.do", httplib::Params{{"action", "login.do"},
-                                                      {"m", "guestLogin"},
-                                                      {"account", ""},
-                                                      {"password", ""},
-                                                      {"channelId", "998"}});
+    auto res = http.Post(
+        "/login.do",
+        httplib::Params{
+            {"action", "login.do"}, {"m", "guestLogin"}, {"account", ""}, {"password", ""}, {"channelId", "998"}});
     ASSERT_TRUE(res);
     const Json login = Json::parse(res->body);
     ASSERT_EQ(login["code"], 0);
@@ -128,13 +129,13 @@ TEST(DevServerProgram, PrintsItsPortsAndAnswersTheSessionStart) {
 
 TEST(DevServerProgram, StopsOnInterrupt) {
     Program p({"--quiet"});
-    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.started()) << "cannot start " TANK_DEVSERVER_PROGRAM " (build the tank-devserver target)";
     ASSERT_TRUE(p.readLine());
     EXPECT_EQ(p.terminate(SIGINT), 0);
 }
 
 TEST(DevServerProgram, RefusesAMissingFixtureFolder) {
     Program p({"--fixtures", "/nonexistent/fixtures"});
-    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.started()) << "cannot start " TANK_DEVSERVER_PROGRAM " (build the tank-devserver target)";
     EXPECT_NE(p.wait(), 0);
 }

@@ -401,8 +401,8 @@ TEST_F(DevServerTest, ChatLoginAndLinesToEveryoneEncoded) {
     BlockingLink me, other;
     ASSERT_TRUE(me.connect(server().chatPort()));
     ASSERT_TRUE(other.connect(server().chatPort()));
-    auto login = call(me, "ChatAction", "loginInit", {{"sessionKey", key}, {"name", "钢铁指挥官"}, {"lv", 23}},
-                      "sesseionData");
+    auto login =
+        call(me, "ChatAction", "loginInit", {{"sessionKey", key}, {"name", "钢铁指挥官"}, {"lv", 23}}, "sesseionData");
     ASSERT_TRUE(login);
     EXPECT_EQ(login->callback, "sesseionData");
     EXPECT_EQ(body(login)["state"], 1);
@@ -502,7 +502,10 @@ TEST_F(DevServerTest, AccountMethodsAndTheirCodes) {
         {{{"m", "login"}, {"account", "newbie"}, {"password", "pw"}}, 0},
         {{{"m", "sdkLogin"}, {"sid", "u77"}, {"sign", "tok"}, {"param1", "p"}, {"param2", "c"}, {"param3", "cu"}}, 0},
         {{{"m", "sdkLogin"}, {"sid", ""}, {"sign", "tok"}}, 1005},
-        {{{"m", "bindAccount"}, {"account", "bound"}, {"password", "pw2"}, {"oldAccount", "nobody"},
+        {{{"m", "bindAccount"},
+          {"account", "bound"},
+          {"password", "pw2"},
+          {"oldAccount", "nobody"},
           {"oldPassword", "x"}},
          1002},
         {{{"m", "getServerHost"}, {"serverid", "3"}, {"version", "1.2.7"}}, 1007},
@@ -528,8 +531,11 @@ TEST_F(DevServerTest, BindTurnsAGuestIntoARegisteredAccount) {
     Json login = postLogin({{"m", "login"}, {"account", "keeper"}, {"password", "pw"}});
     EXPECT_EQ(login["code"], 0);
     EXPECT_EQ(login["data"]["type"], 1);
-    Json clash = postLogin(
-        {{"m", "bindAccount"}, {"account", "demo"}, {"password", "pw"}, {"oldAccount", "keeper"}, {"oldPassword", "pw"}});
+    Json clash = postLogin({{"m", "bindAccount"},
+                            {"account", "demo"},
+                            {"password", "pw"},
+                            {"oldAccount", "keeper"},
+                            {"oldPassword", "pw"}});
     EXPECT_EQ(clash["code"], 1001);
 }
 
@@ -641,8 +647,8 @@ TEST_F(DevServerTest, PayOrderTravelsEncryptedWithDollarsForPlus) {
     Json order;
     std::string cipher;
     for (int i = 0; i < 200 && cipher.find('+') == std::string::npos; ++i) {
-        order = {{"server_id", 1}, {"channel_id", "998"}, {"player_id", 10001},
-                 {"product_id", i},  {"order_amt", 600},    {"create_time", 1700000000}};
+        order = {{"server_id", 1},  {"channel_id", "998"}, {"player_id", 10001},
+                 {"product_id", i}, {"order_amt", 600},    {"create_time", 1700000000}};
         cipher = aes.aesEncrypt(order.dump());
     }
     ASSERT_NE(cipher.find('+'), std::string::npos);
@@ -716,4 +722,15 @@ TEST_F(DevServerTest, BadFixtureFolderIsReported) {
     DevServer s(o);
     EXPECT_THROW(s.start(), std::runtime_error);
     EXPECT_FALSE(s.running());
+}
+
+TEST(DevServerLifeCycle, StopRightAfterStartDoesNotHang) {
+    for (int i = 0; i < 20; ++i) {
+        Options o;
+        o.log = [](std::string_view) {};
+        DevServer s(o);
+        s.start();
+        s.stop();
+        EXPECT_FALSE(s.running());
+    }
 }

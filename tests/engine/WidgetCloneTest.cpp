@@ -235,7 +235,7 @@ TEST_F(WidgetCloneTest, EveryKindClonesItsOwnProperties) {
          },
          [](const NodePtr&, const NodePtr& c) {
              auto f = nodeCast<TextField>(c);
-             EXPECT_EQ(f->textContent(), "pw");
+             EXPECT_EQ(f->getString(), "pw");
              EXPECT_EQ(f->getDisplayText(), "**");
              EXPECT_EQ(f->getPlaceHolder(), "who");
              EXPECT_EQ(f->getMaxLength(), 8);

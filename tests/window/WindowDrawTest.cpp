@@ -5,18 +5,29 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 #include "WindowFixture.h"
+#include "engine/Armature.h"
 #include "engine/Button.h"
+#include "engine/CheckBox.h"
 #include "engine/ClippingNode.h"
+#include "engine/DrawNode.h"
+#include "engine/EditBox.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageView.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Layout.h"
+#include "engine/ListView.h"
+#include "engine/LoadingBar.h"
+#include "engine/ProgressTimer.h"
+#include "engine/RichText.h"
 #include "engine/ScrollView.h"
+#include "engine/Slider.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "engine/TextMetrics.h"
 
 using namespace engine;
@@ -163,6 +174,162 @@ TEST_F(WindowDrawTest, LinesBreakAsOnTheHeadlessBackendAndDrawWhereTheyWereLaidO
                 << "line " << i << " ends short of its last character";
         }
         label->removeFromParent();
+    }
+}
+
+TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
+    FileUtils::getInstance().addSearchPath(tempDir().string());
+    auto png = writePng(tempDir(), "img/fill.png", 100, 60, 0xFF30A0F0);
+    // Each node is made to fit a 180 x 150 cell of a 3 x 7 grid.
+    struct Case {
+        const char* what;
+        std::function<NodePtr()> make;
+    };
+    const Case cases[] = {
+        {"label with outline and shadow",
+         [] {
+             auto l = Label::createWithSystemFont("描边 Outline", "", 30);
+             l->enableOutline({255, 0, 0, 255}, 2);
+             l->enableShadow();
+             return l;
+         }},
+        {"rotated text", [] {
+             auto t = Text::create("旋转文字", "", 30);
+             t->setRotation(30);
+             t->setAnchorPoint({0.5f, 0.5f});
+             t->setPosition(90, 75);
+             auto holder = Node::create();
+             holder->addChild(t);
+             return holder;
+         }},
+        {"rich text", [] {
+             auto r = RichText::create();
+             r->pushBackElement(RichElementText::create(1, {255, 80, 80}, 255, "红色", "", 26));
+             r->pushBackElement(RichElementText::create(2, {80, 255, 80}, 255, " green", "", 26));
+             r->pushBackElement(RichElementNewLine::create(3));
+             r->pushBackElement(RichElementText::create(4, {255, 255, 255}, 255, "第二行", "", 26));
+             return r;
+         }},
+        {"loading bar without its image", [] {
+             auto b = LoadingBar::create("ui/no_bar.png", 60);
+             b->ignoreContentAdaptWithSize(false);
+             b->setContentSize({160, 30});
+             return b;
+         }},
+        {"loading bar", [png] { return LoadingBar::create(png, 50); }},
+        {"slider without images", [] {
+             auto s = Slider::create();
+             s->ignoreContentAdaptWithSize(false);
+             s->setContentSize({160, 20});
+             s->setPercent(40);
+             return s;
+         }},
+        {"selected check box without images", [] {
+             auto c = CheckBox::create();
+             c->ignoreContentAdaptWithSize(false);
+             c->setContentSize({60, 60});
+             c->setSelected(true);
+             return c;
+         }},
+        {"radial progress", [png] {
+             auto p = ProgressTimer::create(png);
+             p->setType(ProgressTimer::Type::RADIAL);
+             p->setPercentage(75);
+             return p;
+         }},
+        {"bar progress", [png] {
+             auto p = ProgressTimer::create(png);
+             p->setType(ProgressTimer::Type::BAR);
+             p->setMidpoint({0, 0.5f});
+             p->setBarChangeRate({1, 0});
+             p->setPercentage(30);
+             return p;
+         }},
+        {"gradient panel", [] {
+             auto l = Layout::create();
+             l->setContentSize({160, 120});
+             l->setBackGroundColorType(Layout::BackGroundColorType::GRADIENT);
+             l->setBackGroundColor({255, 0, 0}, {0, 0, 255});
+             return l;
+         }},
+        {"half transparent panel", [] {
+             auto l = Layout::create();
+             l->setContentSize({160, 120});
+             l->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+             l->setBackGroundColor({255, 255, 0});
+             l->setOpacity(128);
+             return l;
+         }},
+        {"shapes", [] {
+             auto d = DrawNode::create();
+             d->drawDot({30, 30}, 20, {255, 0, 0, 255});
+             d->drawSegment({60, 10}, {160, 100}, 4, {0, 255, 0, 255});
+             d->drawSolidPoly({{100, 10}, {160, 10}, {130, 60}}, {0, 0, 255, 255});
+             d->drawRect({5, 80}, {60, 140}, {255, 255, 255, 255});
+             return d;
+         }},
+        {"disabled button with a title", [] {
+             auto b = Button::create();
+             b->setContentSize({160, 60});
+             b->setTitleText("禁用");
+             b->setTitleFontSize(26);
+             b->setEnabled(false);
+             return b;
+         }},
+        {"button without its image", [] {
+             auto b = Button::create("ui/btn_missing.png");
+             b->ignoreContentAdaptWithSize(false);
+             b->setContentSize({160, 60});
+             return b;
+         }},
+        {"edit box", [] {
+             auto e = EditBox::create({160, 50});
+             e->setText("编辑 text");
+             e->setFontSize(24);
+             return e;
+         }},
+        {"list of items", [] {
+             auto list = ListView::create();
+             list->setContentSize({160, 120});
+             for (uint8_t i = 0; i < 5; ++i) {
+                 auto item = Layout::create();
+                 item->setContentSize({160, 40});
+                 item->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+                 item->setBackGroundColor({static_cast<uint8_t>(60 * i), 200, 100});
+                 list->pushBackCustomItem(item);
+             }
+             return list;
+         }},
+        {"armature", [] {
+             auto a = Armature::create("tank_body");
+             a->setContentSize({120, 80});
+             return a;
+         }},
+        {"flipped part of an image", [png] {
+             auto sp = Sprite::create(png, Rect(0, 0, 50, 60));
+             sp->setFlippedX(true);
+             sp->setScale(2);
+             return sp;
+         }},
+    };
+    std::vector<std::pair<const Case*, NodePtr>> placed;
+    int i = 0;
+    for (const auto& c : cases) {
+        auto cell = Node::create();
+        cell->setContentSize({180, 150});
+        cell->setPosition(20 + 200 * (i % 3), 1136 - 160 * (i / 3 + 1));
+        NodePtr n = c.make();
+        if (n->getAnchorPoint() == Vec2(0.5f, 0.5f) && n->getPosition() == Vec2(0, 0)) n->setPosition(90, 75);
+        cell->addChild(n);
+        scene()->addChild(cell);
+        placed.emplace_back(&c, cell);
+        ++i;
+    }
+    Picture pic = shoot();
+    for (const auto& [c, cell] : placed) {
+        SCOPED_TRACE(c->what);
+        SDL_Rect box = pixelBox(*cell);
+        EXPECT_GT(pic.countOther(box, kBlack), box.w * box.h / 50) << "drew (almost) nothing";
     }
 }
 

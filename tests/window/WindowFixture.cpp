@@ -8,6 +8,20 @@
 
 using engine::sdl::FillAllMapping;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TANK_WINDOW_TESTS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TANK_WINDOW_TESTS_ASAN)
+// Under the leak checker: libraries SDL opens at run time (X11 extensions, GL
+// drivers, sound plugins) stay mapped until the program ends, so what they
+// keep in their globals stays reachable instead of being reported from an
+// unnamed module. libdbus keeps a read buffer that SDL cannot free.
+extern "C" int dlclose(void*) { return 0; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int Picture::countOther(const SDL_Rect& r, uint32_t colour) const {
     int n = 0;
     for (int y = std::max(0, r.y); y < std::min(height, r.y + r.h); ++y) {
@@ -55,9 +69,12 @@ Picture Picture::load(const std::string& path) {
 }
 
 engine::sdl::WindowOptions WindowFixture::options() const {
-    engine::sdl::WindowOptions o;
+    // The environment may ask for the software renderer (TANK_SOFTWARE_RENDER);
+    // the size and sound are the tests' own.
+    engine::sdl::WindowOptions o = engine::sdl::WindowOptions::fromEnvironment();
     o.width = 360;
     o.height = 640;
+    o.fontPath.clear();
     o.sound = false;
     return o;
 }

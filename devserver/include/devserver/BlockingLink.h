@@ -34,7 +34,8 @@ public:
     // The next frame body, waiting at most `timeout`.
     Result receiveBody(std::string& body, std::chrono::milliseconds timeout = std::chrono::milliseconds{5000});
     // The next frame decoded as a reply or push; nothing on time-out, close or a bad body.
-    std::optional<platform::OrvNetReceived> receive(std::chrono::milliseconds timeout = std::chrono::milliseconds{5000});
+    std::optional<platform::OrvNetReceived> receive(std::chrono::milliseconds timeout = std::chrono::milliseconds{
+                                                        5000});
     // True when the server closes the link within the time-out (frames before the close are skipped).
     bool waitClosed(std::chrono::milliseconds timeout = std::chrono::milliseconds{5000});
 

@@ -51,10 +51,10 @@ struct Frame {
     Json body = Json::object();
     std::optional<std::string> rawJson;  // sent as the JSON text instead of body.dump()
     std::string msg;
-    Millis delay{0};                  // wait after the previous frame of the same reply (or the request)
-    std::optional<std::string> raw;   // bytes written as they are, no framing (broken frames)
-    bool toAllOnSide = false;         // send to every link of the request's side instead of its own
-    int to = 0;                       // another link to send to (0 = the request's own)
+    Millis delay{0};                 // wait after the previous frame of the same reply (or the request)
+    std::optional<std::string> raw;  // bytes written as they are, no framing (broken frames)
+    bool toAllOnSide = false;        // send to every link of the request's side instead of its own
+    int to = 0;                      // another link to send to (0 = the request's own)
 };
 
 // What a TCP handler answers: frames in order, each after its delay, then
@@ -69,8 +69,8 @@ struct Reply {
     static Reply none();
     static Reply dropLink(Millis after = Millis{0});
 
-    Reply& delayed(Millis d);       // the first frame waits d
-    Reply& twice();                 // the last frame is sent once more, right after
+    Reply& delayed(Millis d);  // the first frame waits d
+    Reply& twice();            // the last frame is sent once more, right after
     Reply& thenPush(std::string name, Json body, Millis after = Millis{0}, int32_t code = 1);
     Reply& thenDrop(Millis after = Millis{0});
 };
@@ -80,9 +80,9 @@ using TcpHandler = std::function<Reply(const TcpRequest&)>;
 // ---- HTTP ------------------------------------------------------------------
 
 struct HttpRequest {
-    std::string verb;  // "GET", "POST"
-    std::string path;  // without the leading "/": "login.do", "mbx_assist/getDomains.php"
-    std::string m;     // the field "m" (empty when absent)
+    std::string verb;                           // "GET", "POST"
+    std::string path;                           // without the leading "/": "login.do", "mbx_assist/getDomains.php"
+    std::string m;                              // the field "m" (empty when absent)
     std::map<std::string, std::string> fields;  // query and form fields, decoded
     std::string body;
 };
@@ -114,8 +114,8 @@ struct Options {
     int httpPort = 0;  // 0 picks a free port
     int gamePort = 0;
     int chatPort = 0;
-    std::string fixtures;     // folder of the fixture files; empty = the built-in folder
-    std::string aesSettings;  // settings file of the pay-order cipher; empty = the cipher's default
+    std::string fixtures;       // folder of the fixture files; empty = the built-in folder
+    std::string aesSettings;    // settings file of the pay-order cipher; empty = the cipher's default
     bool answerUnknown = true;  // a request without a handler gets code 1 and {} (else nothing)
     // Log lines of the server threads. Unset: standard error. The engine's log
     // is not used: it belongs to the frame-loop thread.

@@ -18,7 +18,7 @@ namespace devserver {
 struct Account {
     std::string account;
     std::string password;
-    int type = 1;  // 1 registered, 0 guest
+    int type = 1;                  // 1 registered, 0 guest
     std::map<int, int64_t> roles;  // server id -> player id
 };
 

@@ -74,6 +74,7 @@ public:
             table().effectOnChannel.clear();
         }
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quitSdlWhenIdle();
     }
 
     const char* name() const override { return "sdl"; }

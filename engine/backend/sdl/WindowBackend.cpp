@@ -34,6 +34,10 @@ constexpr SDL_Color kBackground{0, 0, 0, 255};
 
 }  // namespace
 
+void quitSdlWhenIdle() {
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 WindowOptions WindowOptions::fromEnvironment() {
     WindowOptions o;
     if (const char* size = std::getenv("TANK_WINDOW_SIZE"); size && *size) {
@@ -63,6 +67,7 @@ struct WindowBackend::Impl {
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<SceneRenderer> scene;
+    bool videoStarted = false;
     bool ttf = false;
     bool loader = false;
     std::string inputFieldRect;  // last text input rectangle set, to set it only on change
@@ -78,7 +83,8 @@ struct WindowBackend::Impl {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (ttf) TTF_Quit();
-        if (window || renderer) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        quitSdlWhenIdle();
     }
 
     // The frame is drawn into a texture of the drawable size, so that the
@@ -116,14 +122,14 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logf("window: no display ({})", SDL_GetError());
-        return nullptr;
+        return nullptr;  // Impl's destructor lets SDL go
     }
+    impl->videoStarted = true;
     int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
         logf("window: cannot open a window ({})", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     if (!options.softwareRenderer) {

@@ -43,8 +43,6 @@ std::optional<engine::Color3B> get(std::string_view name) {
 
 engine::Color3B getOrWhite(std::string_view name) { return get(name).value_or(White); }
 
-std::optional<engine::Color3B> tankTitleColor(long long color) {
-    return get("TankTitleColor" + std::to_string(color));
-}
+std::optional<engine::Color3B> tankTitleColor(long long color) { return get("TankTitleColor" + std::to_string(color)); }
 
 }  // namespace CommonColor

@@ -23,10 +23,12 @@ inline constexpr std::string_view loginMusic = "music/login.mp3";
 // replay play without a load delay: the two battle starts, the fire and hit
 // sounds of the four unit kinds, the star and the destruction.
 inline constexpr std::array<std::string_view, 12> preloadedEffects{
-    "res/sound/bldg_PK.mp3",           "res/sound/Fight_VS.mp3",           "res/sound/Fire_huo_jian.mp3",
-    "res/sound/Fire_jian_ji_che.mp3",  "res/sound/Fire_Tank.mp3",          "res/sound/Fire_zi_xing_huo_pao.mp3",
-    "res/sound/Hit_huo_jian.mp3",      "res/sound/Hit_jian_ji_che.mp3",    "res/sound/Hit_Tank.mp3",
-    "res/sound/Hit_zi_xing_huo_pao.mp3", "res/sound/star.mp3",             "res/sound/Tank_Dead.mp3",
+    "res/sound/bldg_PK.mp3",       "res/sound/Fight_VS.mp3",
+    "res/sound/Fire_huo_jian.mp3", "res/sound/Fire_jian_ji_che.mp3",
+    "res/sound/Fire_Tank.mp3",     "res/sound/Fire_zi_xing_huo_pao.mp3",
+    "res/sound/Hit_huo_jian.mp3",  "res/sound/Hit_jian_ji_che.mp3",
+    "res/sound/Hit_Tank.mp3",      "res/sound/Hit_zi_xing_huo_pao.mp3",
+    "res/sound/star.mp3",          "res/sound/Tank_Dead.mp3",
 };
 
 }  // namespace MusicAndEffect

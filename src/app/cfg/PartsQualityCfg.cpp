@@ -9,8 +9,7 @@ constexpr std::array<PartsQuality, 5> kQualities{{
     {"pic/accessory/accessory/btn_blueBg.png", "pic/accessory/accessory/btn_blueBg.png"},
     {"pic/accessory/accessory/btn_greenBg.png", "pic/accessory/warehouse/incomplete_peace/icon_fragmentBg_green.png"},
     {"pic/accessory/accessory/btn_blueBg.png", "pic/accessory/warehouse/incomplete_peace/icon_fragmentBg_blue.png"},
-    {"pic/accessory/accessory/btn_purpleBg.png",
-     "pic/accessory/warehouse/incomplete_peace/icon_fragmentBg_purple.png"},
+    {"pic/accessory/accessory/btn_purpleBg.png", "pic/accessory/warehouse/incomplete_peace/icon_fragmentBg_purple.png"},
     {"pic/accessory/accessory/btn_orange.png", "pic/accessory/warehouse/incomplete_peace/icon_fragmentBg_orange.png"},
 }};
 }  // namespace

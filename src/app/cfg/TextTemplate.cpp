@@ -45,11 +45,21 @@ std::optional<Spec> parseSpec(std::string_view tmpl, size_t at) {
     size_t i = at + 1;
     while (i < tmpl.size() && has(kFlags, tmpl[i])) {
         switch (tmpl[i]) {
-            case '-': s.left = true; break;
-            case '+': s.plus = true; break;
-            case ' ': s.space = true; break;
-            case '0': s.zero = true; break;
-            default: s.alt = true; break;
+            case '-':
+                s.left = true;
+                break;
+            case '+':
+                s.plus = true;
+                break;
+            case ' ':
+                s.space = true;
+                break;
+            case '0':
+                s.zero = true;
+                break;
+            default:
+                s.alt = true;
+                break;
         }
         ++i;
     }
@@ -119,12 +129,8 @@ std::string fmtSpec(const Spec& s, bool numeric) {
     }
     if (s.width > 0) f += std::to_string(s.width);
     if (numeric && s.precision && has(kFloatConversions, s.conversion)) f += "." + std::to_string(*s.precision);
-    switch (s.conversion) {
-        case 'x': f += 'x'; break;
-        case 'X': f += 'X'; break;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': f += s.conversion; break;
-        default: break;
-    }
+    // d, i, u and s take fmt's default presentation; the others name their own.
+    if (!has("dius", s.conversion)) f += s.conversion;
     f += '}';
     return f;
 }

@@ -1,5 +1,6 @@
 #include "app/data/TableFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,7 +44,7 @@ bool isDigits(std::string_view s) {
 
 // The whole number a JSON value holds, also when it is written as a decimal
 // with nothing after the point (5.0); absent for anything else.
-std::optional<int> wholeNumber(const Json& v) {
+std::optional<int> jsonWhole(const Json& v) {
     if (v.is_number_integer()) {
         if (v.is_number_unsigned()) {
             auto u = v.get<std::uint64_t>();
@@ -101,6 +102,58 @@ std::optional<std::pair<int, int>> parsePairKey(std::string_view key) {
     return std::make_pair(*a, *b);
 }
 
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(sep, start);
+        if (at == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+namespace {
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+}  // namespace
+
+std::optional<int> wholeNumber(std::string_view text) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> decimalNumber(std::string_view text) {
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string shortNumber(double v, int decimals) {
+    if (!std::isfinite(v)) return fmt::format("{}", v);
+    decimals = std::clamp(decimals, 0, 9);
+    std::string s = fmt::format("{:.{}f}", v, decimals);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
 std::string pairKey(int first, int second) { return std::to_string(first) + "_" + std::to_string(second); }
 
 const Json* RowReader::find(std::string_view field) const {
@@ -125,7 +178,7 @@ int RowReader::integer(std::string_view field, int def) const {
         missing(field, std::to_string(def));
         return def;
     }
-    auto n = wholeNumber(*v);
+    auto n = jsonWhole(*v);
     if (!n) {
         mistyped(field, "a whole number", std::to_string(def));
         return def;
@@ -136,7 +189,7 @@ int RowReader::integer(std::string_view field, int def) const {
 std::optional<int> RowReader::optionalInteger(std::string_view field) const {
     const Json* v = find(field);
     if (!v) return std::nullopt;
-    auto n = wholeNumber(*v);
+    auto n = jsonWhole(*v);
     if (!n) mistyped(field, "a whole number", "nothing");
     return n;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 // skipped and a mistyped field takes its default, each with a log line naming
 // the file.
 namespace TableFile {
+
+using engine::Json;
 
 // The text of a language key, absent for a key without a text.
 using TextLookup = std::function<std::optional<std::string>(std::string_view key)>;
@@ -34,6 +37,15 @@ std::optional<std::pair<int, int>> parsePairKey(std::string_view key);
 // The key of two numbers as the tables write it: decimal, no leading zeros.
 std::string pairKey(int first, int second);
 
+// Helpers for the cell texts of the rows. split keeps empty pieces and gives
+// at least one piece; the number readers take the whole piece (spaces around
+// it allowed) and give nothing for anything else.
+std::vector<std::string_view> split(std::string_view text, char sep);
+std::optional<int> wholeNumber(std::string_view text);
+std::optional<double> decimalNumber(std::string_view text);
+// A number with at most the given decimals, trailing zeros dropped: 19, 1.25, 0.5.
+std::string shortNumber(double v, int decimals = 2);
+
 // Logs a problem of one table file.
 void logProblem(std::string_view file, std::string_view what);
 
@@ -42,8 +54,7 @@ void logProblem(std::string_view file, std::string_view what);
 // the optional reads stay silent about a missing field.
 class RowReader {
 public:
-    RowReader(std::string_view file, std::string key, const Json& row)
-        : file_(file), key_(std::move(key)), row_(row) {}
+    RowReader(std::string_view file, std::string key, const Json& row) : file_(file), key_(std::move(key)), row_(row) {}
 
     int integer(std::string_view field, int def = 0) const;
     double number(std::string_view field, double def = 0) const;
@@ -74,5 +85,59 @@ private:
     std::string key_;
     const Json& row_;
 };
+
+// Rows keyed by a whole number, and rows keyed by a text such as "1_10"
+// (looked up with a string_view without a copy).
+template <typename Row>
+using IdRows = std::map<int, Row>;
+template <typename Row>
+using KeyRows = std::map<std::string, Row, std::less<>>;
+
+// Replaces `out` with the rows of the file, each made by `make(reader, id)`.
+// Rows whose key is not a whole number are skipped with a log line. False
+// when the file itself could not be read (the table is then empty).
+template <typename Row, typename Make>
+bool loadIdRows(std::string_view file, IdRows<Row>& out, Make make) {
+    out.clear();
+    auto rows = readRows(file);
+    if (!rows) return false;
+    for (auto& [key, json] : *rows) {
+        auto id = parseId(key);
+        if (!id) {
+            logProblem(file, "row key \"" + key + "\" is not a whole number; skipped");
+            continue;
+        }
+        RowReader reader(file, key, json);
+        if (auto again = reader.optionalInteger("id"); again && *again != *id)
+            reader.problem("its id " + std::to_string(*again) + " differs from its key; the key counts");
+        out.emplace(*id, make(reader, *id));
+    }
+    return true;
+}
+
+// The same for rows keyed by two numbers joined by "_"; `make(reader, first, second)`.
+template <typename Row, typename Make>
+bool loadPairRows(std::string_view file, KeyRows<Row>& out, Make make) {
+    out.clear();
+    auto rows = readRows(file);
+    if (!rows) return false;
+    for (auto& [key, json] : *rows) {
+        auto pair = parsePairKey(key);
+        if (!pair) {
+            logProblem(file, "row key \"" + key + "\" is not two numbers joined by \"_\"; skipped");
+            continue;
+        }
+        RowReader reader(file, key, json);
+        out.emplace(key, make(reader, pair->first, pair->second));
+    }
+    return true;
+}
+
+// The row under the key, or null.
+template <typename Map, typename Key>
+const typename Map::mapped_type* findRow(const Map& rows, const Key& key) {
+    auto it = rows.find(key);
+    return it == rows.end() ? nullptr : &it->second;
+}
 
 }  // namespace TableFile

@@ -36,20 +36,21 @@ const std::vector<Entry>& entries() {
          }},
         {"gallery_type2", "type2",
          [](auto&, auto&) {
-             PromptView::type2(StringRes::text("notice"), "确定要拆除这座建筑吗？拆除后资源不会返还。",
-                               StringRes::text("ok"), StringRes::text("cancel"), [] { report("type2: left"); },
-                               [] { report("type2: right"); });
+             PromptView::type2(
+                 StringRes::text("notice"), "确定要拆除这座建筑吗？拆除后资源不会返还。", StringRes::text("ok"),
+                 StringRes::text("cancel"), [] { report("type2: left"); }, [] { report("type2: right"); });
          }},
         {"gallery_type2green", "type2green",
          [](auto&, auto&) {
-             PromptView::type2green("", "漏签了一天，是否花费金币补签？", "补签", "重置", [] { report("type2green: left"); },
-                                    [] { report("type2green: right"); });
+             PromptView::type2green(
+                 "", "漏签了一天，是否花费金币补签？", "补签", "重置", [] { report("type2green: left"); },
+                 [] { report("type2green: right"); });
          }},
         {"gallery_type2WithConfirm", "type2WithConfirm",
          [](auto&, auto&) {
-             PromptView::type2WithConfirm(StringRes::text("notice"), StringRes::format("complete_cost", 20, StringRes::text("gold")),
-                                          StringRes::text("ok"), StringRes::text("cancel"),
-                                          [] { report("type2WithConfirm: spent"); });
+             PromptView::type2WithConfirm(
+                 StringRes::text("notice"), StringRes::format("complete_cost", 20, StringRes::text("gold")),
+                 StringRes::text("ok"), StringRes::text("cancel"), [] { report("type2WithConfirm: spent"); });
          }},
         {"gallery_inputOK", "inputOK",
          [](auto&, auto&) {

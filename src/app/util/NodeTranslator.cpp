@@ -37,7 +37,8 @@ std::shared_ptr<engine::Layout> makeBlocker() {
     b->setName(kInterceptViewName);
     b->setAnchorPoint({0, 0});
     b->setPosition(0, 0);
-    b->setContentSize({static_cast<float>(config::CONFIG_SCREEN_WIDTH), static_cast<float>(config::CONFIG_SCREEN_HEIGHT)});
+    b->setContentSize(
+        {static_cast<float>(config::CONFIG_SCREEN_WIDTH), static_cast<float>(config::CONFIG_SCREEN_HEIGHT)});
     b->setTouchEnabled(true);
     b->setSwallowTouches(true);
     return b;
@@ -52,10 +53,11 @@ std::shared_ptr<engine::Layout> timedBlocker(const NodePtr& scene, float seconds
     auto b = makeBlocker();
     scene->addChild(b, ZORDER_InterceptView);
     std::weak_ptr<engine::Layout> weak = b;
-    b->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create([weak, callback] {
-                                              if (auto self = weak.lock()) self->removeFromParent();
-                                              call(callback);
-                                          })));
+    b->runAction(
+        engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create([weak, callback] {
+                                     if (auto self = weak.lock()) self->removeFromParent();
+                                     call(callback);
+                                 })));
     return b;
 }
 
@@ -129,12 +131,12 @@ void flash(const NodePtr& node, Callback callback, int repeats, bool blocking) {
                 return;
             }
             auto channel = [&](uint8_t base, uint8_t flash) {
-                double v = f->t >= half ? flash + (base - flash) * (f->t - half) / half
-                                        : base + (flash - base) * f->t / half;
+                double v =
+                    f->t >= half ? flash + (base - flash) * (f->t - half) / half : base + (flash - base) * f->t / half;
                 return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
             };
-            n->setColor({channel(kWhite.r, kFlashColor.r), channel(kWhite.g, kFlashColor.g),
-                         channel(kWhite.b, kFlashColor.b)});
+            n->setColor(
+                {channel(kWhite.r, kFlashColor.r), channel(kWhite.g, kFlashColor.g), channel(kWhite.b, kFlashColor.b)});
         },
         0);
 }
@@ -215,17 +217,17 @@ void transUpBegin(const NodePtr& node, Callback callback) {
     std::weak_ptr<engine::Node> weakBlocker = slide->blocker;
     std::weak_ptr<engine::Node> weakNode = node;
     block(0.3f);
-    node->runAction(engine::Sequence::create(
-        engine::MoveBy::create(0.3f, {0, visibleHeight()}), engine::CallFunc::create([weakBlocker, weakNode, callback] {
-            removeNode(weakBlocker);
-            if (auto n = weakNode.lock()) {
-                if (DeferredSlide* s = findSlide(n); s && s->exitListener) {
-                    n->removeNodeEventListener(s->exitListener);
-                    s->exitListener = 0;
-                }
-            }
-            call(callback);
-        })));
+    node->runAction(engine::Sequence::create(engine::MoveBy::create(0.3f, {0, visibleHeight()}),
+                                             engine::CallFunc::create([weakBlocker, weakNode, callback] {
+                                                 removeNode(weakBlocker);
+                                                 if (auto n = weakNode.lock()) {
+                                                     if (DeferredSlide* s = findSlide(n); s && s->exitListener) {
+                                                         n->removeNodeEventListener(s->exitListener);
+                                                         s->exitListener = 0;
+                                                     }
+                                                 }
+                                                 call(callback);
+                                             })));
 }
 
 void btnEffect(const NodePtr& node, Callback callback) {
@@ -251,8 +253,8 @@ void transMoveBy(const NodePtr& node, float seconds, const engine::Vec2& offset,
 
 void transAlphaOnce(const NodePtr& node, bool opening, Callback callback) {
     if (!node) return;
-    node->runAction(engine::Sequence::create(engine::FadeTo::create(0.5f, opening ? 255 : 0),
-                                             endCall(std::move(callback))));
+    node->runAction(
+        engine::Sequence::create(engine::FadeTo::create(0.5f, opening ? 255 : 0), endCall(std::move(callback))));
 }
 
 void transAlpha(const NodePtr& node) {
@@ -270,8 +272,8 @@ engine::Action* transColorLoop(const NodePtr& node) {
 void transUpAndDown(const NodePtr& node, float angle) {
     if (!node) return;
     const engine::Vec2 offset{30 * std::sin(angle), 30 * std::cos(angle)};
-    node->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveBy::create(0.4f, offset), engine::MoveBy::create(0.4f, offset * -1.0f))));
+    node->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::MoveBy::create(0.4f, offset), engine::MoveBy::create(0.4f, offset * -1.0f))));
 }
 
 void changeColor(const NodePtr& node, Callback callback) { flash(node, std::move(callback), 0, true); }
@@ -287,8 +289,8 @@ std::shared_ptr<engine::Widget> showInterceptView(float seconds, Callback callba
 }
 
 engine::Scheduler::Id deltaDo(float seconds, Callback callback) {
-    return engine::Director::getInstance().getScheduler().scheduleGlobalOnce(
-        [callback](float) { call(callback); }, seconds);
+    return engine::Director::getInstance().getScheduler().scheduleGlobalOnce([callback](float) { call(callback); },
+                                                                             seconds);
 }
 
 engine::Scheduler::Id deltaDo(float seconds, Callback callback, std::weak_ptr<engine::Node> owner) {

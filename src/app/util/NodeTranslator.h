@@ -51,8 +51,7 @@ void transUpBegin(const engine::NodePtr& node, Callback callback = {});
 void btnEffect(const engine::NodePtr& node, Callback callback = {});
 // A won reward flying from its slot: placed at `from`, scale to 0.8 in 0.2 s,
 // then to 1.0 while moving to `to` in 0.2 s.
-void transMove(const engine::NodePtr& node, const engine::Vec2& from, const engine::Vec2& to,
-               Callback callback = {});
+void transMove(const engine::NodePtr& node, const engine::Vec2& from, const engine::Vec2& to, Callback callback = {});
 void transMoveBy(const engine::NodePtr& node, float seconds, const engine::Vec2& offset, Callback callback);
 // Fades in (opening) or out in 0.5 s.
 void transAlphaOnce(const engine::NodePtr& node, bool opening, Callback callback = {});

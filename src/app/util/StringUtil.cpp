@@ -1,6 +1,5 @@
 #include "app/util/StringUtil.h"
 
-
 namespace StringUtil {
 
 int getLength(std::string_view text) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <filesystem>
 #include <fstream>
+
 #include <set>
 
 #include "app/cfg/ResIconCfg.h"
@@ -86,7 +88,8 @@ TEST_F(StringResTest, ABrokenPatchedTableKeepsTheTextsInUse) {
 }
 
 TEST_F(StringResTest, PercentSignsAndTooFewValuesAreFormattedSafely) {
-    EXPECT_EQ(StringRes::format("Tank_Description_1", 50), "对火箭炮部队有伤害加成，可增加己方部队5%伤害，载重50单位资源");
+    EXPECT_EQ(StringRes::format("Tank_Description_1", 50),
+              "对火箭炮部队有伤害加成，可增加己方部队5%伤害，载重50单位资源");
     // The template wants three values; the missing ones stay as written.
     EXPECT_EQ(StringRes::format("gold_not_enough", 120), "需要120金币，当前拥有%d金币，还差%d金币。是否前往充值？");
     EXPECT_TRUE(logContains("takes more values than the 1 given"));
@@ -140,8 +143,7 @@ TEST_F(StringResTest, TheKeysOfTheSharedViewsExistWithThePlaceholdersTheirCaller
     for (const Case& c : {Case{"ok", 0}, Case{"cancel", 0}, Case{"notice", 0}, Case{"timeout", 0}, Case{"gold", 0},
                           Case{"complete_cost", 2}, Case{"gold_not_enough", 3}, Case{"error_input", 0},
                           Case{"error_input01", 0}, Case{"name_length_limit", 0}, Case{"exchangename_003", 1},
-                          Case{"exchangename_004", 0}, Case{"chenge_1", 0}, Case{"chenge_2", 0},
-                          Case{"chenge_3", 0}}) {
+                          Case{"exchangename_004", 0}, Case{"chenge_1", 0}, Case{"chenge_2", 0}, Case{"chenge_3", 0}}) {
         for (int code : {0, 1, 15}) {
             SCOPED_TRACE(std::string(c.key) + " in language " + std::to_string(code));
             StringRes::setLanguage(code);

@@ -233,14 +233,16 @@ TEST_F(NodeTranslatorTest, ADelayedCallNeverRunsInTheCallingFrameAndRunsOnce) {
 
 TEST_F(NodeTranslatorTest, ADelayedCallForAScreenThatHasGoneDoesNothing) {
     int ran = 0;
-    NodeTranslator::deltaDo(0.1f, [&] { ++ran; }, window);
+    NodeTranslator::deltaDo(
+        0.1f, [&] { ++ran; }, window);
     window->removeFromParent();
     window.reset();
     frames(10);
     EXPECT_EQ(ran, 0);
     auto kept = engine::Node::create();
     scene()->addChild(kept);
-    NodeTranslator::deltaDo(0.1f, [&] { ++ran; }, kept);
+    NodeTranslator::deltaDo(
+        0.1f, [&] { ++ran; }, kept);
     frames(10);
     EXPECT_EQ(ran, 1);
 }

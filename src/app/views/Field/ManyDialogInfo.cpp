@@ -1,6 +1,7 @@
 #include "app/views/Field/ManyDialogInfo.h"
 
 #include "app/cfg/StringRes.h"
+#include "app/data/gVIP.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/MyAudio.h"
@@ -28,7 +29,9 @@ void onTap(const std::shared_ptr<engine::Button>& button, std::function<void()> 
 
 }  // namespace
 
-std::optional<int> ManyDialogInfo::nextQueueVipLevel(int) { return std::nullopt; }
+std::optional<int> ManyDialogInfo::nextQueueVipLevel(int vipLv) {
+    return gVIP::levelLifting(gVIP::Limit::troopsNum, vipLv);
+}
 
 engine::NodePtr ManyDialogInfo::create_more_produce_queues() {
     auto parent = parentScene();
@@ -50,7 +53,8 @@ engine::NodePtr ManyDialogInfo::create_more_produce_queues() {
     auto content = page.find<engine::Text>("text_content");
     auto rechargePart = page.find("panel_recharge");
     if (target && *target < kMaxOfferedVip) {
-        if (content) content->setString(StringRes::format("vip_upgrade_needgold", player.vipLv, 0, *target));
+        const int missing = gVIP::expToReach(*target, static_cast<int>(player.vipExp)).value_or(0);
+        if (content) content->setString(StringRes::format("vip_upgrade_needgold", player.vipLv, missing, *target));
         if (auto vip = page.find<engine::Text>("text_vip")) vip->setString("VIP" + std::to_string(*target));
         onTap(page.find<engine::Button>("btn_recharge"), [close] {
             close();

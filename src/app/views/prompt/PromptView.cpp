@@ -1,6 +1,5 @@
 #include "app/views/prompt/PromptView.h"
 
-
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
@@ -318,7 +317,7 @@ void PromptView::sceneNotice(const NodePtr& parent, std::string_view text) {
         notice->runAction(engine::Sequence::create(engine::DelayTime::create(1.6f), engine::RemoveSelf::create()));
     }
     if (auto label = engine::LayoutLoader::find<engine::Text>(notice, std::string(kPanel) + "/text_coordinate",
-                                                             kSceneNoticeLayout)) {
+                                                              kSceneNoticeLayout)) {
         label->setString(text);
     }
 }

@@ -70,8 +70,7 @@ public:
                       std::string_view rightCaption, Fn leftFn = {}, Fn rightFn = {}, int zOrder = kDialogZOrder);
     // As type2 with the layout's own title and the right button drawn as the positive one.
     static void type2green(std::string_view title, std::string_view content, std::string_view leftCaption,
-                           std::string_view rightCaption, Fn leftFn = {}, Fn rightFn = {},
-                           int zOrder = kDialogZOrder);
+                           std::string_view rightCaption, Fn leftFn = {}, Fn rightFn = {}, int zOrder = kDialogZOrder);
     // The gold-spending confirmation with a "do not ask again" box. While the
     // player record's `useGoldConfirm` is set to something other than 1 the
     // left function runs at once and nothing is shown (unless there is no

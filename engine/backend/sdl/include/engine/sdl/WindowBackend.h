@@ -114,6 +114,10 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options = Wind
 // once each.
 std::unique_ptr<AudioBackend> createAudioBackend();
 
+// SDL itself (and what it keeps, such as its D-Bus link) is shut down once
+// no window and no sound backend uses it any more.
+void quitSdlWhenIdle();
+
 // Delivers the ends of effects that SDL_mixer reported from its own thread to
 // Audio::onEffectFinished, on the calling (frame-loop) thread. The window
 // backend calls it on every frame.

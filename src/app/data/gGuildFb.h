@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/data/TableFile.h"
+
+// The army-group dungeon's 25 stages, keyed "chapter_stage" ("1_1" .. "5_5").
+// The name is the text copied from the language table at load.
+namespace gGuildFb {
+
+struct Row {
+    std::string key;
+    int id = 0;  // 5 x (chapter - 1) + stage
+    std::string fbname;
+    std::string icon;  // one path, or five joined by ";", each without its ".png"
+    int expguild = 0;
+    std::string fbnameKey;
+};
+
+inline constexpr std::string_view kFile = "guildFb.json";
+inline constexpr int kChapters = 5;
+inline constexpr int kStagesPerChapter = 5;
+
+bool load(const TableFile::TextLookup& text);
+void clear();
+const Row* get(std::string_view key);
+const Row* get(int chapter, int stage);
+const TableFile::KeyRows<Row>& rows();
+std::string key(int chapter, int stage);
+
+// The stage's pictures with ".png": the main one first, then the extra ones
+// drawn behind it (the last the furthest back).
+std::vector<std::string> pictures(const Row& row);
+
+}  // namespace gGuildFb

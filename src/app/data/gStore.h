@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "app/data/TableFile.h"
+
+// Gold prices of the items sold, keyed by item id.
+namespace gStore {
+
+struct Row {
+    int id = 0;
+    int price = 0;  // gold for one item
+};
+
+inline constexpr std::string_view kFile = "store.json";
+
+bool load();
+void clear();
+const Row* get(int id);
+const TableFile::IdRows<Row>& rows();
+std::optional<int> price(int itemId);
+
+// The store tab: the items on sale, ascending by id, of the chosen bag tab;
+// items without an item row or a price are left out (with a log line).
+std::vector<int> storeTab(std::span<const int> onSale, int tab);
+
+}  // namespace gStore

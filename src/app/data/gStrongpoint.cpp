@@ -1,0 +1,72 @@
+#include "app/data/gStrongpoint.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/cfg/TextTemplate.h"
+
+namespace gStrongpoint {
+
+namespace {
+
+TableFile::IdRows<Row> gRows;
+
+}  // namespace
+
+bool load(const TableFile::TextLookup& text) {
+    return TableFile::loadIdRows(kFile, gRows, [&](const TableFile::RowReader& r, int id) {
+        Row row;
+        row.id = id;
+        row.terrid = r.integer("terrid");
+        row.type = r.integer("type");
+        if (const engine::Json* c = r.object("coordinate")) {
+            auto cr = r.nested(*c, "coordinate");
+            row.x = cr.integer("x");
+            row.y = cr.integer("y");
+        }
+        row.name = r.copiedText("name", text, &row.nameKey);
+        row.pic = r.text("pic");
+        row.occupy = r.number("occupy");
+        return row;
+    });
+}
+
+void clear() { gRows.clear(); }
+const Row* get(int id) { return TableFile::findRow(gRows, id); }
+const TableFile::IdRows<Row>& rows() { return gRows; }
+
+std::vector<const Row*> territory(int terrid) {
+    std::vector<const Row*> out;
+    for (const auto& [id, row] : gRows) {
+        if (row.terrid == terrid) out.push_back(&row);
+    }
+    return out;
+}
+
+std::string kindLabelKey(int type) { return "occupy_type_" + std::to_string(type); }
+
+std::string marchLabel(const Row& row, const TableFile::TextLookup& text) {
+    auto label = text ? text(kindLabelKey(row.type)) : std::nullopt;
+    return TextTemplate::format("%s(%s)", {label.value_or(""), row.name});
+}
+
+bool mergeInto(engine::Json& record) {
+    if (!record.is_object()) return false;
+    auto it = record.find("id");
+    if (it == record.end() || !it->is_number_integer()) return false;
+    // The id is read wide, so that a huge one cannot wrap onto a real row.
+    const auto id = it->get<std::int64_t>();
+    if (id < 0 || id > std::numeric_limits<int>::max()) return false;
+    const Row* row = get(static_cast<int>(id));
+    if (!row) return false;
+    record["id"] = row->id;
+    record["terrid"] = row->terrid;
+    record["type"] = row->type;
+    record["coordinate"] = {{"x", row->x}, {"y", row->y}};
+    record["name"] = row->name;
+    record["pic"] = row->pic;
+    record["occupy"] = row->occupy;
+    return true;
+}
+
+}  // namespace gStrongpoint

@@ -1,0 +1,360 @@
+#include "app/util/Connect.h"
+
+#include <atomic>
+
+#include "app/AppBase.h"
+#include "app/OrvNet/OrvSocketTCP.h"
+#include "app/cfg/StringRes.h"
+#include "app/util/Common.h"
+#include "app/util/JsonRecord.h"
+#include "app/util/RegisterCleanUp.h"
+#include "app/views/guide/NoviceGuide.h"
+#include "app/views/prompt/PromptView.h"
+#include "engine/Director.h"
+#include "engine/Guard.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "engine/Widget.h"
+#include "platform/OrvNetData.h"
+
+namespace {
+
+using engine::Json;
+using Link = std::shared_ptr<OrvSocketTCP>;
+
+// The channel id sent with every request. This build has no channel-SDK
+// bridge, and the facade's id without one is 998.
+constexpr int32_t kChannelId = 998;
+
+struct PushEntry {
+    std::string name;
+    Connect::PushHandler callback;
+    // The listener that attaches the entry, and the link it belongs to; a
+    // handle means nothing on any other link.
+    engine::Events::Handle event = 0;
+    std::weak_ptr<OrvSocketTCP> link;
+};
+
+// One request waiting for its reply.
+struct Pending {
+    std::string action;
+    std::string method;
+    std::string callbackName;
+    Connect::Callback callback;
+    Connect::FailCallback onFail;
+    std::weak_ptr<OrvSocketTCP> link;
+    engine::Events::Handle listener = 0;
+    std::string timeoutKey;  // empty without the wait flag
+    bool answered = false;
+};
+
+struct State {
+    Link socket;
+    std::map<std::string, PushEntry> dataCallBack;
+    Connect::ConnectFunc connectFunc;
+    std::function<void()> reConnectFunc;
+    int messageCount = 0;
+    std::weak_ptr<engine::Node> waitLayer;
+    std::shared_ptr<engine::TimelinePlayer> waitTimeline;
+    Connect::Sink sink;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+engine::Scheduler& scheduler() { return engine::Director::getInstance().getScheduler(); }
+
+// Keys unique in the run: a time-out never touches an entry of a later
+// director's scheduler.
+std::string nextTimeoutKey() {
+    static std::atomic<uint64_t> serial{0};
+    return "Connect.timeout#" + std::to_string(++serial);
+}
+
+bool isCurrent(const Link& link) { return link && link == st().socket; }
+
+bool attachedToCurrent(const PushEntry& e) { return e.event != 0 && isCurrent(e.link.lock()); }
+
+void attach(PushEntry& e, const Link& link) {
+    auto handler = e.callback;
+    e.event = link->addEventListener(e.name, [handler](const engine::Event& ev) {
+        if (!handler) return;
+        handler(JsonRecord::field(ev.data, "data"), static_cast<int>(JsonRecord::getInt(ev.data, "code", 0)));
+    });
+    e.link = link;
+}
+
+void fail(const Pending& p, int code) {
+    if (p.onFail) engine::runGuarded("Connect", [&] { p.onFail(code); });
+}
+
+void backToLogin() {
+    if (!app) {
+        engine::log("Connect: no application object; cannot return to the login scene");
+        return;
+    }
+    app->enterScene("LoginScene", Json::array({true}));
+}
+
+void onReply(const std::shared_ptr<Pending>& p, const engine::Event& e) {
+    // Only the first frame of a callback name counts.
+    if (p->answered) return;
+    p->answered = true;
+    if (!p->timeoutKey.empty()) scheduler().unschedule(p->timeoutKey, nullptr);
+    if (auto link = p->link.lock()) link->removeEventListener(p->listener);
+    Connect::closeLoad();
+
+    const int code = static_cast<int>(JsonRecord::getInt(e.data, "code", 0));
+    const Json& data = JsonRecord::field(e.data, "data");
+    if (code == 1) {
+        bool ok = true;
+        if (p->callback) {
+            ok = engine::runGuarded("Connect", [&] { p->callback(data); });
+            if (!ok) engine::logf("Connect: the callback of {} failed", p->callbackName);
+        }
+        if (ok) NoviceGuide::complete(p->action, p->method);
+        return;
+    }
+    engine::logf("Connect: {}.{} ({}) answered code {}", p->action, p->method, p->callbackName, code);
+    if (code == -2) {
+        Connect::reConnectNotBuild();
+    } else {
+        Common::showCodeInfo(code);
+    }
+    fail(*p, code);
+}
+
+void onTimeout(const std::shared_ptr<Pending>& p) {
+    if (p->answered) return;
+    engine::logf("Connect: no reply to {} within {} s", p->callbackName, Connect::CONECTTIME);
+    Connect::closeLoad();
+    PromptView::type1("", StringRes::text("timeout"), StringRes::text("ok"));
+    // The listener stays: a reply that comes later still runs the callback.
+    fail(*p, Connect::kFailTimeout);
+}
+
+}  // namespace
+
+void Connect::load() { RegisterCleanUp::register_(&Connect::cleanUp, true, "Connect"); }
+
+void Connect::conect(const std::string& host, int port, ConnectFunc onConnected, bool isReconnect) {
+    auto& s = st();
+    if (!isReconnect) openLoad();
+
+    Link previous = s.socket;
+    Link link = OrvSocketTCP::create(host, port, false);
+    s.socket = link;
+    s.connectFunc = onConnected;
+    s.reConnectFunc = [host, port, onConnected] { Connect::conect(host, port, onConnected, true); };
+    s.messageCount = 0;
+    if (previous) {
+        // Its pending replies and pushes are never to be called again.
+        previous->removeAllEventListeners();
+        previous->forceClose();
+    }
+
+    std::weak_ptr<OrvSocketTCP> weak = link;
+    auto cameUp = std::make_shared<bool>(false);
+    link->addEventListener(OrvSocketTCP::EVENT_CONNECTED,
+                           [weak, cameUp, onConnected, isReconnect](const engine::Event&) {
+                               auto self = weak.lock();
+                               if (!isCurrent(self)) return;
+                               *cameUp = true;
+                               closeLoad();
+                               engine::logf("Connect: connected to {}:{}{}", self->getHost(), self->getPort(),
+                                            isReconnect ? " (reconnect)" : "");
+                               if (onConnected) onConnected(isReconnect);
+                           });
+    link->addEventListener(OrvSocketTCP::EVENT_CONNECT_FAILURE, [weak, isReconnect](const engine::Event&) {
+        auto self = weak.lock();
+        if (!isCurrent(self)) return;
+        closeLoad();
+        if (isReconnect) {
+            engine::log("Connect: reconnect failed; trying again");
+            if (auto again = st().reConnectFunc) again();
+            return;
+        }
+        PromptView::type1("", StringRes::text("connect_error"), StringRes::text("ok"));
+    });
+    link->addEventListener(OrvSocketTCP::EVENT_CLOSE, [weak, cameUp, host, port, onConnected](const engine::Event&) {
+        auto self = weak.lock();
+        if (!isCurrent(self)) return;
+        // Only a link that came up and carried a request is reopened; a first
+        // connect that failed stays failed until the player tries again.
+        if (!*cameUp || st().messageCount <= 0) return;
+        engine::logf("Connect: link to {}:{} lost; reconnecting", host, port);
+        Connect::conect(host, port, onConnected, true);
+    });
+
+    Common::registerCodeFunc(-1, backToLogin);
+    Common::registerCodeFunc(-3, backToLogin);
+
+    if (!link->connect()) {
+        // No attempt was made (no host or port), so no event will come.
+        closeLoad();
+        if (!isReconnect) PromptView::type1("", StringRes::text("connect_error"), StringRes::text("ok"));
+    }
+}
+
+void Connect::sendMsg(const std::string& action, const std::string& method, const Json& data, Callback callback,
+                      bool isShowUI, FailCallback onFail) {
+    auto& s = st();
+    if (s.sink) {
+        s.sink(Request{action, method, data, std::move(callback), isShowUI, std::move(onFail)});
+        return;
+    }
+    Link link = s.socket;
+    if (!link) {
+        engine::logf("Connect: no link; {}.{} not sent", action, method);
+        if (onFail) engine::runGuarded("Connect", [&] { onFail(kFailNoLink); });
+        return;
+    }
+    auto p = std::make_shared<Pending>();
+    p->action = action;
+    p->method = method;
+    p->callbackName = method + std::to_string(++s.messageCount);
+    p->callback = std::move(callback);
+    p->onFail = std::move(onFail);
+    p->link = link;
+
+    if (isShowUI) {
+        openLoad();
+        p->timeoutKey = nextTimeoutKey();
+        engine::Scheduler::Options o;
+        o.interval = CONECTTIME;
+        o.delay = CONECTTIME;
+        o.times = 1;
+        o.key = p->timeoutKey;
+        scheduler().schedule([p](float) { onTimeout(p); }, o);
+    }
+    p->listener = link->addEventListener(p->callbackName, [p](const engine::Event& e) { onReply(p, e); });
+
+    if (!link->isConnected()) {
+        engine::logf("Connect: {}.{} as {} (link not connected: not written)", action, method, p->callbackName);
+        return;
+    }
+    const std::string body = data.is_null() ? std::string("null") : JsonRecord::dump(data);
+    const std::string frame = platform::OrvNetDataSend(action, method, body, p->callbackName, kChannelId);
+    if (frame.empty()) {
+        engine::logf("Connect: {}.{} as {} cannot be encoded; not written", action, method, p->callbackName);
+        return;
+    }
+    engine::logf("Connect: {}.{} as {}", action, method, p->callbackName);
+    link->send(frame);
+}
+
+void Connect::register_(const std::string& name, PushHandler handler) {
+    auto& s = st();
+    Link link = s.socket;
+    if (!link) {
+        engine::logf("Connect: no link; push handler '{}' not registered", name);
+        return;
+    }
+    auto it = s.dataCallBack.find(name);
+    if (it != s.dataCallBack.end() && attachedToCurrent(it->second)) link->removeEventListener(it->second.event);
+    PushEntry e;
+    e.name = name;
+    e.callback = std::move(handler);
+    attach(e, link);
+    s.dataCallBack[name] = std::move(e);
+}
+
+void Connect::unregister(const std::string& name) {
+    auto& s = st();
+    auto it = s.dataCallBack.find(name);
+    if (it == s.dataCallBack.end()) return;
+    if (attachedToCurrent(it->second)) s.socket->removeEventListener(it->second.event);
+    s.dataCallBack.erase(it);
+}
+
+void Connect::registerAllMsg() {
+    auto& s = st();
+    Link link = s.socket;
+    if (!link) return;
+    for (auto& [name, e] : s.dataCallBack) {
+        if (!attachedToCurrent(e)) attach(e, link);
+    }
+}
+
+void Connect::reConnectNotBuild() {
+    const std::string key = engine::UserDefault::getInstance().getStringForKey(kSessionKey);
+    sendMsg("LoginAction", "reConnect", Json{{"sessionKey", key}}, [](const Json& data) {
+        const int64_t state = JsonRecord::getInt(data, "state", -1);
+        if (state != 0) {
+            engine::logf("Connect: reConnect answered state {}; nothing to do", state);
+            return;
+        }
+        if (auto f = st().connectFunc) f(false);
+    });
+}
+
+void Connect::cleanUp() {
+    auto& s = st();
+    if (Link link = s.socket) {
+        link->forceClose();
+        link->removeAllEventListeners();
+    }
+    s.dataCallBack.clear();
+    s.socket.reset();
+}
+
+engine::NodePtr Connect::openLoad() {
+    closeLoad();
+    auto scene = engine::Director::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    // A full-screen widget that swallows every touch holds the layout, so the
+    // screen is blocked even when the layout is missing.
+    auto blocker = engine::Widget::create();
+    blocker->setName(kWaitLayerName);
+    blocker->setAnchorPoint({0, 0});
+    blocker->setPosition(0, 0);
+    blocker->setContentSize(engine::Director::getInstance().getVisibleSize());
+    blocker->setTouchEnabled(true);
+    blocker->setSwallowTouches(true);
+    auto layout = engine::LayoutLoader::load(kWaitLayout);
+    if (layout.root) {
+        blocker->addChild(layout.root);
+    } else {
+        engine::logf("Connect: the wait layer {} did not load; showing a plain blocker", kWaitLayout);
+    }
+    scene->addChild(blocker, kWaitLayerZOrder);
+    auto& s = st();
+    s.waitLayer = blocker;
+    s.waitTimeline = layout.timeline;
+    if (layout.timeline && layout.timeline->getDuration() > 0) {
+        layout.timeline->playTimeline(0, layout.timeline->getDuration(), true);
+    }
+    return blocker;
+}
+
+void Connect::closeLoad() {
+    auto& s = st();
+    if (auto layer = s.waitLayer.lock()) layer->removeFromParent();
+    s.waitLayer.reset();
+    s.waitTimeline.reset();
+}
+
+std::shared_ptr<OrvSocketTCP> Connect::getSocket() { return st().socket; }
+
+int Connect::getMessageCount() { return st().messageCount; }
+
+engine::NodePtr Connect::getWaitLayer() {
+    auto layer = st().waitLayer.lock();
+    return layer && layer->getParent() ? layer : nullptr;
+}
+
+std::vector<std::string> Connect::registeredNames() {
+    std::vector<std::string> out;
+    for (const auto& [name, e] : st().dataCallBack) out.push_back(name);
+    return out;
+}
+
+bool Connect::isAttached(const std::string& name) {
+    auto it = st().dataCallBack.find(name);
+    return it != st().dataCallBack.end() && attachedToCurrent(it->second);
+}
+
+void Connect::setSink(Sink sink) { st().sink = std::move(sink); }

@@ -1,0 +1,86 @@
+#include "app/util/DialogUtil.h"
+
+#include <cmath>
+
+#include "app/cfg/StringRes.h"
+#include "app/unit/PlayerData.h"
+#include "app/util/MyAudio.h"
+#include "app/views/prompt/PromptView.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Log.h"
+#include "engine/Widget.h"
+
+namespace DialogUtil {
+
+namespace {
+
+long long goldOwned() { return PlayerData::getInstanse()->basic().gold; }
+
+// False (and the recharge offer shown) when the price is above the gold owned.
+bool goldEnough(long long price) {
+    const long long own = goldOwned();
+    if (price <= own) return true;
+    PromptView::goldUnenought(price, own);
+    return false;
+}
+
+}  // namespace
+
+void addClickEvent(const engine::NodePtr& node, Fn fn) {
+    auto widget = engine::nodeCast<engine::Widget>(node);
+    if (!widget) {
+        engine::logf("DialogUtil: \"{}\" is not a widget and cannot take taps", node ? node->getName() : "");
+        return;
+    }
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener([fn = std::move(fn)](engine::Widget* w, engine::TouchEventType type) {
+        if (type != engine::TouchEventType::ENDED) return;
+        if (w->getTouchBeganPosition().distance(w->getTouchEndPosition()) >= kTapDistance) return;
+        MyAudio::playButtonEffect();
+        if (fn) fn();
+    });
+}
+
+void addClickEvent3(const engine::NodePtr& layout, std::string_view childName, Fn fn) {
+    auto child = engine::LayoutLoader::find(layout, childName, layout ? layout->getName() : "");
+    if (child) addClickEvent(child, std::move(fn));
+}
+
+void addClickEvent2(const engine::NodePtr& layout, Fn fn) { addClickEvent3(layout, "SwallowLayer", std::move(fn)); }
+
+long long getSpendByTime(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<long long>(std::ceil(seconds / 60.0));
+}
+
+void speedUp(double seconds, Fn fn) { LvupNow(getSpendByTime(seconds), std::move(fn)); }
+
+void LvupNow(long long price, Fn fn) {
+    if (!goldEnough(price)) return;
+    PromptView::type2WithConfirm("", StringRes::format("complete_cost", price, StringRes::text("coin")),
+                                 StringRes::text("ok"), StringRes::text("cancel"), std::move(fn));
+}
+
+void buy(long long price, std::string_view itemName, Fn fn) {
+    if (!goldEnough(price)) return;
+    PromptView::type2(StringRes::text("notice"), StringRes::format("but_notice", price, 1, itemName),
+                      StringRes::text("ok"), StringRes::text("cancel"), std::move(fn));
+}
+
+void buyWithTitle(long long price, std::string_view text, Fn fn) {
+    if (!goldEnough(price)) return;
+    PromptView::type2(StringRes::text("notice"), text, StringRes::text("ok"), StringRes::text("cancel"),
+                      std::move(fn));
+}
+
+void buy2(long long price, Fn fn) {
+    if (!goldEnough(price)) return;
+    if (fn) fn();
+}
+
+void cancel(Fn fn) {
+    PromptView::type2("", StringRes::text("cancel_queue"), StringRes::text("ok"), StringRes::text("cancel"),
+                      std::move(fn));
+}
+
+}  // namespace DialogUtil

@@ -1,0 +1,423 @@
+#include "app/util/Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/OrvNet/OrvSocketTCP.h"
+#include "app/util/RequestFixture.h"
+#include "app/views/prompt/PromptView.h"
+#include "support/LoopbackServer.h"
+
+using devserver::Frame;
+using devserver::Reply;
+using devserver::TcpRecord;
+using devserver::TcpRequest;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Reply silent(const TcpRequest&) { return Reply::none(); }
+
+}  // namespace
+
+class ConnectTest : public RequestFixture {
+protected:
+    // Makes the link carry a request, so that losing it reopens it.
+    void carryARequest() {
+        server().setHandler("PlayerAction", "heart", silent);
+        Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+        ASSERT_TRUE(server().waitForRequest("PlayerAction", "heart"));
+    }
+    // Drops the server's end of the current link and polls until the client
+    // has reconnected (the on-connected callback has run once more).
+    void dropAndReconnect() {
+        const size_t before = connects.size();
+        server().drop(serverLink());
+        deliver(0, true);
+        waitConnects(before + 1);
+    }
+};
+
+// ---- numbering and sending ----------------------------------------------------
+
+TEST_F(ConnectTest, RequestsAreNumberedPerLinkAfterTheirMethod) {
+    server().setHandler("PlayerAction", "heart", silent);
+    connect();
+    for (int i = 0; i < 12; ++i) Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+    auto twelfth = server().waitForRequest([](const TcpRecord& r) { return r.callback == "heart12"; });
+    ASSERT_TRUE(twelfth);
+    EXPECT_EQ(twelfth->action, "PlayerAction");
+    EXPECT_EQ(twelfth->channel, 998);
+    EXPECT_EQ(Connect::getMessageCount(), 12);
+
+    connect();
+    const int second = serverLink();
+    Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+    auto first = server().waitForRequest([second](const TcpRecord& r) { return r.connection == second; });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->callback, "heart1");
+}
+
+TEST_F(ConnectTest, TheBodyIsTheJsonTextOfTheData) {
+    const struct {
+        Json data;
+        std::string text;
+    } cases[] = {
+        {Json(), "null"},
+        {Json::object(), "{}"},
+        {Json{{"useGoldConfirm", 0}}, R"({"useGoldConfirm":0})"},
+        // Text that is not UTF-8 goes out replaced, never as an exception.
+        {Json{{"name", std::string("\xff\xfe")}}, "{\"name\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}"},
+    };
+    server().setHandler("TestAction", "body", silent);
+    connect();
+    int n = 0;
+    for (const auto& c : cases) {
+        Connect::sendMsg("TestAction", "body", c.data, {}, false);
+        const std::string name = "body" + std::to_string(++n);
+        auto r = server().waitForRequest([&name](const TcpRecord& rec) { return rec.callback == name; });
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->json, c.text);
+    }
+}
+
+TEST_F(ConnectTest, WithoutALinkNothingIsNumberedShownOrCalled) {
+    std::vector<int> failures;
+    const int count = Connect::getMessageCount();
+    Connect::sendMsg("PlayerAction", "heart", Json(), [](const Json&) { FAIL(); }, true,
+                     [&](int code) { failures.push_back(code); });
+    EXPECT_EQ(Connect::getMessageCount(), count);
+    EXPECT_EQ(waitLayers(), 0);
+    EXPECT_EQ(failures, std::vector<int>{Connect::kFailNoLink});
+    advance(Connect::CONECTTIME + 1);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+}
+
+// ---- the wait layer and the time-out ---------------------------------------------
+
+TEST_F(ConnectTest, OneWaitLayerThatTheFirstReplyRemovesWhileTheSecondKeepsItsTimeout) {
+    server().setHandler("TestAction", "answered", [](const TcpRequest&) { return Reply::ok({{"n", 1}}); });
+    server().setHandler("TestAction", "silent", silent);
+    connect();
+    Strings replies;
+    Connect::sendMsg("TestAction", "answered", Json(), [&](const Json&) { replies.push_back("answered"); });
+    Connect::sendMsg("TestAction", "silent", Json(), [&](const Json&) { replies.push_back("silent"); });
+    EXPECT_EQ(waitLayers(), 1);
+    ASSERT_TRUE(server().waitForRequest("TestAction", "silent"));
+
+    deliver();
+    EXPECT_EQ(replies, Strings{"answered"});
+    EXPECT_EQ(waitLayers(), 0);
+
+    advance(Connect::CONECTTIME - 0.3);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    advance(0.3);
+    EXPECT_EQ(dialogText(), text("timeout"));
+    EXPECT_TRUE(logContains("no reply to silent2"));
+    EXPECT_FALSE(logContains("no reply to answered1"));
+}
+
+TEST_F(ConnectTest, AReplyWithoutTheWaitFlagRemovesTheWaitLayerOfAnotherRequest) {
+    server().setHandler("TestAction", "silent", silent);
+    server().setHandler("PlayerAction", "heart", [](const TcpRequest&) { return Reply::ok({{"code", 0}}); });
+    connect();
+    Connect::sendMsg("TestAction", "silent");
+    EXPECT_EQ(waitLayers(), 1);
+    Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+    deliver();
+    EXPECT_EQ(waitLayers(), 0);
+}
+
+TEST_F(ConnectTest, TheWaitLayerSitsAboveDialogsBlocksTouchesAndLoopsItsTimeline) {
+    auto layer = Connect::openLoad();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getLocalZOrder(), Connect::kWaitLayerZOrder);
+    EXPECT_FALSE(probeTapGetsThrough());
+
+    auto spinner = layer->seekNodeByName("Image_spinner");
+    ASSERT_NE(spinner, nullptr) << "the layout did not load";
+    std::vector<float> angles;
+    for (int i = 0; i < 8; ++i) {
+        advance(0.4);
+        angles.push_back(spinner->getRotation());
+    }
+    // Still turning after several passes of its one-second loop.
+    EXPECT_NE(angles[6], angles[7]);
+
+    EXPECT_EQ(Connect::openLoad()->getName(), Connect::kWaitLayerName);
+    EXPECT_EQ(waitLayers(), 1);
+    Connect::closeLoad();
+    EXPECT_EQ(waitLayers(), 0);
+    EXPECT_TRUE(probeTapGetsThrough());
+}
+
+TEST_F(ConnectTest, AReplyAfterItsTimeoutStillRunsItsCallbackAndTellsTheGuide) {
+    server().setHandler("TestAction", "slow", silent);
+    connect();
+    Json got;
+    std::vector<int> failures;
+    Connect::sendMsg(
+        "TestAction", "slow", Json(), [&](const Json& d) { got = d; }, true,
+        [&](int code) { failures.push_back(code); });
+    auto req = server().waitForRequest("TestAction", "slow");
+    ASSERT_TRUE(req);
+    advance(Connect::CONECTTIME + 0.1);
+    EXPECT_EQ(dialogText(), text("timeout"));
+    EXPECT_EQ(waitLayers(), 0);
+    EXPECT_EQ(failures, std::vector<int>{Connect::kFailTimeout});
+
+    Frame late;
+    late.name = req->callback;
+    late.body = {{"late", true}};
+    server().sendFrame(req->connection, late);
+    deliver();
+    EXPECT_EQ(got, (Json{{"late", true}}));
+    EXPECT_EQ(guide, Strings{"TestAction.slow"});
+}
+
+TEST_F(ConnectTest, ASecondFrameOfOneCallbackNameIsIgnored) {
+    server().setHandler("TestAction", "twice", [](const TcpRequest&) { return Reply::ok({{"n", 1}}).twice(); });
+    connect();
+    int calls = 0;
+    Connect::sendMsg("TestAction", "twice", Json(), [&](const Json&) { ++calls; });
+    deliver(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(guide, Strings{"TestAction.twice"});
+}
+
+// ---- pushes ---------------------------------------------------------------------
+
+TEST_F(ConnectTest, RegisterWithoutALinkRegistersNothing) {
+    int calls = 0;
+    Connect::register_("notifyLvUp", [&](const Json&, int) { ++calls; });
+    EXPECT_TRUE(Connect::registeredNames().empty());
+    connect();
+    server().pushTo(serverLink(), "notifyLvUp", {{"lv", 2}});
+    deliver();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ConnectTest, ASecondRegisterOfANameReplacesTheFirstHandler) {
+    connect();
+    Strings got;
+    Connect::register_("notifyLvUp", [&](const Json&, int) { got.push_back("first"); });
+    Connect::register_("notifyLvUp", [&](const Json& d, int code) {
+        got.push_back("second " + d.dump() + " " + std::to_string(code));
+    });
+    server().pushTo(serverLink(), "notifyLvUp", {{"lv", 2}}, 7);
+    deliver();
+    EXPECT_EQ(got, Strings{R"(second {"lv":2} 7)"});
+}
+
+TEST_F(ConnectTest, RegisterAllMsgAttachesAnEntryToALinkOnlyOnce) {
+    connect();
+    int calls = 0;
+    Connect::register_("notifyLvUp", [&](const Json&, int) { ++calls; });
+    Connect::registerAllMsg();
+    Connect::registerAllMsg();
+    server().pushTo(serverLink(), "notifyLvUp", {{"lv", 2}});
+    deliver();
+    EXPECT_EQ(calls, 1);
+}
+
+// ---- losing the link --------------------------------------------------------------
+
+TEST_F(ConnectTest, ALostLinkIsReopenedSilentlyAndTheSessionStartGoesOutOnTheNewOne) {
+    server().setHandler("LoginAction", "initLogin", [](const TcpRequest&) { return Reply::ok({{"state", 1}}); });
+    onConnected = [](bool isReconnect) {
+        Connect::sendMsg("LoginAction", "initLogin", Json{{"isReconnect", isReconnect}}, {}, false);
+    };
+    connect();
+    deliver();
+    const int first = serverLink();
+    int pushes = 0;
+    Connect::register_("notifyLvUp", [&](const Json&, int) { ++pushes; });
+    // A request with the wait flag that the lost link never answers.
+    server().setHandler("TestAction", "lost", silent);
+    Connect::sendMsg("TestAction", "lost");
+    ASSERT_TRUE(server().waitForRequest("TestAction", "lost"));
+
+    dropAndReconnect();
+    EXPECT_EQ(connects, (std::vector<bool>{false, true}));
+    EXPECT_EQ(waitLayers(), 0);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    const int second = serverLink();
+    ASSERT_NE(second, first);
+    auto start = server().waitForRequest(
+        [second](const TcpRecord& r) { return r.connection == second && r.method == "initLogin"; });
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->callback, "initLogin1");
+    EXPECT_EQ(start->data, (Json{{"isReconnect", true}}));
+    size_t onFirst = 0;
+    for (const auto& r : server().tcpRequests()) onFirst += r.connection == first && r.method == "initLogin";
+    EXPECT_EQ(onFirst, 1u);
+
+    // The push handlers wait for the session start to attach them again.
+    deliver();
+    server().pushTo(second, "notifyLvUp", {{"lv", 3}});
+    deliver();
+    EXPECT_EQ(pushes, 0);
+    Connect::registerAllMsg();
+    server().pushTo(second, "notifyLvUp", {{"lv", 4}});
+    deliver();
+    EXPECT_EQ(pushes, 1);
+
+    // The request pending on the lost link ends with its time-out.
+    advance(Connect::CONECTTIME);
+    EXPECT_EQ(dialogText(), text("timeout"));
+}
+
+TEST_F(ConnectTest, ALinkThatCarriedNoRequestIsNotReopened) {
+    connect();
+    auto link = Connect::getSocket();
+    server().drop(serverLink());
+    deliver(0, true);
+    advance(1);
+    EXPECT_EQ(Connect::getSocket(), link);
+    EXPECT_EQ(connects.size(), 1u);
+}
+
+TEST_F(ConnectTest, UnregisterAfterAnUnresumedReconnectTouchesNoListenerOfTheNewLink) {
+    server().setHandler("LoginAction", "initLogin", [](const TcpRequest&) { return Reply::ok({{"state", 1}}); });
+    int sessionReplies = 0;
+    onConnected = [&](bool) {
+        Connect::sendMsg("LoginAction", "initLogin", Json(), [&](const Json&) { ++sessionReplies; }, false);
+    };
+    connect();
+    deliver();
+    Strings got;
+    Connect::register_("notifyOld", [&](const Json&, int) { got.push_back("old"); });
+    carryARequest();
+    dropAndReconnect();
+    deliver();
+    EXPECT_EQ(sessionReplies, 2);
+
+    // The new link's listeners are numbered afresh: the old entry's number now
+    // belongs to this one.
+    Connect::register_("notifyNew", [&](const Json&, int) { got.push_back("new"); });
+    Connect::unregister("notifyOld");
+    EXPECT_EQ(Connect::registeredNames(), Strings{"notifyNew"});
+    server().pushTo(serverLink(), "notifyOld", Json::object());
+    server().pushTo(serverLink(), "notifyNew", Json::object());
+    deliver(2);
+    EXPECT_EQ(got, Strings{"new"});
+}
+
+TEST_F(ConnectTest, AFailedReconnectIsFollowedAtOnceByTheNextWithoutADialog) {
+    connect();
+    carryARequest();
+    auto lost = Connect::getSocket();
+    const int fd = lost->tcp().nativeHandle();
+    server().stop();
+    ASSERT_TRUE(waitForIncoming(fd, 0, true));
+    advance(OrvSocketTCP::SOCKET_TICK_TIME);
+    auto firstTry = Connect::getSocket();
+    ASSERT_NE(firstTry, lost);
+    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.1);
+    auto secondTry = Connect::getSocket();
+    EXPECT_NE(secondTry, firstTry);
+    EXPECT_NE(secondTry, nullptr);
+    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.1);
+    EXPECT_NE(Connect::getSocket(), secondTry);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    EXPECT_EQ(waitLayers(), 0);
+    EXPECT_EQ(connects.size(), 1u);
+}
+
+TEST_F(ConnectTest, AFailedFirstConnectShowsItsDialogAndStaysFailed) {
+    LoopbackServer refusing(LoopbackServer::Kind::Refusing);
+    ASSERT_TRUE(refusing.ok());
+    Connect::conect("127.0.0.1", refusing.port(), [this](bool r) { connects.push_back(r); });
+    EXPECT_EQ(waitLayers(), 1);
+    auto link = Connect::getSocket();
+    Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.1);
+    EXPECT_EQ(dialogText(), text("connect_error"));
+    EXPECT_EQ(waitLayers(), 0);
+    // Though the link had a request numbered on it, it is not reopened.
+    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.1);
+    EXPECT_EQ(Connect::getSocket(), link);
+    Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+    EXPECT_EQ(Connect::getMessageCount(), 2);
+    EXPECT_TRUE(connects.empty());
+}
+
+// ---- result codes -----------------------------------------------------------------
+
+TEST_F(ConnectTest, ALoginCodeShowsItsPromptThenTheLoginSceneWhoseCleanUpClosesTheLinkForGood) {
+    const struct {
+        int code;
+        const char* key;
+    } cases[] = {{-1, "Prompt_36"}, {-3, "Prompt_37"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int before = loginScenes;
+        server().setHandler("TestAction", "login", [&c](const TcpRequest&) { return Reply::withCode(c.code); });
+        connect();
+        bool ran = false;
+        Connect::sendMsg("TestAction", "login", Json(), [&](const Json&) { ran = true; });
+        deliver();
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(dialogText(), text(c.key));
+        EXPECT_EQ(loginScenes, before);
+        std::weak_ptr<OrvSocketTCP> link = Connect::getSocket();
+
+        tapDialogOk();
+        EXPECT_EQ(loginScenes, before + 1);
+        EXPECT_EQ(Connect::getSocket(), nullptr);
+        frame();
+        advance(1);
+        // Closed without an event: no reconnect follows.
+        EXPECT_EQ(Connect::getSocket(), nullptr);
+        if (auto s = link.lock()) {
+            EXPECT_FALSE(s->isConnected());
+        }
+        EXPECT_TRUE(guide.empty());
+    }
+    EXPECT_EQ(connects, (std::vector<bool>{false, false}));
+}
+
+TEST_F(ConnectTest, OtherCodesShowTheirPromptAndNeverRunTheCallback) {
+    server().setHandler("TestAction", "fail", [](const TcpRequest&) { return Reply::withCode(7777); });
+    connect();
+    std::vector<int> failures;
+    Connect::sendMsg(
+        "TestAction", "fail", Json(), [](const Json&) { FAIL(); }, true, [&](int code) { failures.push_back(code); });
+    deliver();
+    EXPECT_EQ(dialogText(), "error code:7777");
+    EXPECT_EQ(failures, std::vector<int>{7777});
+    EXPECT_TRUE(guide.empty());
+}
+
+TEST_F(ConnectTest, CodeMinusTwoOffersTheSessionKeyAndStateZeroRerunsTheSessionStart) {
+    const struct {
+        int state;
+        std::vector<bool> connects;
+    } cases[] = {{0, {false, false}}, {3, {false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        connects.clear();
+        server().setHandler("TestAction", "lost", [](const TcpRequest&) { return Reply::withCode(-2); });
+        server().setHandler("LoginAction", "reConnect",
+                            [&c](const TcpRequest&) { return Reply::ok({{"state", c.state}}); });
+        connect();
+        Connect::sendMsg("TestAction", "lost");
+        deliver();
+        EXPECT_EQ(PromptView::currentPage(), nullptr);
+        EXPECT_EQ(waitLayers(), 1);
+        auto re = server().waitForRequest([&](const TcpRecord& r) {
+            return r.method == "reConnect" && r.connection == serverLink();
+        });
+        ASSERT_TRUE(re);
+        EXPECT_EQ(re->callback, "reConnect2");
+        EXPECT_EQ(re->data, (Json{{"sessionKey", "session-under-test"}}));
+        deliver();
+        EXPECT_EQ(connects, c.connects);
+        EXPECT_EQ(waitLayers(), 0);
+    }
+    // The session key goes out on the wire only.
+    EXPECT_FALSE(logContains("session-under-test"));
+}
