@@ -83,9 +83,7 @@ std::string_view parentFolder(std::string_view path) {
 // Reads one bone; false (after a log line) when it cannot be used.
 bool readBone(const Json& j, size_t index, std::string_view folder, std::string_view file, std::string_view armature,
               ArmatureBone& b) {
-    auto problem = [&](std::string_view what) {
-        logf("armature {}: \"{}\" bone {}: {}", file, armature, index, what);
-    };
+    auto problem = [&](std::string_view what) { logf("armature {}: \"{}\" bone {}: {}", file, armature, index, what); };
     if (!j.is_object()) {
         problem("not an object; skipped");
         return false;
@@ -248,9 +246,8 @@ std::shared_ptr<ArmatureFileData> readArmature(const Json& j, size_t index, std:
             if (aj.contains("events")) {
                 const Json& ev = aj["events"];
                 for (size_t e = 0; ev.is_array() && e < ev.size(); ++e) {
-                    const int frame = ev[e].is_object() && ev[e].contains("frame")
-                                          ? lj::integer(ev[e]["frame"]).value_or(-1)
-                                          : -1;
+                    const int frame =
+                        ev[e].is_object() && ev[e].contains("frame") ? lj::integer(ev[e]["frame"]).value_or(-1) : -1;
                     auto en = ev[e].is_object() && ev[e].contains("name") ? lj::string(ev[e]["name"]) : std::nullopt;
                     if (!en || frame < 0 || frame > a.frames) {
                         logf("armature {}: \"{}\" animation \"{}\": event {} is not {{\"frame\": 0..{}, \"name\"}}",
@@ -259,8 +256,8 @@ std::shared_ptr<ArmatureFileData> readArmature(const Json& j, size_t index, std:
                     }
                     a.events.push_back({frame, *en});
                 }
-                if (!ev.is_array()) logf("armature {}: \"{}\" animation \"{}\": \"events\" is not a list", file,
-                                         *name, a.name);
+                if (!ev.is_array())
+                    logf("armature {}: \"{}\" animation \"{}\": \"events\" is not a list", file, *name, a.name);
             }
             ArmatureFileData::Motion m;
             if (aj.contains("loop")) {
@@ -296,8 +293,8 @@ std::shared_ptr<ArmatureFileData> readArmature(const Json& j, size_t index, std:
                     }
                     tl["tracks"].push_back(std::move(tj));
                 }
-                if (!tracks.is_array()) logf("armature {}: \"{}\" animation \"{}\": \"tracks\" is not a list", file,
-                                             *name, a.name);
+                if (!tracks.is_array())
+                    logf("armature {}: \"{}\" animation \"{}\": \"tracks\" is not a list", file, *name, a.name);
                 m.timeline = TimelineData::fromJson(tl, file);
             }
             data->motions[a.name] = std::move(m);
@@ -378,7 +375,7 @@ bool ArmatureFactory::isSafeRelativePath(std::string_view path) {
 }
 
 std::vector<std::shared_ptr<ArmatureFileData>> ArmatureFactory::parse(std::string_view text, std::string_view folder,
-                                                                     std::string_view file) {
+                                                                      std::string_view file) {
     std::vector<std::shared_ptr<ArmatureFileData>> out;
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {

@@ -69,8 +69,8 @@ TEST_F(ArmatureFileTest, BrokenEntriesAreSkippedWithALogLine) {
     std::vector<std::string> bones;
     for (const auto& b : a.bones) bones.push_back(b.name);
     EXPECT_EQ(bones, (std::vector<std::string>{"root", "child", "pic", "o"}));
-    EXPECT_EQ(a.bones[1].parent, "");   // an unknown parent puts the bone at the top
-    EXPECT_EQ(a.bones[2].image, "");    // the picture would leave the folder
+    EXPECT_EQ(a.bones[1].parent, "");  // an unknown parent puts the bone at the top
+    EXPECT_EQ(a.bones[2].image, "");   // the picture would leave the folder
     EXPECT_EQ(a.bones[3].opacity, 255);
     // No box given: the top-level displays' box.
     EXPECT_FLOAT_EQ(a.box.origin.x, -5);

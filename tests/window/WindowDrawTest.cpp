@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "WindowFixture.h"
 #include "engine/Armature.h"
@@ -37,9 +37,7 @@ namespace {
 constexpr uint32_t kBlack = 0x000000;
 
 // Text is drawn near white: lighter than any placeholder fill.
-bool isBright(uint32_t p) {
-    return Picture::red(p) > 180 && Picture::green(p) > 180 && Picture::blue(p) > 180;
-}
+bool isBright(uint32_t p) { return Picture::red(p) > 180 && Picture::green(p) > 180 && Picture::blue(p) > 180; }
 
 SDL_Rect grow(const SDL_Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
@@ -160,16 +158,16 @@ TEST_F(WindowDrawTest, LinesBreakAsOnTheHeadlessBackendAndDrawWhereTheyWereLaidO
         for (size_t i = 0; i < windowed.lines.size(); ++i) {
             const TextLine& line = windowed.lines[i];
             float lineTop = top - windowed.lineHeight * static_cast<float>(i);
-            SDL_Rect band = pixelRect({box.minX() - 40, lineTop - windowed.lineHeight + 2, c.width + 80,
-                                       windowed.lineHeight - 4});
+            SDL_Rect band =
+                pixelRect({box.minX() - 40, lineTop - windowed.lineHeight + 2, c.width + 80, windowed.lineHeight - 4});
             auto [lo, hi] = pic.inkColumns(band, kBlack);
             ASSERT_GE(lo, 0) << "line " << i << " drew nothing";
             SDL_Rect laid = pixelRect({box.minX(), lineTop - windowed.lineHeight, line.width, windowed.lineHeight});
             EXPECT_GE(lo, laid.x - 1) << "line " << i;
             EXPECT_LE(hi, laid.x + laid.w + 1) << "line " << i;
-            float lastCell = TextMetrics::advance(TextMetrics::encode(TextMetrics::decode(line.text).substr(
-                                                      TextMetrics::length(line.text) - 1)),
-                                                  c.fontSize);
+            float lastCell = TextMetrics::advance(
+                TextMetrics::encode(TextMetrics::decode(line.text).substr(TextMetrics::length(line.text) - 1)),
+                c.fontSize);
             EXPECT_GE(hi, laid.x + laid.w - static_cast<int>(lastCell * window().mapping().scaleX()) - 1)
                 << "line " << i << " ends short of its last character";
         }
@@ -193,7 +191,8 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              l->enableShadow();
              return l;
          }},
-        {"rotated text", [] {
+        {"rotated text",
+         [] {
              auto t = Text::create("旋转文字", "", 30);
              t->setRotation(30);
              t->setAnchorPoint({0.5f, 0.5f});
@@ -202,7 +201,8 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              holder->addChild(t);
              return holder;
          }},
-        {"rich text", [] {
+        {"rich text",
+         [] {
              auto r = RichText::create();
              r->pushBackElement(RichElementText::create(1, {255, 80, 80}, 255, "红色", "", 26));
              r->pushBackElement(RichElementText::create(2, {80, 255, 80}, 255, " green", "", 26));
@@ -210,34 +210,39 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              r->pushBackElement(RichElementText::create(4, {255, 255, 255}, 255, "第二行", "", 26));
              return r;
          }},
-        {"loading bar without its image", [] {
+        {"loading bar without its image",
+         [] {
              auto b = LoadingBar::create("ui/no_bar.png", 60);
              b->ignoreContentAdaptWithSize(false);
              b->setContentSize({160, 30});
              return b;
          }},
         {"loading bar", [png] { return LoadingBar::create(png, 50); }},
-        {"slider without images", [] {
+        {"slider without images",
+         [] {
              auto s = Slider::create();
              s->ignoreContentAdaptWithSize(false);
              s->setContentSize({160, 20});
              s->setPercent(40);
              return s;
          }},
-        {"selected check box without images", [] {
+        {"selected check box without images",
+         [] {
              auto c = CheckBox::create();
              c->ignoreContentAdaptWithSize(false);
              c->setContentSize({60, 60});
              c->setSelected(true);
              return c;
          }},
-        {"radial progress", [png] {
+        {"radial progress",
+         [png] {
              auto p = ProgressTimer::create(png);
              p->setType(ProgressTimer::Type::RADIAL);
              p->setPercentage(75);
              return p;
          }},
-        {"bar progress", [png] {
+        {"bar progress",
+         [png] {
              auto p = ProgressTimer::create(png);
              p->setType(ProgressTimer::Type::BAR);
              p->setMidpoint({0, 0.5f});
@@ -245,14 +250,16 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              p->setPercentage(30);
              return p;
          }},
-        {"gradient panel", [] {
+        {"gradient panel",
+         [] {
              auto l = Layout::create();
              l->setContentSize({160, 120});
              l->setBackGroundColorType(Layout::BackGroundColorType::GRADIENT);
              l->setBackGroundColor({255, 0, 0}, {0, 0, 255});
              return l;
          }},
-        {"half transparent panel", [] {
+        {"half transparent panel",
+         [] {
              auto l = Layout::create();
              l->setContentSize({160, 120});
              l->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
@@ -260,7 +267,8 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              l->setOpacity(128);
              return l;
          }},
-        {"shapes", [] {
+        {"shapes",
+         [] {
              auto d = DrawNode::create();
              d->drawDot({30, 30}, 20, {255, 0, 0, 255});
              d->drawSegment({60, 10}, {160, 100}, 4, {0, 255, 0, 255});
@@ -268,7 +276,8 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              d->drawRect({5, 80}, {60, 140}, {255, 255, 255, 255});
              return d;
          }},
-        {"disabled button with a title", [] {
+        {"disabled button with a title",
+         [] {
              auto b = Button::create();
              b->setContentSize({160, 60});
              b->setTitleText("禁用");
@@ -276,19 +285,22 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              b->setEnabled(false);
              return b;
          }},
-        {"button without its image", [] {
+        {"button without its image",
+         [] {
              auto b = Button::create("ui/btn_missing.png");
              b->ignoreContentAdaptWithSize(false);
              b->setContentSize({160, 60});
              return b;
          }},
-        {"edit box", [] {
+        {"edit box",
+         [] {
              auto e = EditBox::create({160, 50});
              e->setText("编辑 text");
              e->setFontSize(24);
              return e;
          }},
-        {"list of items", [] {
+        {"list of items",
+         [] {
              auto list = ListView::create();
              list->setContentSize({160, 120});
              for (uint8_t i = 0; i < 5; ++i) {
@@ -300,12 +312,14 @@ TEST_F(WindowDrawTest, EveryKindOfNodeDrawsInsideItsCell) {
              }
              return list;
          }},
-        {"armature", [] {
+        {"armature",
+         [] {
              auto a = Armature::create("tank_body");
              a->setContentSize({120, 80});
              return a;
          }},
-        {"flipped part of an image", [png] {
+        {"flipped part of an image",
+         [png] {
              auto sp = Sprite::create(png, Rect(0, 0, 50, 60));
              sp->setFlippedX(true);
              sp->setScale(2);

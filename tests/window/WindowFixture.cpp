@@ -104,11 +104,11 @@ Picture WindowFixture::shoot() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::error_code ec;
         std::filesystem::create_directories(keep, ec);
-        std::filesystem::copy_file(path,
-                                   std::filesystem::path(keep) / (std::string(info->test_suite_name()) + "." +
-                                                                  info->name() + "." + std::to_string(++shots_) +
-                                                                  ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(
+            path,
+            std::filesystem::path(keep) /
+                (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++shots_) + ".png"),
+            std::filesystem::copy_options::overwrite_existing, ec);
     }
     return Picture::load(path);
 }

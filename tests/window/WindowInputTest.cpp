@@ -74,11 +74,18 @@ TEST_F(WindowInputTest, FocusChangesAreBackgroundAndForeground) {
     auto& events = director().getEvents();
     events.addEventListener(kEventEnterBackground, [&](const Event&) { seen.push_back("background"); });
     events.addEventListener(kEventEnterForeground, [&](const Event&) { seen.push_back("foreground"); });
+    frame();
+    seen.clear();
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     frame();
-    EXPECT_EQ(seen, (std::vector<std::string>{"background", "foreground"}));
+    // The X server may move the focus for real meanwhile: what holds is that a
+    // change is told once and the pushed ones were told in order.
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "background");
+    EXPECT_EQ(seen[1], "foreground");
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << "told twice";
 }
 
 TEST_F(WindowInputTest, LosingFocusCancelsATouchUnderWay) {

@@ -100,10 +100,9 @@ void Canvas::image(SDL_Texture* texture, const Affine& world, const Rect& r, flo
     if (r.size.width == 0 || r.size.height == 0 || color.a == 0) return;
     u0 = unit(u0), u1 = unit(u1), v0 = unit(v0), v1 = unit(v1);
     // Local y is up and v is down: the rectangle's top edge takes v0.
-    SDL_Vertex v[4] = {vertex(world, {r.minX(), r.minY()}, color, u0, v1),
-                       vertex(world, {r.maxX(), r.minY()}, color, u1, v1),
-                       vertex(world, {r.maxX(), r.maxY()}, color, u1, v0),
-                       vertex(world, {r.minX(), r.maxY()}, color, u0, v0)};
+    SDL_Vertex v[4] = {
+        vertex(world, {r.minX(), r.minY()}, color, u0, v1), vertex(world, {r.maxX(), r.minY()}, color, u1, v1),
+        vertex(world, {r.maxX(), r.maxY()}, color, u1, v0), vertex(world, {r.minX(), r.maxY()}, color, u0, v0)};
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (clippedAway() || !drawable(v, 4)) return;
     SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
@@ -111,8 +110,9 @@ void Canvas::image(SDL_Texture* texture, const Affine& world, const Rect& r, flo
 
 void Canvas::glyph(SDL_Texture* texture, const Affine& world, const Rect& r, SDL_Color color) {
     if (r.size.width == 0 || r.size.height == 0 || color.a == 0) return;
-    SDL_Vertex v[4] = {vertex(world, {r.minX(), r.minY()}, color, 0, 1), vertex(world, {r.maxX(), r.minY()}, color, 1, 1),
-                       vertex(world, {r.maxX(), r.maxY()}, color, 1, 0), vertex(world, {r.minX(), r.maxY()}, color, 0, 0)};
+    SDL_Vertex v[4] = {
+        vertex(world, {r.minX(), r.minY()}, color, 0, 1), vertex(world, {r.maxX(), r.minY()}, color, 1, 1),
+        vertex(world, {r.maxX(), r.maxY()}, color, 1, 0), vertex(world, {r.minX(), r.maxY()}, color, 0, 0)};
     if (clippedAway() || !drawable(v, 4)) return;
     if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
         float dx = std::round(v[3].position.x) - v[3].position.x;
@@ -135,7 +135,8 @@ void Canvas::fillGradient(const Affine& world, const Rect& r, const SDL_Color co
     if (r.size.width == 0 || r.size.height == 0) return;
     if (corners[0].a == 0 && corners[1].a == 0 && corners[2].a == 0 && corners[3].a == 0) return;
     SDL_Vertex v[4] = {vertex(world, {r.minX(), r.minY()}, corners[0]), vertex(world, {r.maxX(), r.minY()}, corners[1]),
-                       vertex(world, {r.maxX(), r.maxY()}, corners[2]), vertex(world, {r.minX(), r.maxY()}, corners[3])};
+                       vertex(world, {r.maxX(), r.maxY()}, corners[2]),
+                       vertex(world, {r.minX(), r.maxY()}, corners[3])};
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     if (clippedAway() || !drawable(v, 4)) return;
     SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuad, 6);

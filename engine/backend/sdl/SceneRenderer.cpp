@@ -72,9 +72,7 @@ SDL_Color hsv(float h, float s, float v, Uint8 a) {
     return {to8((r + m) * 255), to8((g + m) * 255), to8((b + m) * 255), a};
 }
 
-SDL_Color shaded(SDL_Color c, float shade) {
-    return {to8(c.r * shade), to8(c.g * shade), to8(c.b * shade), c.a};
-}
+SDL_Color shaded(SDL_Color c, float shade) { return {to8(c.r * shade), to8(c.g * shade), to8(c.b * shade), c.a}; }
 
 SDL_Color withAlpha(SDL_Color c, float alpha) { return {c.r, c.g, c.b, to8(c.a * alpha)}; }
 
@@ -127,6 +125,8 @@ SceneRenderer::Kind SceneRenderer::kindOf(const Node& n) {
         k = Kind::Slider;
     } else if (dynamic_cast<const Layout*>(p)) {
         k = Kind::Layout;
+    } else if (dynamic_cast<const RichText*>(p)) {
+        k = Kind::RichText;
     } else if (dynamic_cast<const Label*>(p)) {
         k = Kind::Label;
     } else if (dynamic_cast<const ProgressTimer*>(p)) {
@@ -184,9 +184,9 @@ void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r,
                 clipped = true;
             }
         }
-    } else if (auto* rich = dynamic_cast<RichText*>(&n)) {
+    } else if (kind == Kind::RichText) {
         // Formats now if pending, so its pieces are the children drawn below.
-        rich->getLines();
+        static_cast<RichText&>(n).getLines();
     }
     if (clipped && canvas_.clippedAway()) {
         canvas_.popClip();
@@ -216,9 +216,8 @@ SDL_Texture* SceneRenderer::textureOf(const TextureHandle& image, bool grey, Siz
     return drawableTexture(t, life_, grey);
 }
 
-bool SceneRenderer::drawImage(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color,
-                              bool scale9, const Rect& capInsets, const std::optional<Rect>& textureRect, bool flipX,
-                              bool flipY) {
+bool SceneRenderer::drawImage(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color, bool scale9,
+                              const Rect& capInsets, const std::optional<Rect>& textureRect, bool flipX, bool flipY) {
     Size px;
     SDL_Texture* tex = textureOf(image, p.grey, &px);
     if (!tex) return false;
@@ -296,17 +295,17 @@ void SceneRenderer::drawPlaceholder(const Paint& p, const Rect& box, std::string
                    box.minY() + (box.size.height + lh) / 2, lh, style);
 }
 
-bool SceneRenderer::drawImageOrPlaceholder(const Paint& p, const TextureHandle& image, const Rect& box,
-                                           SDL_Color color, bool scale9, const Rect& capInsets,
-                                           const std::optional<Rect>& textureRect, bool flipX, bool flipY) {
+bool SceneRenderer::drawImageOrPlaceholder(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color,
+                                           bool scale9, const Rect& capInsets, const std::optional<Rect>& textureRect,
+                                           bool flipX, bool flipY) {
     if (drawImage(p, image, box, color, scale9, capInsets, textureRect, flipX, flipY)) return true;
     if (image.empty()) return false;
     drawPlaceholder(p, box, imageStem(image.name()));
     return true;
 }
 
-void SceneRenderer::drawBar(const Paint& p, const TextureHandle& image, const Rect& box, float fraction,
-                            bool fromRight, bool scale9, const Rect& capInsets, std::string_view name) {
+void SceneRenderer::drawBar(const Paint& p, const TextureHandle& image, const Rect& box, float fraction, bool fromRight,
+                            bool scale9, const Rect& capInsets, std::string_view name) {
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     float w = box.size.width * fraction;
     Rect part(fromRight ? box.maxX() - w : box.minX(), box.minY(), w, box.size.height);
@@ -487,21 +486,22 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
     switch (kind) {
         case Kind::Plain:
         case Kind::ClippingNode:
+        case Kind::RichText:  // its pieces are its children
             return;
         case Kind::LayerColor:
             canvas_.fill(p.world, box, tint(p, 255, 255, 255));
             return;
         case Kind::Sprite: {
             auto& s = static_cast<Sprite&>(n);
-            drawImageOrPlaceholder(p, s.getTextureHandle(), box, tint(p, 255, 255, 255), false, {},
-                                   s.getTextureRect(), s.isFlippedX(), s.isFlippedY());
+            drawImageOrPlaceholder(p, s.getTextureHandle(), box, tint(p, 255, 255, 255), false, {}, s.getTextureRect(),
+                                   s.isFlippedX(), s.isFlippedY());
             return;
         }
         case Kind::Label: {
             auto& l = static_cast<Label&>(n);
             TextRenderer::Style style{tint(p, l.getTextColor()), &l.getEffects(), p.opacity, p.grey};
-            text_.drawLayout(canvas_, p.world, l.getTextLayout(), l.getFontSize(), box.size,
-                             l.getHorizontalAlignment(), l.getVerticalAlignment(), style);
+            text_.drawLayout(canvas_, p.world, l.getTextLayout(), l.getFontSize(), box.size, l.getHorizontalAlignment(),
+                             l.getVerticalAlignment(), style);
             return;
         }
         case Kind::Text: {
@@ -532,8 +532,7 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
                               : state == Button::DisplayState::PRESSED ? 1.3f
                                                                        : 1.0f;
                 std::string name = image.empty() ? n.getName() : imageStem(image.name());
-                drawPlaceholder(q, box, b.getTitleText().empty() ? std::string_view(name) : std::string_view(),
-                                shade);
+                drawPlaceholder(q, box, b.getTitleText().empty() ? std::string_view(name) : std::string_view(), shade);
             }
             TextRenderer::Style style{tint(q, b.getTitleColor()), nullptr, q.opacity, q.grey};
             text_.drawLayout(canvas_, q.world, b.getTitleTextLayout(), b.getTitleFontSize(), box.size,
@@ -610,8 +609,9 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
             auto& l = static_cast<Layout&>(n);
             uint8_t alpha = l.getBackGroundColorOpacity();
             if (l.getBackGroundColorType() == Layout::BackGroundColorType::SOLID) {
-                canvas_.fill(p.world, box, tint(p, l.getBackGroundColor().r, l.getBackGroundColor().g,
-                                                l.getBackGroundColor().b, alpha));
+                canvas_.fill(
+                    p.world, box,
+                    tint(p, l.getBackGroundColor().r, l.getBackGroundColor().g, l.getBackGroundColor().b, alpha));
             } else if (l.getBackGroundColorType() == Layout::BackGroundColorType::GRADIENT) {
                 // Start colour at the vector's tail, end colour at its head.
                 Vec2 v = l.getBackGroundColorVector();

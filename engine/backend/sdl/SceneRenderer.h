@@ -51,15 +51,16 @@ public:
         Slider,
         Layout,
         EditBox,
+        RichText,
         Armature,
     };
 
 private:
     struct Paint {
         Affine world;
-        float opacity = 1;      // 0..1, multiplied down the tree
+        float opacity = 1;          // 0..1, multiplied down the tree
         float r = 1, g = 1, b = 1;  // node colour, multiplied down the tree
-        bool grey = false;      // this node alone
+        bool grey = false;          // this node alone
     };
 
     Kind kindOf(const Node& n);

@@ -29,9 +29,11 @@ struct ChannelTable {
     std::vector<int> finished;
 };
 
+// Never destroyed: the Audio singleton may destroy its backend during static
+// destruction, after a table with a destructor would already be gone.
 ChannelTable& table() {
-    static ChannelTable t;
-    return t;
+    static auto* t = new ChannelTable;
+    return *t;
 }
 
 void channelDone(int channel) {

@@ -43,10 +43,10 @@ FontChoice findFont(const std::string& configuredPath, int configuredIndex) {
     }
     // Simplified Chinese first (the game's language), any Chinese face next,
     // then whatever sans-serif face there is.
-    const char* const specs[] = {"Noto Sans CJK SC:lang=zh-cn", ":lang=zh-cn", "sans-serif"};
+    const char* const patterns[] = {"Noto Sans CJK SC:lang=zh-cn", ":lang=zh-cn", "sans-serif"};
     bool cjk = false;
-    for (const char* spec : specs) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(spec));
+    for (const char* name : patterns) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
         if (!pattern) continue;
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);

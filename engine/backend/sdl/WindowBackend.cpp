@@ -94,17 +94,18 @@ struct WindowBackend::Impl {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
         if (frame && w == frameWidth && h == frameHeight) return true;
+        if (!frame && w == frameWidth && h == frameHeight) return false;  // failed at this size already
         if (frame) SDL_DestroyTexture(frame);
         frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         frameDrawn = false;
+        frameWidth = w;
+        frameHeight = h;
         if (!frame) {
-            logf("window: cannot make a {}x{} frame texture: {}", w, h, SDL_GetError());
-            frameWidth = frameHeight = 0;
+            logf("window: cannot make a {}x{} frame texture ({}); drawing straight to the window", w, h,
+                 SDL_GetError());
             return false;
         }
         SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-        frameWidth = w;
-        frameHeight = h;
         return true;
     }
 };
@@ -116,7 +117,6 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
     // method's own candidate window is shown where it has one.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Scaled images and glyphs are filtered, not point sampled (thin strokes
     // would drop out at small sizes).
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -133,8 +133,7 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
         return nullptr;
     }
     if (!options.softwareRenderer) {
-        impl->renderer =
-            SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!impl->renderer) logf("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
     }
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
@@ -164,7 +163,6 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
     SDL_GetRendererOutputSize(impl->renderer, &dw, &dh);
     logf("window: {}x{} points, {}x{} pixels, renderer {}, font {}", w, h, dw, dh, info.name ? info.name : "?",
          impl->text->hasFont() ? impl->text->fontPath() : std::string("none"));
-    if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) log("window: the renderer cannot draw into textures");
 
     auto backend = std::shared_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
     if (options.sound) Audio::getInstance().setBackend(createAudioBackend());
@@ -318,31 +316,36 @@ void WindowBackend::updateTextInput() {
 
 void WindowBackend::render(Director& director) {
     Impl& m = *impl_;
-    if (!m.ensureFrame()) return;
-    SDL_SetRenderTarget(m.renderer, m.frame);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;  // minimised
+    // Without a frame texture (a renderer that cannot draw into one) the
+    // frame goes straight to the window, and there is no screenshot of it.
+    bool offscreen = m.ensureFrame();
+    SDL_SetRenderTarget(m.renderer, offscreen ? m.frame : nullptr);
     SDL_SetRenderDrawColor(m.renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderSetClipRect(m.renderer, nullptr);
     SDL_RenderClear(m.renderer);
-    mapping_ = {director.getVisibleSize(),
-                {static_cast<float>(m.frameWidth), static_cast<float>(m.frameHeight)}};
+    mapping_ = {director.getVisibleSize(), {static_cast<float>(w), static_cast<float>(h)}};
     m.canvas->begin(mapping_);
     m.scene->setComposition(composition_);
     // Drawing reads the tree only; an exception from a node's accessor is
     // reported and the frame still reaches the screen.
     runGuarded("draw", [&] { m.scene->draw(director); });
     SDL_RenderSetClipRect(m.renderer, nullptr);
-    SDL_SetRenderTarget(m.renderer, nullptr);
-    SDL_RenderSetClipRect(m.renderer, nullptr);
-    SDL_RenderCopy(m.renderer, m.frame, nullptr, nullptr);
+    if (offscreen) {
+        SDL_SetRenderTarget(m.renderer, nullptr);
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+        SDL_RenderCopy(m.renderer, m.frame, nullptr, nullptr);
+    }
     SDL_RenderPresent(m.renderer);
-    m.frameDrawn = true;
+    m.frameDrawn = offscreen;
     m.text->endFrame();
 }
 
 bool WindowBackend::saveScreenshot(const std::string& path) {
     Impl& m = *impl_;
     if (!m.frameDrawn || !m.frame) {
-        logf("window: no frame drawn yet; no screenshot written to {}", path);
+        logf("window: no frame drawn yet (or none kept); no screenshot written to {}", path);
         return false;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m.frameWidth, m.frameHeight, 24, SDL_PIXELFORMAT_RGB24);

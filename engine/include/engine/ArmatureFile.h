@@ -33,7 +33,7 @@ struct ArmatureBone {
     bool visible = true;
     std::string image;  // relative to the armature's folder
     std::optional<Color3B> color;
-    Size size;               // of the display
+    Size size;                // of the display
     Vec2 anchor{0.5f, 0.5f};  // of the display, on the pivot
 };
 

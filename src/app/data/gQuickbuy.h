@@ -10,7 +10,7 @@
 namespace gQuickbuy {
 
 struct Row {
-    int id = 0;              // the resource tag
+    int id = 0;             // the resource tag
     std::string_view item;  // item ids joined by ","
 };
 

@@ -7,3 +7,12 @@
 // The running main city scene: empty before the first entry into the game
 // world and once the scene has gone. The parent of most windows.
 extern std::weak_ptr<engine::Scene> gWorldScene;
+
+// The main city's refreshes that other modules ask for.
+class WorldScene {
+public:
+    // Reloads the base: InterfaceAction loadInterface (with the wait layer
+    // unless told otherwise); a code-1 reply refills the player state. Does
+    // nothing without a running main city.
+    static void BaseQuest(bool isShowUI = true);
+};

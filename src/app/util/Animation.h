@@ -39,8 +39,7 @@ public:
                                            std::optional<std::string> animation = std::nullopt);
     // With the "#" options, for the given side.
     static engine::NodePtr createAnimationWithType(std::string_view descriptor,
-                                                   std::optional<std::string> animation = std::nullopt,
-                                                   Side side = {});
+                                                   std::optional<std::string> animation = std::nullopt, Side side = {});
     // The "custom" options (also callable directly).
     static engine::NodePtr createAnimationWithTypeData(std::string_view descriptor,
                                                        std::optional<std::string> animation = std::nullopt,

@@ -120,7 +120,13 @@ void onReply(const std::shared_ptr<Pending>& p, const engine::Event& e) {
     }
     engine::logf("Connect: {}.{} ({}) answered code {}", p->action, p->method, p->callbackName, code);
     if (code == -2) {
-        Connect::reConnectNotBuild();
+        // Offering the key again for the answer to the offer itself would
+        // only go round in circles with the server.
+        if (p->action == "LoginAction" && p->method == "reConnect") {
+            engine::log("Connect: the server has no session for the stored key either; not offering it again");
+        } else {
+            Connect::reConnectNotBuild();
+        }
     } else {
         Common::showCodeInfo(code);
     }

@@ -69,8 +69,7 @@ void buy(long long price, std::string_view itemName, Fn fn) {
 
 void buyWithTitle(long long price, std::string_view text, Fn fn) {
     if (!goldEnough(price)) return;
-    PromptView::type2(StringRes::text("notice"), text, StringRes::text("ok"), StringRes::text("cancel"),
-                      std::move(fn));
+    PromptView::type2(StringRes::text("notice"), text, StringRes::text("ok"), StringRes::text("cancel"), std::move(fn));
 }
 
 void buy2(long long price, Fn fn) {

@@ -12,20 +12,23 @@ const Json& field(const Json& obj, std::string_view key) {
     return it == obj.end() ? none : *it;
 }
 
-int64_t toInt(const Json& v, int64_t def) {
+std::optional<int64_t> toIntIfAny(const Json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
     if (v.is_number_unsigned()) {
         const uint64_t u = v.get<uint64_t>();
-        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? def : static_cast<int64_t>(u);
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
     }
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        // 2^63 is exact as a double; anything at or above it (or NaN) does not fit.
-        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return def;
+        // -2^63 and 2^63 are exact as doubles; anything outside (or NaN) does not fit.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
         return static_cast<int64_t>(d);
     }
-    return def;
+    return std::nullopt;
 }
+
+int64_t toInt(const Json& v, int64_t def) { return toIntIfAny(v).value_or(def); }
 
 double toNumber(const Json& v, double def) {
     if (!v.is_number()) return def;

@@ -23,6 +23,8 @@ const Json& field(const Json& obj, std::string_view key);
 // Whole numbers: integers as they are, fractions cut towards zero; anything
 // else, or a number outside the 64-bit range, gives the default.
 int64_t toInt(const Json& v, int64_t def = 0);
+// As toInt, absent where toInt gives its default.
+std::optional<int64_t> toIntIfAny(const Json& v);
 double toNumber(const Json& v, double def = 0);
 std::string toText(const Json& v, const std::string& def = {});
 // true/false, or a number (non-zero is true).
@@ -85,8 +87,7 @@ struct Reader {
     }
     void operator()(const char* key, std::optional<int64_t>& out) {
         known.insert(key);
-        const Json& v = field(src, key);
-        if (v.is_number()) out = toInt(v, 0);
+        if (auto v = toIntIfAny(field(src, key))) out = v;
     }
     void operator()(const char* key, Json& out) {
         known.insert(key);

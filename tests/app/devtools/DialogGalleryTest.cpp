@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppBase.h"
+#include "app/devtools/ScriptDriver.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/prompt/PromptView.h"
 
@@ -47,6 +48,45 @@ TEST_F(DialogGalleryTest, EachButtonOpensItsKind) {
     advance(0.5);
     EXPECT_EQ(director().getNotificationNode()->getChildrenCount(), toasts + 2);  // "flash: done"
     EXPECT_EQ(DialogGallery::buttonNames().size(), 12u);
+}
+
+TEST_F(DialogGalleryTest, AScriptOpensEveryDialogKind) {
+    ScriptDriver driver(R"(
+wait gallery_type1 1
+tap gallery_type1
+expect Text_content "这是一条只有一个按钮的提示。"
+tap Button_ok
+tap gallery_type2
+tap Button_cancel
+tap gallery_type2green
+tap Button_ok
+tap gallery_type2WithConfirm
+tap CheckBox_1
+tap btn_cancel
+tap gallery_inputOK
+type textfield ok
+tap btn_ok
+tap gallery_spendGold
+expect Text_content 是否花费50金币？
+tap Button_cancel
+tap gallery_goldUnenought
+tap Button_cancel
+tap gallery_openChangeName
+type text_input_name 新名字
+tap btn_positive
+tap gallery_chat
+tap btn_share_to_group
+tap gallery_sceneNotice
+wait text_coordinate 1
+tap gallery_toast
+)",
+                        "gallery.txt");
+    driver.start();
+    advance(5);
+    EXPECT_TRUE(driver.isFinished());
+    EXPECT_FALSE(driver.hasFailed()) << driver.failureMessage();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "setUseGoldConfirm");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(PlayerDataTest, AMissingOrMistypedFieldTakesItsDefault) {
         {Json::object(), 0, 1, std::nullopt},
         {{{"gold", 12.9}, {"useGoldConfirm", 0}, {"buildLimit", 30}}, 12, 0, 30},
         {{{"gold", "120"}, {"useGoldConfirm", "0"}, {"buildLimit", "30"}}, 0, 1, std::nullopt},
-        {{{"gold", 1e300}, {"useGoldConfirm", nullptr}}, 0, 1, std::nullopt},
+        {{{"gold", 1e300}, {"useGoldConfirm", nullptr}, {"buildLimit", -1e300}}, 0, 1, std::nullopt},
         {{{"gold", std::numeric_limits<uint64_t>::max()}}, 0, 1, std::nullopt},
         {{{"gold", -5}, {"useGoldConfirm", true}}, -5, 1, std::nullopt},
     };

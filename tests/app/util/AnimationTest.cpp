@@ -111,8 +111,8 @@ TEST_F(AnimationTest, DescriptorOptionsApplyBySide) {
 
 TEST_F(AnimationTest, UpdownPicksTheArmatureOfTheSideFromTheSameFolder) {
     for (bool top : {true, false}) {
-        auto a = armature(Animation::createAnimationWithType("art/tank/tank/dead;tank_dead;one_play#updown",
-                                                             std::nullopt, {top}));
+        auto a = armature(
+            Animation::createAnimationWithType("art/tank/tank/dead;tank_dead;one_play#updown", std::nullopt, {top}));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->getArmatureName(), top ? "up_tank_dead" : "down_tank_dead");
         EXPECT_EQ(a->getCurrentAnimation(), "one_play");
@@ -123,8 +123,7 @@ TEST_F(AnimationTest, NoneEmptyContainersAndUnknownOptions) {
     EXPECT_EQ(Animation::createAnimation("0"), nullptr);
     EXPECT_EQ(Animation::createAnimation(""), nullptr);
     EXPECT_EQ(Animation::createAnimationWithType("0#flipx", std::nullopt, {false}), nullptr);
-    EXPECT_EQ(Animation::createAnimationWithType("art/hit/hit1;hit1;one_play#scale", std::nullopt, {false}),
-              nullptr);
+    EXPECT_EQ(Animation::createAnimationWithType("art/hit/hit1;hit1;one_play#scale", std::nullopt, {false}), nullptr);
 
     auto empty = Animation::createAnimation("0@0");
     ASSERT_NE(empty, nullptr);
@@ -148,10 +147,10 @@ TEST_F(AnimationTest, AGivenAnimationReplacesTheThirdFieldOfEveryPart) {
 
 TEST_F(AnimationTest, WhatCannotBeBuiltSaysNotFoundAndGivesNone) {
     const char* cases[] = {
-        "art/nowhere;ghost;play",        // no file
-        "../outside;ghost;play",         // leaves the resource folders
-        "/abs/folder;ghost;play",        // absolute
-        "art/hit/hit1;ghost;one_play",   // the file has no such armature
+        "art/nowhere;ghost;play",       // no file
+        "../outside;ghost;play",        // leaves the resource folders
+        "/abs/folder;ghost;play",       // absolute
+        "art/hit/hit1;ghost;one_play",  // the file has no such armature
     };
     for (const char* d : cases) {
         SCOPED_TRACE(d);

@@ -140,7 +140,8 @@ TEST(Prompt_1Table, HoldsTheRowsTheClientNeedsWithTextsInEveryLanguage) {
     engine::FileUtils::getInstance().addSearchPath("src/");
     std::map<int, std::pair<std::string, int>> expected = {
         {9998, {"Prompt_1", 1}}, {9999, {"Prompt_2", 1}}, {-1, {"Prompt_36", 1}}, {-3, {"Prompt_37", 1}}};
-    const int types[] = {0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+    const int types[] = {0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1,
+                         1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1};
     for (int code = 2; code <= 33; ++code) expected[code] = {"Prompt_" + std::to_string(code + 1), types[code - 2]};
 
     for (int language : {StringRes::kSimplifiedChinese, StringRes::kTraditionalChinese, StringRes::kEnglish}) {

@@ -87,8 +87,9 @@ TEST_F(ConnectTest, TheBodyIsTheJsonTextOfTheData) {
 TEST_F(ConnectTest, WithoutALinkNothingIsNumberedShownOrCalled) {
     std::vector<int> failures;
     const int count = Connect::getMessageCount();
-    Connect::sendMsg("PlayerAction", "heart", Json(), [](const Json&) { FAIL(); }, true,
-                     [&](int code) { failures.push_back(code); });
+    Connect::sendMsg(
+        "PlayerAction", "heart", Json(), [](const Json&) { FAIL(); }, true,
+        [&](int code) { failures.push_back(code); });
     EXPECT_EQ(Connect::getMessageCount(), count);
     EXPECT_EQ(waitLayers(), 0);
     EXPECT_EQ(failures, std::vector<int>{Connect::kFailNoLink});
@@ -176,6 +177,7 @@ TEST_F(ConnectTest, AReplyAfterItsTimeoutStillRunsItsCallbackAndTellsTheGuide) {
     deliver();
     EXPECT_EQ(got, (Json{{"late", true}}));
     EXPECT_EQ(guide, Strings{"TestAction.slow"});
+    EXPECT_FALSE(logContains("late")) << "reply bodies stay out of the log";
 }
 
 TEST_F(ConnectTest, ASecondFrameOfOneCallbackNameIsIgnored) {
@@ -284,7 +286,8 @@ TEST_F(ConnectTest, UnregisterAfterAnUnresumedReconnectTouchesNoListenerOfTheNew
     server().setHandler("LoginAction", "initLogin", [](const TcpRequest&) { return Reply::ok({{"state", 1}}); });
     int sessionReplies = 0;
     onConnected = [&](bool) {
-        Connect::sendMsg("LoginAction", "initLogin", Json(), [&](const Json&) { ++sessionReplies; }, false);
+        Connect::sendMsg(
+            "LoginAction", "initLogin", Json(), [&](const Json&) { ++sessionReplies; }, false);
     };
     connect();
     deliver();
@@ -401,16 +404,16 @@ TEST_F(ConnectTest, CodeMinusTwoOffersTheSessionKeyAndStateZeroRerunsTheSessionS
         SCOPED_TRACE(c.state);
         connects.clear();
         server().setHandler("TestAction", "lost", [](const TcpRequest&) { return Reply::withCode(-2); });
-        server().setHandler("LoginAction", "reConnect",
-                            [&c](const TcpRequest&) { return Reply::ok({{"state", c.state}}); });
+        server().setHandler("LoginAction", "reConnect", [&c](const TcpRequest&) {
+            return Reply::ok({{"state", c.state}});
+        });
         connect();
         Connect::sendMsg("TestAction", "lost");
         deliver();
         EXPECT_EQ(PromptView::currentPage(), nullptr);
         EXPECT_EQ(waitLayers(), 1);
-        auto re = server().waitForRequest([&](const TcpRecord& r) {
-            return r.method == "reConnect" && r.connection == serverLink();
-        });
+        auto re = server().waitForRequest(
+            [&](const TcpRecord& r) { return r.method == "reConnect" && r.connection == serverLink(); });
         ASSERT_TRUE(re);
         EXPECT_EQ(re->callback, "reConnect2");
         EXPECT_EQ(re->data, (Json{{"sessionKey", "session-under-test"}}));
@@ -420,4 +423,21 @@ TEST_F(ConnectTest, CodeMinusTwoOffersTheSessionKeyAndStateZeroRerunsTheSessionS
     }
     // The session key goes out on the wire only.
     EXPECT_FALSE(logContains("session-under-test"));
+}
+
+TEST_F(ConnectTest, CodeMinusTwoToTheOfferItselfEndsTheOffers) {
+    server().setHandler("TestAction", "lost", [](const TcpRequest&) { return Reply::withCode(-2); });
+    server().setHandler("LoginAction", "reConnect", [](const TcpRequest&) { return Reply::withCode(-2); });
+    connect();
+    Connect::sendMsg("TestAction", "lost");
+    deliver();
+    ASSERT_TRUE(server().waitForRequest("LoginAction", "reConnect"));
+    deliver();
+    // The link keeps its order: once the marker is in, an offer sent before it is too.
+    server().setHandler("TestAction", "marker", silent);
+    Connect::sendMsg("TestAction", "marker", Json(), {}, false);
+    ASSERT_TRUE(server().waitForRequest("TestAction", "marker"));
+    EXPECT_EQ(server().countRequests("LoginAction", "reConnect"), 1u);
+    EXPECT_EQ(waitLayers(), 0);
+    EXPECT_EQ(connects.size(), 1u);
 }

@@ -44,7 +44,8 @@ TEST_F(DialogUtilTest, SpeedUpCostsOneGoldPerStartedMinute) {
         double seconds;
         long long price;
     };
-    for (const auto& c : {Case{1, 1}, Case{60, 1}, Case{61, 2}, Case{600, 10}, Case{59.5, 1}, Case{0, 0}, Case{-3, 0}}) {
+    for (const auto& c :
+         {Case{1, 1}, Case{60, 1}, Case{61, 2}, Case{600, 10}, Case{59.5, 1}, Case{0, 0}, Case{-3, 0}}) {
         EXPECT_EQ(DialogUtil::getSpendByTime(c.seconds), c.price) << c.seconds;
     }
     setPlayerRecord({{"gold", 1000}});

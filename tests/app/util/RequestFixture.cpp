@@ -163,4 +163,6 @@ int RequestFixture::waitLayers() {
     return count;
 }
 
-std::string RequestFixture::text(const std::string& key) { return StringRes::get(key).value_or("<missing " + key + ">"); }
+std::string RequestFixture::text(const std::string& key) {
+    return StringRes::get(key).value_or("<missing " + key + ">");
+}

@@ -74,7 +74,7 @@ void use(const std::shared_ptr<Card>& card, const std::shared_ptr<Row>& row, int
             if (getInt(data, "state") != 1) return;
             showCount(*row, getInt(data, "count"));
             Connect::sendMsg(
-                "PlayerAction", "getPlayerInfo", engine::Json::object(),
+                "PlayerAction", "getPlayerInfo", engine::Json(),
                 [card, row](const engine::Json& info) {
                     PlayerData::getInstanse()->applyPlayerInfo(info);
                     if (card->callback) card->callback();

@@ -1,5 +1,7 @@
 #include "app/views/public/ResNeedPopInfo.h"
 
+#include <fmt/format.h>
+
 #include "app/IncludeList.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
@@ -30,8 +32,16 @@ std::shared_ptr<engine::ListView> listOf(const NodePtr& card) {
     return engine::LayoutLoader::find<engine::ListView>(card, kList, ResNeedPopInfo::kLayout);
 }
 
-// Numbers as the requirement rows show them (the cell format's toNum).
-std::string toNum(int64_t v) { return std::to_string(v); }
+// Amounts as the cell formats write them: whole below 1,000, then K, M and G
+// with one decimal; nothing from 10^12 up.
+std::string toNum(int64_t value) {
+    const double v = static_cast<double>(value);
+    if (v < 1e3) return std::to_string(value);
+    if (v < 1e6) return fmt::format("{:.1f}K", v / 1e3);
+    if (v < 1e9) return fmt::format("{:.1f}M", v / 1e6);
+    if (v < 1e12) return fmt::format("{:.1f}G", v / 1e9);
+    return {};
+}
 
 }  // namespace
 
@@ -76,7 +86,8 @@ void ResNeedPopInfo::updateAllView(const engine::NodePtr& card, const engine::No
 
     std::vector<Requirement> rows;
     if (b.templateId != Buildings::kCommandCentre) {
-        rows.push_back({"", StringRes::text("Building_Name_1"), next, Buildings::baseBuildLv(Buildings::kCommandCentre), 0});
+        rows.push_back(
+            {"", StringRes::text("Building_Name_1"), next, Buildings::baseBuildLv(Buildings::kCommandCentre), 0});
     }
     rows.push_back({ResIconCfg::path("ferrum"), StringRes::text("iron_ore"), cost ? cost->fe : 0, basic.ferrum, 2});
     rows.push_back({ResIconCfg::path("oil"), StringRes::text("oil"), cost ? cost->oil : 0, basic.oil, 3});

@@ -54,8 +54,8 @@ TEST_F(ManyDialogInfoTest, AtTheTopLevelItOnlySaysSo) {
 }
 
 TEST_F(ManyDialogInfoTest, TheLayoutHasEveryNodeTheDialogUses) {
-    EXPECT_TRUE(engine::LayoutLoader::missingNames(ManyDialogInfo::kMoreQueuesLayout,
-                                                   {"text_content", "text_vip", "panel_recharge", "btn_recharge",
-                                                    "btn_go", "btn_close"})
+    EXPECT_TRUE(engine::LayoutLoader::missingNames(
+                    ManyDialogInfo::kMoreQueuesLayout,
+                    {"text_content", "text_vip", "panel_recharge", "btn_recharge", "btn_go", "btn_close"})
                     .empty());
 }

@@ -71,7 +71,7 @@ TEST_F(ExpandListViewTest, OpeningARowSlidesItToTheTopWithItsDetailBelow) {
     tapRow(row);
     EXPECT_TRUE(expand->isExpanding());
     EXPECT_EQ(expand->stateOf(row.get()), ExpandListView::kOpen);  // at the tap
-    tapRow(item(0));  // ignored while the row moves
+    tapRow(item(0));                                               // ignored while the row moves
     frames(kAnimFrames - 1);
     EXPECT_TRUE(calls.empty());
     frame();
@@ -183,8 +183,9 @@ TEST_F(ExpandListViewTest, ClosingARowWithoutADetailRowRemovesNothing) {
     list = engine::ListView::create();
     list->setContentSize({300, kView});
     scene()->addChild(list);
-    expand = ExpandListView::create(
-        list, [this](ExpandListView&, const WidgetPtr&, long index, int type) { calls.push_back({index, type}); });
+    expand = ExpandListView::create(list, [this](ExpandListView&, const WidgetPtr&, long index, int type) {
+        calls.push_back({index, type});
+    });
     for (int i = 0; i < 3; ++i) expand->pushExpandItem(makeRow("row" + std::to_string(i), kRow));
     tapRow(item(0));
     frames(kAnimFrames);

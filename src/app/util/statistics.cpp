@@ -1,0 +1,82 @@
+#include "app/util/statistics.h"
+
+#include "app/unit/PlayerData.h"
+#include "app/util/SDKPlatform.h"
+#include "engine/Log.h"
+#include "platform/HttpClient.h"
+
+std::string g_Statics;
+
+namespace statistics {
+
+namespace {
+
+struct State {
+    std::string url;
+    bool sentLogin = false;
+    bool sentExit = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+engine::Json base(int type) {
+    engine::Json basic = PlayerData::hasInstance() ? PlayerData::getInstanse()->basicData : engine::Json();
+    if (!basic.is_object()) basic = engine::Json::object();
+    return {{"server", SDKPlatform::get("ServerId")},
+            {"player_id", basic.value("playerId", engine::Json(0))},
+            {"level", basic.value("lv", engine::Json(0))},
+            {"type", type}};
+}
+
+void post(const engine::Json& record) {
+    if (state().url.empty()) {
+        engine::log("statistics: no statistics URL; record not sent");
+        return;
+    }
+    platform::HttpClient::getInstance().postForm(state().url, {{"data", record.dump()}}, {},
+                                                 [](const platform::HttpResponse&) {});
+}
+
+}  // namespace
+
+void load() { state().url = g_Statics; }
+
+engine::Json loginRecord() {
+    engine::Json r = base(0);
+    // The desktop build has no phone side: the device helpers' fixed values.
+    r["model"] = "desktop";
+    r["os"] = "linux";
+    r["screen"] = "640*1136";
+    r["net"] = "wifi";
+    r["operators"] = "";
+    r["imei"] = "";
+    return r;
+}
+
+engine::Json exitRecord() { return base(1); }
+
+void sendLogin() {
+    if (state().sentLogin) return;
+    state().sentLogin = true;
+    post(loginRecord());
+}
+
+void sendExit() {
+    if (state().sentExit) return;
+    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) return;
+    state().sentExit = true;
+    post(exitRecord());
+}
+
+bool issendlogin() { return state().sentLogin; }
+bool issendexit() { return state().sentExit; }
+
+void reset() {
+    state().sentLogin = false;
+    state().sentExit = false;
+}
+
+}  // namespace statistics

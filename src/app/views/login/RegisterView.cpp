@@ -1,0 +1,123 @@
+#include "app/views/login/RegisterView.h"
+
+#include "app/cfg/StringRes.h"
+#include "app/util/ConnectHttp.h"
+#include "app/util/MyAudio.h"
+#include "app/util/SecureStore.h"
+#include "app/views/login/LoginView.h"
+#include "app/views/prompt/FlyWordPrompt.h"
+#include "app/views/prompt/PromptView.h"
+#include "app/views/public/TextPromptView.h"
+#include "app/views/system/SystemSetView.h"
+#include "engine/CheckBox.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/TextField.h"
+#include "engine/UserDefault.h"
+
+namespace {
+
+constexpr const char* kAgreementFile = "app/data/UserProtocol.txt";
+
+void onTouchEnd(const std::shared_ptr<engine::Widget>& w, std::function<void()> fn) {
+    if (!w) return;
+    w->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
+        if (type != engine::TouchEventType::ENDED) return;
+        MyAudio::playButtonEffect();
+        fn();
+    });
+}
+
+std::string textOf(const engine::Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+}  // namespace
+
+std::shared_ptr<RegisterView> RegisterView::open(const engine::NodePtr& parent, bool isBind) {
+    if (!parent) {
+        engine::log("RegisterView: open without a parent");
+        return nullptr;
+    }
+    std::shared_ptr<RegisterView> view(new RegisterView());
+    view->Parent = parent;
+    view->isBind = isBind;
+    view->init();
+    parent->addChild(view);
+    return view;
+}
+
+void RegisterView::init() {
+    layout_ = engine::LayoutLoader::load(kLayout);
+    if (!layout_) return;
+    name_ = layout_.find<engine::TextField>("TextField_name");
+    password_ = layout_.find<engine::TextField>("TextField_passworld");
+    repeat_ = layout_.find<engine::TextField>("TextField_passworld_Copy");
+    agree_ = layout_.find<engine::CheckBox>("checkbox_desc");
+    if (password_) password_->setPasswordEnabled(true);
+    if (repeat_) repeat_->setPasswordEnabled(true);
+    if (agree_) agree_->setSelected(true);
+    std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
+    onTouchEnd(layout_.find<engine::Widget>("Button_close"), [weak] {
+        if (auto v = weak.lock()) v->close();
+    });
+    onTouchEnd(layout_.find<engine::Widget>("Button_register"), [weak] {
+        if (auto v = weak.lock()) v->register_();
+    });
+    onTouchEnd(layout_.find<engine::Widget>("btn_agreement"), [weak] {
+        auto v = weak.lock();
+        if (!v) return;
+        auto text = engine::FileUtils::getInstance().getStringFromFile(kAgreementFile);
+        if (!text) engine::log("RegisterView: the user agreement is missing");
+        TextPromptView::open(v, 2, text.value_or(""));
+    });
+    addChild(layout_.root);
+}
+
+void RegisterView::register_() {
+    if (agree_ && !agree_->isSelected()) {
+        PromptView::type2("", StringRes::text("select_protocal"), StringRes::text("ok"), StringRes::text("cancel"));
+        return;
+    }
+    const std::string account = name_ ? name_->getString() : std::string();
+    const std::string password = password_ ? password_->getString() : std::string();
+    const std::string repeat = repeat_ ? repeat_->getString() : std::string();
+    if (account.empty() || password.empty() || repeat != password) return;
+    platform::HttpFields own{{"account", account}, {"password", password}};
+    if (isBind) {
+        own.emplace_back("oldAccount", engine::UserDefault::getInstance().getStringForKey("account"));
+        own.emplace_back("oldPassword", SecureStore::get("password"));
+    }
+    const bool bind = isBind;
+    std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
+    ConnectHttp::requestHttp(
+        LoginView::fields(bind ? "bindAccount" : "register", std::move(own)),
+        [weak, bind, account, password](const engine::Json& reply) {
+            if (!LoginView::isSuccess(reply)) {
+                LoginView::showOk(LoginView::codeOf(reply) == LoginView::kAccountExists ? "account_exist"
+                                                                                        : "register_error");
+                return;
+            }
+            const auto data = reply.value("data", engine::Json::object());
+            SecureStore::set("account", account);
+            SecureStore::set("password", password);
+            SecureStore::set("type", data.is_object() && data.contains("type") ? textOf(data["type"]) : "");
+            engine::UserDefault::getInstance().flush();
+            if (auto v = weak.lock()) v->close();
+            if (bind) {
+                FlyWordPrompt::prompt(StringRes::text("account_bind_succ"));
+            } else {
+                SecureStore::set("sessionKey",
+                                 data.is_object() && data.contains("sessionKey") ? textOf(data["sessionKey"]) : "");
+                LoginView::initSocket();
+            }
+        });
+}
+
+void RegisterView::close() {
+    auto self = shared_from_this();
+    if (isBind) {
+        if (auto menu = std::dynamic_pointer_cast<SystemSetView>(Parent.lock()); menu && menu->canUpdate()) {
+            menu->update();
+        }
+    }
+    removeFromParent();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Types.h"
+#include "engine/Widget.h"
+
+namespace engine {
+class Button;
+}
+
+// One run of a rich text: a text, an image (its path in str) or a prepared node.
+struct RichRun {
+    std::string str;
+    engine::Color3B color{255, 255, 255};
+    float size = 24;
+    std::string type;  // "" text, "image", "node"
+    engine::NodePtr node;
+};
+
+// One line of a rich text. gravity: the line's alignment code (2 centres the
+// line, 3 puts it on the right, anything else on the left). intervalEnabled:
+// no gap between this line and the line before it.
+struct RichLine {
+    std::vector<RichRun> runs;
+    std::optional<int> gravity;
+    bool intervalEnabled = false;
+};
+
+// A rich text: lines, the first at the top, and an optional gap between lines.
+struct RichDescript {
+    std::vector<RichLine> lines;
+    std::optional<float> interval;
+};
+
+// Rich text layout and small widget helpers shared by the screens.
+namespace SpecialView {
+
+// The font of every text run: the system font for Chinese, else Arial.
+std::string fontName();
+
+// Replaces the widget's children by the text laid out at the widget's width,
+// from the bottom up, and sets the widget's height to the text's height. The
+// descript's own interval is not read here.
+void addRichText(const engine::NodePtr& widget, const RichDescript& descript, float interval = 0);
+// One line: the first text in White, the second in Green, both size 20.
+void addRichTextDefault(const engine::NodePtr& widget, const std::string& first, const std::string& second);
+// Bright, enabled and touchable all set to enable; disabling greys the
+// button's disabled look first unless keepLook is set.
+void setEnabled(const std::shared_ptr<engine::Button>& button, bool enable, bool keepLook = false);
+// Installs the widget's touch listener: events of the given type only; the
+// release plays the button sound first.
+void registerEvent(const std::shared_ptr<engine::Widget>& widget, engine::TouchEventType type,
+                   std::function<void(engine::Widget*, engine::TouchEventType)> handler);
+
+}  // namespace SpecialView

@@ -1,0 +1,7 @@
+#include "app/views/system/SystemSetView.h"
+
+std::shared_ptr<SystemSetView> SystemSetView::create() { return std::shared_ptr<SystemSetView>(new SystemSetView()); }
+
+bool SystemSetView::canUpdate() const { return getParent() != nullptr; }
+
+void SystemSetView::update() { ++updates_; }

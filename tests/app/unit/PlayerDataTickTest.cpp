@@ -1,0 +1,182 @@
+#include "app/unit/PlayerDataTick.h"
+
+#include <gtest/gtest.h>
+
+#include "app/data/GameTables.h"
+#include "app/support/UiKitFixture.h"
+#include "app/unit/PlayerData.h"
+
+namespace {
+
+using engine::Json;
+
+// The tick over a state of its own; the settlement requests are recorded by
+// the fixture's request sink, and their replies fold into the live state.
+class PlayerDataTickTest : public UiKitFixture {
+protected:
+    void SetUp() override {
+        UiKitFixture::SetUp();
+        loadGameTables();
+    }
+    void TearDown() override {
+        PlayerData::Relese();
+        clearGameTables();
+        UiKitFixture::TearDown();
+    }
+    void ticks(int n, float delta = 0.8f) {
+        for (int i = 0; i < n; ++i) PlayerDataTick::tick(s, delta);
+    }
+    std::vector<std::string> methods() const {
+        std::vector<std::string> out;
+        for (const auto& r : sent) out.push_back(r.action + "." + r.method);
+        return out;
+    }
+    static BaseBuildVO base(int64_t templateId, double time, int64_t dbId) {
+        BaseBuildVO b;
+        b.templateId = templateId;
+        b.time = time;
+        b.buildType = 100 + templateId;
+        b.dbId = dbId;
+        b.buildLv = 3;
+        return b;
+    }
+    PlayerState s;
+};
+
+TEST_F(PlayerDataTickTest, BuildReachingZeroSendsOneSettlementAfterTheDelay) {
+    s.baseBuild = {base(5, 2.0, 77)};
+    ticks(2);
+    advance(1.0);
+    EXPECT_TRUE(sent.empty());
+    ticks(1);  // 2.0 - 2.4: crosses zero on the third tick
+    EXPECT_NEAR(s.baseBuild[0].time, -0.4, 1e-5);
+    advance(0.7);
+    EXPECT_TRUE(sent.empty());
+    advance(0.2);
+    ASSERT_EQ(methods(), std::vector<std::string>{"BuildAction.buildlvUpTimeOver"});
+    EXPECT_EQ(sent[0].data, (Json{{"type", 105}, {"dbId", 77}}));
+    EXPECT_FALSE(sent[0].isShowUI);
+    // The time falls on below zero without asking again.
+    ticks(3);
+    advance(2.0);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_LT(s.baseBuild[0].time, -2.0);
+}
+
+TEST_F(PlayerDataTickTest, SettlementsKeepTheValuesOfTheirRecordAndGoByKind) {
+    s.baseBuild = {base(5, 0.5, 1), base(6, 0.8, 2), base(7, 5, 3)};
+    OutsideBlockVO fresh;
+    fresh.blockId = 9;
+    fresh.templateId = 14;
+    fresh.buildLv = 0;
+    fresh.time = 0.1;
+    fresh.buildType = 3;
+    fresh.dbId = 31;
+    OutsideBlockVO upgrade = fresh;
+    upgrade.blockId = 10;
+    upgrade.buildLv = 2;
+    upgrade.dbId = 32;
+    s.outSideBuild = {fresh, upgrade};
+    ProducingTankVO made;
+    made.buildId = 501;
+    made.baseId = 1;
+    made.remainTime = 0.3;
+    ProducingTankVO queued = made;
+    queued.buildId = 502;
+    queued.remainTime = 10;
+    s.producingTank["key2"] = {made, queued};
+    made.buildId = 601;
+    s.producingTank["key11"] = {made};
+    ticks(1);
+    // A reload replaces the lists meanwhile: the requests keep the old values.
+    s.baseBuild.clear();
+    s.outSideBuild.clear();
+    advance(0.9);
+    ASSERT_EQ(sent.size(), 6u);
+    auto find = [&](const std::string& action, const std::string& method, const Json& data) {
+        return std::count_if(sent.begin(), sent.end(), [&](const Connect::Request& r) {
+            return r.action == action && r.method == method && r.data == data && !r.isShowUI;
+        });
+    };
+    EXPECT_EQ(find("BuildAction", "buildlvUpTimeOver", {{"type", 105}, {"dbId", 1}}), 1);
+    EXPECT_EQ(find("BuildAction", "buildlvUpTimeOver", {{"type", 106}, {"dbId", 2}}), 1);
+    EXPECT_EQ(find("BuildAction", "buildingTimeOver", {{"buildType", 3}, {"dbId", 31}, {"blockId", 9}}), 1);
+    EXPECT_EQ(find("BuildAction", "buildlvUpTimeOver", {{"type", 3}, {"dbId", 32}}), 1);
+    EXPECT_EQ(find("TankFactoryAction", "refWarUnits", {{"buildId", 501}}), 1);
+    EXPECT_EQ(find("ReformFactoryAction", "refWarUnits", {{"buildId", 601}}), 1);
+    // Production is held at zero; the queued entry counted down at the same time.
+    EXPECT_EQ(s.producingTank["key2"][0].remainTime, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.producingTank["key2"][1].remainTime), 10 - 0.8f);
+    ticks(2);
+    advance(2.0);
+    EXPECT_EQ(sent.size(), 6u);
+}
+
+TEST_F(PlayerDataTickTest, MarchesGoBelowZeroWhileGarrisonsBuffsAndBoostsStopAtZero) {
+    EnemyIncomingVO soon, later;
+    soon.troopId = 1;
+    soon.time = 0.5;
+    later.troopId = 2;
+    later.time = 1.0;
+    s.EnemyIncoming = {soon, later};
+    FriendTroopVO g;
+    g.time = 0.5;
+    s.FriendTroop["1_2"] = g;
+    BuffInfoVO buff;
+    buff.time = 0.3;
+    s.buffInfos = {buff};
+    s.basicData =
+        Json{{"energyTime", 0}, {"resourseBuffVOs", Json::parse(R"([{"id":1,"time":0.2},{"id":2,"time":9},"x"])")}};
+    ticks(1);
+    ASSERT_EQ(s.EnemyIncoming.size(), 1u);
+    EXPECT_EQ(s.EnemyIncoming[0].troopId, 2);
+    ticks(1);
+    ASSERT_EQ(s.EnemyIncoming.size(), 0u);
+    EXPECT_EQ(s.FriendTroop["1_2"].time, 0);
+    EXPECT_EQ(s.buffInfos[0].time, 0);
+    EXPECT_EQ(s.basicData["resourseBuffVOs"][0]["time"], 0);
+    EXPECT_NEAR(s.basicData["resourseBuffVOs"][1]["time"].get<double>(), 9 - 1.6, 1e-5);
+    EXPECT_EQ(s.basicData["energyTime"], 0);
+    advance(2.0);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(PlayerDataTickTest, EnergyRunningOutSchedulesTheHeartbeatOnceAndItsRecordReplacesTheOld) {
+    auto pd = PlayerData::getInstanse();
+    pd->basicData = Json{{"energyTime", 1.0}, {"energy", 3}};
+    PlayerDataTick::tick(*pd, 0.8f);
+    PlayerDataTick::tick(*pd, 0.8f);
+    PlayerDataTick::tick(*pd, 0.8f);
+    EXPECT_EQ(pd->basicData["energyTime"], 0);
+    advance(0.9);
+    ASSERT_EQ(methods(), std::vector<std::string>{"PlayerAction.heart"});
+    sent[0].callback(Json{{"code", 0}});
+    EXPECT_EQ(sent.size(), 1u);
+    sent[0].callback(Json{{"code", 1}});
+    ASSERT_EQ(methods(), (std::vector<std::string>{"PlayerAction.heart", "PlayerAction.getPlayerInfo"}));
+    sent[1].callback(Json{{"energy", 4}, {"energyTime", 300}});
+    EXPECT_EQ(pd->basicData, (Json{{"energy", 4}, {"energyTime", 300}}));
+}
+
+TEST_F(PlayerDataTickTest, RepliesFoldIntoTheLiveStateAndToast) {
+    auto pd = PlayerData::getInstanse();
+    pd->basicData = Json{{"gold", 1}};
+    BaseBuildVO b = base(5, 0.4, 8);
+    pd->baseBuild = {b};
+    PlayerDataTick::tick(*pd, 0.8f);
+    advance(0.9);
+    ASSERT_EQ(sent.size(), 1u);
+    sent[0].callback(Json{{"templateId", 5}, {"lv", 4}, {"feMax", 10}, {"titanMax", 20}, {"gold", 7}});
+    EXPECT_EQ(pd->baseBuild[0].buildLv, 4);
+    EXPECT_EQ(pd->baseBuild[0].time, 0);
+    EXPECT_EQ(pd->basicData["ferrumMax"], 10);
+    EXPECT_EQ(pd->basicData["titaniumMax"], 20);
+    EXPECT_EQ(pd->basicData["gold"], 7);
+    // A reply arriving after the state was released changes nothing and does not crash.
+    PlayerDataTick::refreshUnits(ProducingTankVO{}, "key2");
+    PlayerData::Relese();
+    sent.back().callback(Json{{"troops", Json::array()}});
+    EXPECT_FALSE(PlayerData::hasInstance());
+}
+
+}  // namespace
