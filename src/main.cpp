@@ -22,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "platform/AesHelper.h"
 
 #if defined(TANK_HAVE_SDL)
 #include "engine/sdl/WindowBackend.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     std::string script;
     std::string screenshot;
     double quitAfter = 0;
+    std::string startScene;
     cli.add_flag("--headless", headless, "Draw nothing and open no window");
     cli.add_option("--bundle", bundle, "The application's read-only files")->capture_default_str();
     cli.add_option("--data", data, "The writable folder (settings, patches)")->capture_default_str();
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
                    "Drive the client from a script file (headless, the program ends with the script)");
     cli.add_option("--screenshot", screenshot, "Save the last frame as PNG to this file when the program ends");
     cli.add_option("--quit-after", quitAfter, "End the program after this many seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--scene", startScene, "Enter this scene by name after start-up (development)");
     CLI11_PARSE(cli, argc, argv);
 
     // The entry: the error handler first. (Our file utilities raise no pop-up
@@ -120,8 +123,13 @@ int main(int argc, char** argv) {
     director.setBackend(backend);
     config::apply();
 
+    // The pay-order cipher's key and IV come from the bundle's setting (or the environment).
+    platform::AesHelper::getInstance().loadSettings(files.getResourceRoot() + "config/crypto.json");
+
     auto myApp = std::make_unique<MyApp>();
     myApp->run();
+    // Without an SDK the update scene was entered inside run, so this one replaces it.
+    if (!startScene.empty()) myApp->enterScene(startScene);
 
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {

@@ -116,6 +116,7 @@ void DevServer::Impl::installDefaults() {
     TcpHandlers t;
     addGameHandlers(t, *this);
     addChatHandlers(t, *this);
+    addPlayerHandlers(t, *this);
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

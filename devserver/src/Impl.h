@@ -60,6 +60,7 @@ struct DevServer::Impl {
 // The built-in handler sets.
 void addGameHandlers(TcpHandlers& into, DevServer::Impl& impl);
 void addChatHandlers(TcpHandlers& into, DevServer::Impl& impl);
+void addPlayerHandlers(TcpHandlers& into, DevServer::Impl& impl);
 void addHttpHandlers(HttpHandlers& into, DevServer::Impl& impl);
 
 // Form encoding as HTML forms do it: blank as "+", other bytes outside

@@ -9,6 +9,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
 #include "app/util/Connect.h"
+#include "app/util/SDKPlatform.h"
 #include "app/util/Singleton.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "engine/Guard.h"
@@ -193,7 +194,7 @@ std::vector<Step> makeSteps() {
         {"gLittleUi", &loadLittleUi},
         later("ZORDER_InterceptView"),
         // Loaded afresh, so that a bridge replaced by a patch is the one in use.
-        Step{"SDKPlatform", {}, true},
+        Step{"SDKPlatform", &SDKPlatform::reload, true},
         later("ViewManager"),
     };
 }

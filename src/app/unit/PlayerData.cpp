@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/unit/PlayerDataTick.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -76,7 +77,5 @@ void PlayerData::stopTimers() {
     hearScheduler.clear();
 }
 
-// The countdown of building, production, energy, buff, boost, march and
-// garrison times, and the heartbeat, come with the tick module.
-void PlayerData::onTick(float) {}
-void PlayerData::onHeart(float) {}
+void PlayerData::onTick(float dt) { PlayerDataTick::tick(*this, dt); }
+void PlayerData::onHeart(float) { PlayerDataTick::heart(); }

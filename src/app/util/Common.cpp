@@ -1,15 +1,29 @@
 #include "app/util/Common.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
+#include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/Prompt_1.h"
+#include "app/data/gBuilding.h"
+#include "app/data/gBuilding_Consumption.h"
 #include "app/scenes/WorldScene.h"
+#include "app/unit/PlayerData.h"
+#include "app/util/JsonRecord.h"
+#include "app/util/SDKPlatform.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/vip/Recharge.h"
+#include "engine/Director.h"
+#include "engine/ImageView.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "engine/UserDefault.h"
+#include "engine/Widget.h"
 
 namespace {
 
@@ -62,4 +76,143 @@ void Common::showCodeInfo(int code) {
             PromptView::type1("", word, ok);
             break;
     }
+}
+
+// ---- costs, store, device, widgets ------------------------------------------
+
+namespace {
+
+// The device values (the desktop's fixed ones until replaced).
+Common::DeviceInfo& device() {
+    static Common::DeviceInfo d;
+    return d;
+}
+
+long long ceilWhole(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<long long>(std::ceil(std::clamp(v, -9.0e18, 9.0e18)));
+}
+
+engine::Json storedObject(const std::string& storeKey) {
+    const std::string text = engine::UserDefault::getInstance().getStringForKey(storeKey, "");
+    engine::Json j = engine::Json::parse(text, nullptr, false);
+    return j.is_object() ? j : engine::Json::object();
+}
+
+}  // namespace
+
+long long Common::getBuildingUpTime(long long level, long long templateId) {
+    const gBuilding::Row* row =
+        templateId > 0 && templateId < 1000 ? gBuilding::get(static_cast<int>(templateId)) : nullptr;
+    if (!row) {
+        engine::logf("Common: building {} has no row in the building table", templateId);
+        return 0;
+    }
+    double buildAdd = 0;
+    if (PlayerData::hasInstance() && PlayerData::getInstanse()->PlayerAddition) {
+        buildAdd = PlayerData::getInstanse()->PlayerAddition->buildAdd;
+    }
+    const double L = static_cast<double>(level);
+    const double x = std::pow(L, 2.7) * row->timecoe * (0.01 * L + 0.3) / (1 + buildAdd);
+    return std::max<long long>(1, ceilWhole(x) - 3);
+}
+
+long long Common::getSpendByTime(double seconds) { return seconds > 0 ? ceilWhole(seconds / 60) : 0; }
+
+long long Common::getSpendByRes(double fe, double oil, double lead, double titanium, double crystal) {
+    const BasicData b = PlayerData::hasInstance() ? PlayerData::getInstanse()->basic() : BasicData{};
+    long long gold = 0;
+    auto add = [&gold](double need, double have, double per) {
+        if (need > 0 && need > have) gold += ceilWhole((need - have) / per);
+    };
+    add(fe, static_cast<double>(b.ferrum), 20000);
+    add(oil, static_cast<double>(b.oil), 20000);
+    add(lead, static_cast<double>(b.lead), 20000);
+    add(titanium, static_cast<double>(b.titanium), 4000);
+    add(crystal, static_cast<double>(b.crystal), 4000);
+    return gold;
+}
+
+long long Common::getGoldNeedForBuild(long long templateId, long long buildLv) {
+    const long long L = buildLv + 1;
+    const auto* cost = templateId > 0 && templateId < 1000 && L > 0 && L < 100000
+                           ? gBuilding_Consumption::get(static_cast<int>(templateId), static_cast<int>(L))
+                           : nullptr;
+    if (!cost) {
+        engine::logf("Common: building {} has no cost row for level {}", templateId, L);
+        return 0;
+    }
+    return getSpendByTime(static_cast<double>(getBuildingUpTime(L, templateId))) +
+           getSpendByRes(cost->fe, cost->oil, cost->lead, 0, 0);
+}
+
+engine::Json Common::getJsonData(const std::string& storeKey, const std::string& subKey) {
+    const engine::Json obj = storedObject(storeKey);
+    auto it = obj.find(subKey);
+    return it == obj.end() ? engine::Json(0) : *it;
+}
+
+engine::Json Common::getJsonData(const std::string& storeKey, long long subKey) {
+    return getJsonData(storeKey, std::to_string(subKey));
+}
+
+void Common::setJsonData(const std::string& storeKey, const std::string& subKey, const engine::Json& value) {
+    engine::Json obj = storedObject(storeKey);
+    obj[subKey] = value;
+    engine::UserDefault::getInstance().setStringForKey(storeKey, JsonRecord::dump(obj));
+}
+
+void Common::setJsonData(const std::string& storeKey, long long subKey, const engine::Json& value) {
+    setJsonData(storeKey, std::to_string(subKey), value);
+}
+
+void Common::setDeviceInfo(const DeviceInfo& info) { device() = info; }
+std::string Common::getVersion() { return device().version; }
+std::string Common::getModel() { return device().model; }
+std::string Common::getNetworkType() { return device().networkType; }
+std::string Common::getSysVersion() { return device().sysVersion; }
+long long Common::getSysTotalMemery() { return device().totalMemory; }
+std::string Common::getImei() { return device().imei; }
+std::string Common::getOperatorName() { return device().operatorName; }
+std::string Common::getWidthAndHeight() { return device().widthAndHeight; }
+
+void Common::initBackKey(const std::shared_ptr<engine::Node>& scene) {
+    if (!scene) return;
+    engine::Director::getInstance().getEvents().addEventListener(
+        engine::kEventKeyBack, [](const engine::Event&) { SDKPlatform::exit(); }, scene);
+}
+
+void Common::setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag) {
+    if (!button) return;
+    button->setBright(flag);
+    button->setEnabled(flag);
+    button->setTouchEnabled(flag);
+}
+
+void Common::setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag) {
+    setBtnTouchEnable(button, flag);
+}
+
+void Common::changePic(const std::shared_ptr<engine::ImageView>& image, const std::string& path) {
+    if (!image) return;
+    image->loadTexture(path);
+    if (image->isScale9Enabled()) {
+        const engine::Size s = image->getVirtualRendererSize();
+        image->setCapInsets(engine::Rect(0, 0, s.width, s.height));
+    }
+}
+
+void Common::layerCenter(const std::shared_ptr<engine::Node>& node) {
+    if (!node) return;
+    node->setAnchorPoint({0.5f, 0.5f});
+    node->setPosition({320, 568});
+}
+
+std::optional<engine::Color3B> Common::getUnitTitleColor(const Tank::Row& row) {
+    return CommonColor::tankTitleColor(row.color);
+}
+
+void Common::setUnitTitleColor(const std::shared_ptr<engine::Text>& text, const Tank::Row& row) {
+    if (!text) return;
+    if (auto c = getUnitTitleColor(row)) text->setTextColor(engine::Color4B(c->r, c->g, c->b, 255));
 }

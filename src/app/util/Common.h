@@ -1,11 +1,26 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/data/Tank.h"
+#include "engine/Types.h"
+
+namespace engine {
+class ImageView;
+class Node;
+class Text;
+class Widget;
+}  // namespace engine
 
 // Common helpers. The result-code prompts: every reply code other than 1 that
 // reaches the player is shown through showCodeInfo, as the result-code table
 // gPrompt_1 says; modules may attach a function to a code that runs once the
-// player has confirmed that code's one-button dialog.
+// player has confirmed that code's one-button dialog. Beside them: the costs
+// and times the client shows before it asks the server, JSON values in the
+// key-value store, device information, the back key and widget helpers.
 class Common {
 public:
     using CodeFunc = std::function<void()>;
@@ -24,4 +39,61 @@ public:
 
     // Whether a function is registered for the code.
     static bool hasCodeFunc(int code);
+
+    // --- costs and times shown before asking the server (the server decides) ---
+    // Seconds that level `level` of the building takes: max(1, ceil(L^2.7 x
+    // timecoe x (0.01 L + 0.3) / (1 + buildAdd)) - 3). 0 (logged) for a
+    // building without a row.
+    static long long getBuildingUpTime(long long level, long long templateId);
+    // Gold to finish that much time at once: one per minute begun.
+    static long long getSpendByTime(double seconds);
+    // Gold to make up what the player lacks: per started 20,000 iron ore, oil
+    // or lead and per started 4,000 titanium or crystal of the shortfall.
+    static long long getSpendByRes(double fe, double oil, double lead, double titanium, double crystal);
+    // Gold to build the next level at once: its time and its missing iron
+    // ore, oil and lead. 0 (logged) when the level has no cost row.
+    static long long getGoldNeedForBuild(long long templateId, long long buildLv);
+
+    // --- JSON objects in the key-value store ---
+    // The member named by the sub-key's text of the object under the store
+    // key; 0 when absent (or when the stored text is no JSON object).
+    static engine::Json getJsonData(const std::string& storeKey, const std::string& subKey);
+    static engine::Json getJsonData(const std::string& storeKey, long long subKey);
+    static void setJsonData(const std::string& storeKey, const std::string& subKey, const engine::Json& value);
+    static void setJsonData(const std::string& storeKey, long long subKey, const engine::Json& value);
+
+    // --- device information (fixed values on the desktop; replaceable) ---
+    struct DeviceInfo {
+        std::string version = "1.2.7";
+        std::string model = "C8813D";
+        std::string networkType = "nettt";
+        std::string sysVersion = "4.0";
+        long long totalMemory = 2048;
+        std::string imei = "123456";
+        std::string operatorName = "CHINA UNICOM";
+        std::string widthAndHeight = "100X100";
+    };
+    static void setDeviceInfo(const DeviceInfo& info);
+    static std::string getVersion();
+    static std::string getModel();
+    static std::string getNetworkType();
+    static std::string getSysVersion();
+    static long long getSysTotalMemery();
+    static std::string getImei();
+    static std::string getOperatorName();
+    static std::string getWidthAndHeight();
+
+    // The back key of the scene asks SDKPlatform::exit; the listener goes with the scene.
+    static void initBackKey(const std::shared_ptr<engine::Node>& scene);
+
+    // --- widgets ---
+    static void setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag);
+    static void setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag);
+    // Loads the picture; a nine-slice image's cap insets become the whole picture.
+    static void changePic(const std::shared_ptr<engine::ImageView>& image, const std::string& path);
+    // Centres the node on the design screen (320, 568).
+    static void layerCenter(const std::shared_ptr<engine::Node>& node);
+    // The unit's name colour ("TankTitleColor" and its `color`); none outside 1 to 8.
+    static std::optional<engine::Color3B> getUnitTitleColor(const Tank::Row& row);
+    static void setUnitTitleColor(const std::shared_ptr<engine::Text>& text, const Tank::Row& row);
 };

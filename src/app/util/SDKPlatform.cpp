@@ -7,6 +7,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
+#include "app/util/StringUtil.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Log.h"
 
@@ -37,27 +38,6 @@ Json decode(const std::string& text, const char* what) {
         return Json();
     }
     return j;
-}
-
-// Every byte other than a letter, a digit, ".", "-" or a blank as %XX, then
-// blanks as "+": what the login service expects of the SDK's user id and token.
-std::string urlEncode(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        const bool plain =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-        if (c == ' ') {
-            out += '+';
-        } else if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
 }
 
 bool channelMode() { return facade().bridge && !facade().bridge->isSelfProgram(); }
@@ -151,8 +131,8 @@ void SDKPlatform::login(ResultCallback callback) {
             auto& store = facade().store;
             store["productCode"] = JsonRecord::getText(j, "productCode");
             store["channelId"] = JsonRecord::getText(j, "channelId");
-            store["channelUserId"] = urlEncode(JsonRecord::getText(j, "channelUserId"));
-            store["token"] = urlEncode(JsonRecord::getText(j, "token"));
+            store["channelUserId"] = StringUtil::encodeURL(JsonRecord::getText(j, "channelUserId"));
+            store["token"] = StringUtil::encodeURL(JsonRecord::getText(j, "token"));
             store["id"] = JsonRecord::getText(j, "id");
             store["userName"] = JsonRecord::getText(j, "userName");
             if (callback) callback(true);

@@ -19,9 +19,10 @@ namespace SecureStore {
 
 namespace {
 
-constexpr const char* kPrefix = "enc1:";
+constexpr const char* kPrefix = "gcm1:";
 constexpr size_t kKeySize = 32;
-constexpr size_t kIvSize = 16;
+constexpr size_t kIvSize = 12;
+constexpr size_t kTagSize = 16;
 
 using Key = std::array<unsigned char, kKeySize>;
 
@@ -84,19 +85,46 @@ struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-std::optional<std::string> crypt(bool encrypt, const Key& key, const unsigned char* iv, std::string_view in) {
+// AES-256-GCM: the tag makes a value sealed under another key (or damaged)
+// fail to open instead of giving garbage.
+std::optional<std::string> seal(const Key& key, const unsigned char* iv, std::string_view plain) {
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv, encrypt ? 1 : 0) != 1)
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kIvSize, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), iv) != 1)
         return std::nullopt;
-    std::string out(in.size() + kIvSize, '\0');
+    std::string out(plain.size() + kTagSize, '\0');
     int n = 0, total = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n,
-                         reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1)
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    if (EVP_EncryptUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(plain.data()),
+                          static_cast<int>(plain.size())) != 1)
         return std::nullopt;
     total = n;
-    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &n) != 1)
+    if (EVP_EncryptFinal_ex(ctx.get(), o + total, &n) != 1) return std::nullopt;
+    total += n;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, o + total) != 1) return std::nullopt;
+    out.resize(static_cast<size_t>(total) + kTagSize);
+    return out;
+}
+
+std::optional<std::string> open(const Key& key, const unsigned char* iv, std::string_view sealed) {
+    if (sealed.size() < kTagSize) return std::nullopt;
+    const std::string_view body = sealed.substr(0, sealed.size() - kTagSize);
+    std::string tag(sealed.substr(body.size()));
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kIvSize, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), iv) != 1)
         return std::nullopt;
+    std::string out(body.size() + 1, '\0');
+    int n = 0, total = 0;
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    if (EVP_DecryptUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(body.data()),
+                          static_cast<int>(body.size())) != 1)
+        return std::nullopt;
+    total = n;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1) return std::nullopt;
+    if (EVP_DecryptFinal_ex(ctx.get(), o + total, &n) != 1) return std::nullopt;
     out.resize(static_cast<size_t>(total + n));
     return out;
 }
@@ -106,7 +134,7 @@ std::optional<std::string> protect(const std::string& plain) {
     if (!key) return std::nullopt;
     unsigned char iv[kIvSize];
     if (RAND_bytes(iv, sizeof iv) != 1) return std::nullopt;
-    auto ct = crypt(true, *key, iv, plain);
+    auto ct = seal(*key, iv, plain);
     if (!ct) return std::nullopt;
     return kPrefix + platform::AesHelper::base64Encode(std::string(reinterpret_cast<char*>(iv), kIvSize) + *ct);
 }
@@ -115,9 +143,8 @@ std::optional<std::string> unprotect(std::string_view stored) {
     auto key = deviceKey();
     if (!key) return std::nullopt;
     auto raw = platform::AesHelper::base64Decode(stored.substr(std::string_view(kPrefix).size()));
-    if (!raw || raw->size() < 2 * kIvSize) return std::nullopt;
-    return crypt(false, *key, reinterpret_cast<const unsigned char*>(raw->data()),
-                 std::string_view(*raw).substr(kIvSize));
+    if (!raw || raw->size() < kIvSize + kTagSize) return std::nullopt;
+    return open(*key, reinterpret_cast<const unsigned char*>(raw->data()), std::string_view(*raw).substr(kIvSize));
 }
 
 }  // namespace

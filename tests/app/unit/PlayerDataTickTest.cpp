@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/data/GameTables.h"
+#include "app/scenes/WorldScene.h"
 #include "app/support/UiKitFixture.h"
+#include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -39,6 +42,16 @@ protected:
         b.dbId = dbId;
         b.buildLv = 3;
         return b;
+    }
+    // The texts of the toasts shown.
+    std::vector<std::string> toasts() {
+        std::vector<std::string> out;
+        for (const auto& child : director().getNotificationNode()->getChildren()) {
+            if (auto text = std::dynamic_pointer_cast<engine::Text>(child->seekNodeByName("Text_content"))) {
+                out.push_back(text->getString());
+            }
+        }
+        return out;
     }
     PlayerState s;
 };
@@ -172,11 +185,59 @@ TEST_F(PlayerDataTickTest, RepliesFoldIntoTheLiveStateAndToast) {
     EXPECT_EQ(pd->basicData["ferrumMax"], 10);
     EXPECT_EQ(pd->basicData["titaniumMax"], 20);
     EXPECT_EQ(pd->basicData["gold"], 7);
+    EXPECT_EQ(toasts(), std::vector<std::string>{StringRes::format("levelup_info", "科技中心", 4)});
     // A reply arriving after the state was released changes nothing and does not crash.
     PlayerDataTick::refreshUnits(ProducingTankVO{}, "key2");
     PlayerData::Relese();
     sent.back().callback(Json{{"troops", Json::array()}});
     EXPECT_FALSE(PlayerData::hasInstance());
+}
+
+}  // namespace
+
+namespace {
+
+class CommandCentre : public PlayerDataTickTest {
+protected:
+    void TearDown() override {
+        gWorldScene.reset();
+        PlayerDataTickTest::TearDown();
+    }
+};
+
+TEST_F(CommandCentre, FinishedCommandCentreReloadsTheBaseOnlyWithAMainCity) {
+    PlayerDataTick::buildTimeOver(1, 3, 4);
+    sent[0].callback(Json{{"templateId", 1}, {"lv", 2}});
+    EXPECT_EQ(sent.size(), 1u);
+    gWorldScene = scene();
+    PlayerDataTick::buildTimeOver(1, 3, 4);
+    sent[1].callback(Json{{"templateId", 1}, {"lv", 3}});
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].action + "." + sent[2].method, "InterfaceAction.loadInterface");
+    EXPECT_TRUE(sent[2].isShowUI);
+    // Any other building does not reload.
+    PlayerDataTick::buildTimeOver(2, 3, 5);
+    sent[3].callback(Json{{"templateId", 2}, {"lv", 3}});
+    EXPECT_EQ(sent.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerDataTickTest, ThePlayerStatesOwnTimersRunTheTickAndTheHeartbeat) {
+    auto pd = PlayerData::getInstanse();
+    pd->baseBuild = {base(5, 2.0, 77)};
+    advance(2.0);
+    EXPECT_TRUE(sent.empty());
+    advance(1.4);
+    ASSERT_EQ(methods(), std::vector<std::string>{"BuildAction.buildlvUpTimeOver"});
+    advance(60 - 3.4 + 0.05);
+    ASSERT_EQ(methods(), (std::vector<std::string>{"BuildAction.buildlvUpTimeOver", "PlayerAction.heart"}));
+    // Released: no more ticks or heartbeats.
+    PlayerData::Relese();
+    advance(61);
+    EXPECT_EQ(sent.size(), 2u);
 }
 
 }  // namespace

@@ -469,3 +469,35 @@ TEST_F(LoginScriptTest, AScriptLogsAGuestInAndTheServerListOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+class SecureStoreTest : public UiKitFixture {
+protected:
+    void SetUp() override {
+        UiKitFixture::SetUp();
+        SecureStore::resetForTests();
+    }
+    void TearDown() override {
+        SecureStore::resetForTests();
+        UiKitFixture::TearDown();
+    }
+};
+
+TEST_F(SecureStoreTest, PlainKeysPassThroughAndALostKeyReadsAsAbsent) {
+    auto& store = engine::UserDefault::getInstance();
+    SecureStore::set("account", "demo");
+    EXPECT_EQ(store.getStringForKey("account"), "demo");
+    store.setStringForKey("sessionKey", "older-plain");  // stored before protection
+    EXPECT_EQ(SecureStore::get("sessionKey"), "older-plain");
+    EXPECT_NE(store.getStringForKey("sessionKey"), "older-plain");  // protected from then on
+    EXPECT_EQ(SecureStore::get("sessionKey"), "older-plain");
+    SecureStore::set("password", "pw");
+    // The key file goes (a restored backup, another device): the value counts as absent.
+    std::filesystem::remove(tempDir() / SecureStore::kKeyFile);
+    SecureStore::resetForTests();
+    EXPECT_EQ(SecureStore::get("password"), "");
+    EXPECT_TRUE(logContains("cannot be read back"));
+}
+
+}  // namespace
