@@ -8,6 +8,7 @@
 #include "app/util/Common.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
+#include "app/util/SecureStore.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Director.h"
@@ -286,7 +287,7 @@ void Connect::registerAllMsg() {
 }
 
 void Connect::reConnectNotBuild() {
-    const std::string key = engine::UserDefault::getInstance().getStringForKey(kSessionKey);
+    const std::string key = SecureStore::get(kSessionKey);
     sendMsg("LoginAction", "reConnect", Json{{"sessionKey", key}}, [](const Json& data) {
         const int64_t state = JsonRecord::getInt(data, "state", -1);
         if (state != 0) {
@@ -364,3 +365,11 @@ bool Connect::isAttached(const std::string& name) {
 }
 
 void Connect::setSink(Sink sink) { st().sink = std::move(sink); }
+
+void Connect::requestHttp(const platform::HttpFields& fields, ConnectHttp::Callback callback) {
+    ConnectHttp::requestHttp(fields, std::move(callback));
+}
+
+void Connect::requestPayHttp(const Json& order, ConnectHttp::Callback callback, const std::string& url) {
+    ConnectHttp::requestPayHttp(order, std::move(callback), url);
+}

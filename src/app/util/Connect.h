@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/util/ConnectHttp.h"
 #include "engine/Events.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
@@ -97,6 +98,9 @@ public:
     // returns it; null without a running scene.
     static engine::NodePtr openLoad();
     static void closeLoad();
+    // The HTTP transports (login service, pay order); see ConnectHttp.
+    static void requestHttp(const platform::HttpFields& fields, ConnectHttp::Callback callback);
+    static void requestPayHttp(const Json& order, ConnectHttp::Callback callback, const std::string& url = "");
 
     // --- state, for the screens that need it and for tests ---
     static std::shared_ptr<OrvSocketTCP> getSocket();

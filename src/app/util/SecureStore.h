@@ -4,10 +4,9 @@
 
 // The one accessor of the stored credentials ("password", which in
 // channel-SDK mode holds the SDK token, and "sessionKey"). Their values are
-// kept in the key-value store encrypted and authenticated (AES-256-GCM, a fresh
-// nonce per value)
-// with a random key of this device, created on first use in the writable
-// folder, readable by its owner only. Other keys pass through as plain text,
+// kept in the key-value store encrypted and authenticated (AES-256-GCM, a
+// fresh nonce per value) with a random key of this device, created on first
+// use in the writable folder, readable by its owner only. Other keys pass through as plain text,
 // so a reply's bulk copy can go through here key by key.
 namespace SecureStore {
 

@@ -35,6 +35,13 @@ TEST_F(StringUtilRewards, DisplayRecordsSkipKindsWithoutOne) {
     EXPECT_FALSE(records[2].des.has_value());
     EXPECT_EQ(records[2].count, 7);
     EXPECT_TRUE(logContains("987654"));
+    // A fragment or material (type above 4) is drawn on its quality's piece frame.
+    const auto* piece = parts::get(129);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_GT(piece->type, 4);
+    auto fragment = StringUtil::getRewardsData(Json::parse(R"([{"type":5,"baseId":129,"num":1}])"));
+    ASSERT_EQ(fragment.size(), 1u);
+    EXPECT_EQ(fragment[0].backIcon, std::string(PartsQualityCfg::get(piece->que)->pieceicon));
     // Without a type the default kind applies.
     EXPECT_EQ(StringUtil::getRewardsData(Json::parse(R"([{"baseId":1,"num":1},{"baseId":2,"num":1}])"), 1).size(), 2u);
     EXPECT_TRUE(StringUtil::getRewardsData(Json::parse(R"([{"baseId":1,"num":1}])")).empty());
