@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Impl.h"
+#include "devserver/BagShop.h"
 
 #ifndef TANK_DEVSERVER_FIXTURES
 #define TANK_DEVSERVER_FIXTURES "devserver/fixtures"
@@ -117,6 +118,7 @@ void DevServer::Impl::installDefaults() {
     addGameHandlers(t, *this);
     addChatHandlers(t, *this);
     addPlayerHandlers(t, *this);
+    for (auto& [k, h] : bagShopHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

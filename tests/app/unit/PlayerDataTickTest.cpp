@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/scenes/WorldScene.h"
 #include "app/support/UiKitFixture.h"
-#include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
 #include "engine/Text.h"
 
