@@ -1,12 +1,14 @@
 #include "app/devtools/DialogGallery.h"
 
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "app/AppBase.h"
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
+#include "app/util/Animation.h"
 #include "app/util/NodeTranslator.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
@@ -126,6 +128,19 @@ std::shared_ptr<engine::Scene> create() {
             if (s && self) open(s, self);
         });
         scene->addChild(b);
+    }
+
+    // A few sample armatures, so the window shows motion.
+    const char* samples[] = {"art/UI/effect/rotating;rotating;rotating", "art/UI/effect/loading;loading;loading",
+                             "art/UI/effect/arrows;arrow;arrow"};
+    for (size_t i = 0; i < std::size(samples); ++i) {
+        auto spot = engine::Node::create();
+        spot->setName("gallery_animation_" + std::to_string(i + 1));
+        spot->setContentSize({160, 160});
+        spot->setAnchorPoint({0.5f, 0.5f});
+        spot->setPosition(140.0f + static_cast<float>(i) * 180.0f, 160.0f);
+        scene->addChild(spot);
+        Animation::playAnimation2(spot, samples[i]);
     }
     return scene;
 }
