@@ -23,9 +23,7 @@ double Clock::realEpoch() const {
 
 double Clock::now() const { return virtual_ ? virtualNow_ : realNow() - realStart_; }
 
-double Clock::epochSeconds() const {
-    return virtual_ ? virtualNow_ + epochOffset_ : realEpoch() + realEpochShift_;
-}
+double Clock::epochSeconds() const { return virtual_ ? virtualNow_ + epochOffset_ : realEpoch() + realEpochShift_; }
 
 void Clock::useVirtualTime(double startEpochSeconds) {
     virtual_ = true;

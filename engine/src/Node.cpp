@@ -142,7 +142,8 @@ NodePtr Node::findByPath(std::string_view path) {
     size_t start = 0;
     while (cur && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!seg.empty()) {
             NodePtr found;
             for (const auto& c : cur->getChildren()) {

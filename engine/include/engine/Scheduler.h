@@ -22,11 +22,11 @@ public:
     static constexpr unsigned kForever = std::numeric_limits<unsigned>::max();
 
     struct Options {
-        float interval = 0;      // 0: every frame
+        float interval = 0;         // 0: every frame
         unsigned times = kForever;  // how many runs in all
-        float delay = 0;         // wait before the first run (the interval when 0)
-        std::string key;         // a name to unschedule by (per target)
-        bool paused = false;     // global entries only
+        float delay = 0;            // wait before the first run (the interval when 0)
+        std::string key;            // a name to unschedule by (per target)
+        bool paused = false;        // global entries only
     };
 
     Scheduler() = default;

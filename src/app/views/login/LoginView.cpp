@@ -1,5 +1,6 @@
 #include "app/views/login/LoginView.h"
 
+#include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
 #include "app/util/ConnectHttp.h"
 #include "app/util/MyAudio.h"
@@ -126,7 +127,9 @@ std::shared_ptr<LoginView> LoginView::open(const std::shared_ptr<engine::Scene>&
             if (ok) {
                 sdkLogin();
             } else {
+                // Afresh, without the automatic login.
                 engine::log("LoginView: the SDK login did not succeed");
+                if (app) app->enterScene("LoginScene", Json::array({false}));
             }
         });
         return nullptr;
