@@ -5,6 +5,7 @@
 
 #include "Impl.h"
 #include "devserver/BagShop.h"
+#include "devserver/Settlements.h"
 
 #ifndef TANK_DEVSERVER_FIXTURES
 #define TANK_DEVSERVER_FIXTURES "devserver/fixtures"
@@ -119,6 +120,7 @@ void DevServer::Impl::installDefaults() {
     addChatHandlers(t, *this);
     addPlayerHandlers(t, *this);
     for (auto& [k, h] : bagShopHandlers(world)) t[k] = h;
+    for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

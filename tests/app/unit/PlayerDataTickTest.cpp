@@ -43,6 +43,12 @@ protected:
         b.buildLv = 3;
         return b;
     }
+    // Answers a recorded request; a copy of its callback runs, since the
+    // callback may send and so grow the record.
+    void reply(size_t i, const Json& body) {
+        auto callback = sent.at(i).callback;
+        callback(body);
+    }
     // The texts of the toasts shown.
     std::vector<std::string> toasts() {
         std::vector<std::string> out;
@@ -163,11 +169,11 @@ TEST_F(PlayerDataTickTest, EnergyRunningOutSchedulesTheHeartbeatOnceAndItsRecord
     EXPECT_EQ(pd->basicData["energyTime"], 0);
     advance(0.9);
     ASSERT_EQ(methods(), std::vector<std::string>{"PlayerAction.heart"});
-    sent[0].callback(Json{{"code", 0}});
+    reply(0, Json{{"code", 0}});
     EXPECT_EQ(sent.size(), 1u);
-    sent[0].callback(Json{{"code", 1}});
+    reply(0, Json{{"code", 1}});
     ASSERT_EQ(methods(), (std::vector<std::string>{"PlayerAction.heart", "PlayerAction.getPlayerInfo"}));
-    sent[1].callback(Json{{"energy", 4}, {"energyTime", 300}});
+    reply(1, Json{{"energy", 4}, {"energyTime", 300}});
     EXPECT_EQ(pd->basicData, (Json{{"energy", 4}, {"energyTime", 300}}));
 }
 
@@ -179,7 +185,7 @@ TEST_F(PlayerDataTickTest, RepliesFoldIntoTheLiveStateAndToast) {
     PlayerDataTick::tick(*pd, 0.8f);
     advance(0.9);
     ASSERT_EQ(sent.size(), 1u);
-    sent[0].callback(Json{{"templateId", 5}, {"lv", 4}, {"feMax", 10}, {"titanMax", 20}, {"gold", 7}});
+    reply(0, Json{{"templateId", 5}, {"lv", 4}, {"feMax", 10}, {"titanMax", 20}, {"gold", 7}});
     EXPECT_EQ(pd->baseBuild[0].buildLv, 4);
     EXPECT_EQ(pd->baseBuild[0].time, 0);
     EXPECT_EQ(pd->basicData["ferrumMax"], 10);
@@ -189,7 +195,7 @@ TEST_F(PlayerDataTickTest, RepliesFoldIntoTheLiveStateAndToast) {
     // A reply arriving after the state was released changes nothing and does not crash.
     PlayerDataTick::refreshUnits(ProducingTankVO{}, "key2");
     PlayerData::Relese();
-    sent.back().callback(Json{{"troops", Json::array()}});
+    reply(sent.size() - 1, Json{{"troops", Json::array()}});
     EXPECT_FALSE(PlayerData::hasInstance());
 }
 
@@ -207,17 +213,17 @@ protected:
 
 TEST_F(CommandCentre, FinishedCommandCentreReloadsTheBaseOnlyWithAMainCity) {
     PlayerDataTick::buildTimeOver(1, 3, 4);
-    sent[0].callback(Json{{"templateId", 1}, {"lv", 2}});
+    reply(0, Json{{"templateId", 1}, {"lv", 2}});
     EXPECT_EQ(sent.size(), 1u);
     gWorldScene = scene();
     PlayerDataTick::buildTimeOver(1, 3, 4);
-    sent[1].callback(Json{{"templateId", 1}, {"lv", 3}});
+    reply(1, Json{{"templateId", 1}, {"lv", 3}});
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2].action + "." + sent[2].method, "InterfaceAction.loadInterface");
     EXPECT_TRUE(sent[2].isShowUI);
     // Any other building does not reload.
     PlayerDataTick::buildTimeOver(2, 3, 5);
-    sent[3].callback(Json{{"templateId", 2}, {"lv", 3}});
+    reply(3, Json{{"templateId", 2}, {"lv", 3}});
     EXPECT_EQ(sent.size(), 4u);
 }
 
