@@ -10,6 +10,7 @@
 #include "app/util/Common.h"
 #include "app/util/Connect.h"
 #include "app/util/SDKPlatform.h"
+#include "app/util/statistics.h"
 #include "app/util/Singleton.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "engine/Guard.h"
@@ -39,6 +40,12 @@ void loadLittleUi() {
 // A step whose module has nothing to run at load, or is not part of the
 // client yet: it keeps the module's place in the order.
 Step later(const char* name) { return Step{name, {}, false}; }
+
+// The exit record goes before the program quits through the SDK's exit question.
+void loadStatistics() {
+    statistics::load();
+    SDKPlatform::setBeforeQuit([] { statistics::sendExit(); });
+}
 
 std::vector<Step> makeSteps() {
     return {
@@ -170,7 +177,7 @@ std::vector<Step> makeSteps() {
         later("NoticeDlg"),
         later("activity"),
         later("zldbp"),
-        later("statistics"),
+        {"statistics", &loadStatistics},
         later("preLoad"),
         later("Recharge"),
         later("FriendTroopsInfoView"),
