@@ -14,3 +14,9 @@ void WorldScene::BaseQuest(bool isShowUI) {
         },
         isShowUI);
 }
+
+std::shared_ptr<engine::Scene> WorldScene::create(const engine::Json&) {
+    auto scene = engine::Scene::create();
+    gWorldScene = scene;
+    return scene;
+}

@@ -216,3 +216,20 @@ void Common::setUnitTitleColor(const std::shared_ptr<engine::Text>& text, const 
     if (!text) return;
     if (auto c = getUnitTitleColor(row)) text->setTextColor(engine::Color4B(c->r, c->g, c->b, 255));
 }
+
+namespace {
+Common::ApkDownloader& apkDownloader() {
+    static Common::ApkDownloader d;
+    return d;
+}
+}  // namespace
+
+void Common::downloadApk(const std::string& url, ApkCallback callback) {
+    if (auto& d = apkDownloader()) {
+        d(url, std::move(callback));
+        return;
+    }
+    engine::log("Common: downloadApk: no package download on this platform");
+}
+
+void Common::setApkDownloader(ApkDownloader downloader) { apkDownloader() = std::move(downloader); }

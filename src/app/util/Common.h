@@ -83,6 +83,15 @@ public:
     static std::string getOperatorName();
     static std::string getWidthAndHeight();
 
+    // Fetches a new app package for a forced update. Only a phone's native
+    // side can do this: on the desktop nothing happens unless a downloader is
+    // set (tests, or a platform layer that can), which then reports progress
+    // in percent through the callback (a number, numeric text, or null).
+    using ApkCallback = std::function<void(const engine::Json& percent)>;
+    using ApkDownloader = std::function<void(const std::string& url, ApkCallback callback)>;
+    static void downloadApk(const std::string& url, ApkCallback callback);
+    static void setApkDownloader(ApkDownloader downloader);
+
     // The back key of the scene asks SDKPlatform::exit; the listener goes with the scene.
     static void initBackKey(const std::shared_ptr<engine::Node>& scene);
 

@@ -56,3 +56,7 @@ void NoviceGuide::reset() {
     st().listener = nullptr;
     st().running.reset();
 }
+
+void NoviceGuide::start(const std::shared_ptr<engine::Node>&) {}
+
+void NoviceGuide::firstBattleEnd(bool) {}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Node.h"
 #include "engine/Types.h"
 
 // The novice guide's entry points that the core calls. The guide's steps
@@ -22,6 +24,11 @@ public:
     // An event for the guide: the action and method of a code-1 reply, or a
     // window's own pair. A pair that is no step's end condition does nothing.
     static void complete(const std::string& action, const std::string& method, const engine::Json& obj = {});
+    // Called once right after the main city is entered, with that scene:
+    // resumes the guide at the saved step, or runs the end-of-guide hooks.
+    static void start(const std::shared_ptr<engine::Node>& scene);
+    // The scripted first battle ended (skipped: no closing caption).
+    static void firstBattleEnd(bool skipped);
     // The running flag: absent before the guide started in this session.
     static std::optional<bool> getState();
     // The guide no longer counts as running.

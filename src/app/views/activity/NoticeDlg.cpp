@@ -1,0 +1,3 @@
+#include "app/views/activity/NoticeDlg.h"
+
+void NoticeDlg::checkNotice(const engine::NodePtr&, long long) {}

@@ -1,0 +1,4 @@
+#include "app/views/chat/ChatServer.h"
+
+void ChatServer::connect() {}
+void ChatServer::disconect() {}
