@@ -6,9 +6,31 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <string>
 
 #include "devserver/DevServer.h"
+
+namespace {
+
+bool writeRecord(const devserver::DevServer& server, const std::string& path) {
+    std::ofstream out(path, std::ios::trunc);
+    for (const auto& r : server.tcpRequests()) {
+        out << (r.side == devserver::Side::Game ? "game" : "chat") << ' ' << r.action << ' ' << r.method << " fields=";
+        if (r.data.is_object()) {
+            bool first = true;
+            for (const auto& [k, v] : r.data.items()) {
+                (void)v;
+                out << (first ? "" : ",") << k;
+                first = false;
+            }
+        }
+        out << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"tank-devserver: local stand-in for the game's HTTP services and its game and chat servers"};
@@ -19,6 +41,10 @@ int main(int argc, char** argv) {
     app.add_option("--fixtures", opt.fixtures, "folder of the fixture files")->check(CLI::ExistingDirectory);
     app.add_option("--aes-settings", opt.aesSettings, "cipher settings of the pay order (JSON with aes_key, aes_iv)")
         ->check(CLI::ExistingFile);
+    std::string recordPath;
+    app.add_option("--record", recordPath,
+                   "on stop, write each game and chat request as a line: side, action, method and the names of "
+                   "its fields (never their values)");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no log lines of the server threads");
     CLI11_PARSE(app, argc, argv);
@@ -48,5 +74,9 @@ int main(int argc, char** argv) {
     sigwait(&set, &sig);
     std::fprintf(stderr, "tank-devserver: signal %d, stopping\n", sig);
     server.stop();
+    if (!recordPath.empty() && !writeRecord(server, recordPath)) {
+        std::fprintf(stderr, "tank-devserver: cannot write %s\n", recordPath.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -93,6 +93,7 @@ TEST_F(ScriptDriverTest, CommandsThatSucceed) {
         {"# a comment\n\n   \n  # another\nwait Button_ok 0", 0},
         {"sleep 0.2\nkey back", 0},
         {"shot out.png", 0},
+        {"usage start", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -121,7 +122,10 @@ TEST_F(ScriptDriverTest, CommandsThatFailNameTheLineAndEndTheProgram) {
         {"expect Button_ok Hello", "shows no text"},
         {"type Button_ok abc", "not a text field"},
         {"\n# comment\nwait Button_ok\njump Button_ok", "script test.txt:4: jump Button_ok: unknown command \"jump\""},
-        {"wait", "test.txt:1: wait: wait needs a node name"},
+        {"wait", "test.txt:1: wait: wait needs a name"},
+        {"scene WorldScene 0.1", "the running scene is \"\", not \"WorldScene\", after 0.1 s"},
+        {"scene", "scene needs a name"},
+        {"usage", "usage takes one label"},
         {"wait Button_ok soon", "wait takes a name and seconds"},
         {"sleep -1", "sleep takes seconds"},
         {"key home", "the only key is back"},

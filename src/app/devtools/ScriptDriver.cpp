@@ -1,5 +1,7 @@
 #include "app/devtools/ScriptDriver.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/AppBase.h"
 #include "app/devtools/NodeTreeDump.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -117,13 +120,13 @@ bool ScriptDriver::parse(std::string_view script) {
             c.name = std::string(w);
             return true;
         };
-        if (verb == "wait") {
-            c.verb = Verb::Wait;
-            if (!needName()) return bad("wait needs a node name");
+        if (verb == "wait" || verb == "scene") {
+            c.verb = verb == "wait" ? Verb::Wait : Verb::Scene;
+            if (!needName()) return bad(std::string(verb) + " needs a name");
             c.seconds = kDefaultWait;
             if (!rest.empty()) {
                 std::string_view s = nextWord(rest);
-                if (!parseSeconds(s, c.seconds) || !rest.empty()) return bad("wait takes a name and seconds");
+                if (!parseSeconds(s, c.seconds) || !rest.empty()) return bad(std::string(verb) + " takes a name and seconds");
             }
         } else if (verb == "tap") {
             c.verb = Verb::Tap;
@@ -142,6 +145,9 @@ bool ScriptDriver::parse(std::string_view script) {
             c.verb = verb == "dump" ? Verb::Dump : Verb::Shot;
             if (rest.empty()) return bad(std::string(verb) + " takes a file name");
             c.name = unquote(rest);
+        } else if (verb == "usage") {
+            c.verb = Verb::Usage;
+            if (!needName() || !rest.empty()) return bad("usage takes one label");
         } else if (verb == "quit") {
             c.verb = Verb::Quit;
             if (!rest.empty()) return bad("quit takes nothing");
@@ -263,6 +269,24 @@ bool ScriptDriver::execute(Command& c) {
                 throw std::runtime_error(fmt::format("no visible node \"{}\" after {} s", c.name, c.seconds));
             }
             return false;
+        }
+        case Verb::Scene: {
+            if (app && app->runningSceneName() == c.name) return true;
+            if (now() - commandStart_ >= c.seconds) {
+                throw std::runtime_error(fmt::format("the running scene is \"{}\", not \"{}\", after {} s",
+                                                     app ? app->runningSceneName() : "", c.name, c.seconds));
+            }
+            return false;
+        }
+        case Verb::Usage: {
+            rusage ru{};
+            getrusage(RUSAGE_SELF, &ru);
+            const double cpuMs = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
+                                 (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
+            // ru_maxrss is in kilobytes on Linux.
+            engine::logf("script {}:{}: usage {} cpu_ms={:.1f} peak_rss_mb={:.1f}", sourceName_, c.line, c.name, cpuMs,
+                         ru.ru_maxrss / 1024.0);
+            return true;
         }
         case Verb::Sleep:
             return now() - commandStart_ >= c.seconds;

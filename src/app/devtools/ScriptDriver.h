@@ -17,6 +17,7 @@ class Node;
 // lines starting with '#' are skipped. Commands:
 //
 //   wait NAME [SECONDS]   until NAME is there and visible (default 10 s)
+//   scene NAME [SECONDS]  until the running scene is the one entered as NAME
 //   tap NAME              a touch began and ended at NAME's world centre
 //   type NAME TEXT        taps the text field NAME, types TEXT, detaches
 //   key back              the back key
@@ -24,6 +25,7 @@ class Node;
 //   expect NAME TEXT      NAME shows exactly TEXT
 //   dump FILE             writes the node tree as JSON
 //   shot FILE             asks the backend for a screenshot (logged when it cannot)
+//   usage LABEL           logs the process's CPU time and peak resident memory
 //   quit                  ends the program with status 0
 //
 // NAME is the first node of that name visible in the tree, searched depth
@@ -36,14 +38,14 @@ class Node;
 // leaves the exit status 1.
 class ScriptDriver {
 public:
-    enum class Verb { Wait, Tap, Type, Key, Sleep, Expect, Dump, Shot, Quit };
+    enum class Verb { Wait, Scene, Tap, Type, Key, Sleep, Expect, Dump, Shot, Usage, Quit };
     struct Command {
         int line = 0;        // 1-based line number in the script
         std::string source;  // the line as written (trimmed)
         Verb verb = Verb::Quit;
-        std::string name;    // node name or path; file for dump and shot
+        std::string name;    // node name or path; scene name; file for dump and shot; usage label
         std::string text;    // type, expect
-        double seconds = 0;  // wait, sleep
+        double seconds = 0;  // wait, scene, sleep
     };
 
     // `sourceName` names the script in messages (its file name).

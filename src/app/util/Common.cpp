@@ -14,6 +14,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/SDKPlatform.h"
+#include "app/util/StringTemp.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
@@ -215,6 +216,75 @@ std::optional<engine::Color3B> Common::getUnitTitleColor(const Tank::Row& row) {
 void Common::setUnitTitleColor(const std::shared_ptr<engine::Text>& text, const Tank::Row& row) {
     if (!text) return;
     if (auto c = getUnitTitleColor(row)) text->setTextColor(engine::Color4B(c->r, c->g, c->b, 255));
+}
+
+// ---- tables ------------------------------------------------------------------
+
+namespace {
+
+bool isTable(const engine::Json& j) { return j.is_object() || j.is_array(); }
+
+// The entry of `b` under the key of an entry of `a`: a member name in an
+// object, a position in a list. Null when `b` has no such entry.
+const engine::Json* entryOf(const engine::Json& b, const engine::Json::const_iterator& ofA, const engine::Json& a,
+                            size_t position) {
+    if (a.is_object()) {
+        if (!b.is_object()) return nullptr;
+        auto it = b.find(ofA.key());
+        return it == b.end() ? nullptr : &*it;
+    }
+    if (!b.is_array() || position >= b.size()) return nullptr;
+    return &b[position];
+}
+
+}  // namespace
+
+engine::Json Common::copyTab(const engine::Json& table) { return isTable(table) ? table : engine::Json::object(); }
+
+size_t Common::getTableLen(const engine::Json& table) { return isTable(table) ? table.size() : 0; }
+
+bool Common::compareTab(const engine::Json& a, const engine::Json& b) {
+    if (!isTable(a)) return a == b;
+    size_t position = 0;
+    for (auto it = a.begin(); it != a.end(); ++it, ++position) {
+        const engine::Json* other = entryOf(b, it, a, position);
+        if (isTable(*it)) {
+            if (it->empty()) continue;
+            if (!other || !isTable(*other) || !compareTab(*it, *other)) return false;
+        } else if (!other || *it != *other) {
+            return false;
+        }
+    }
+    return true;
+}
+
+engine::Json Common::sortById(const engine::Json& table) {
+    engine::Json out = engine::Json::array();
+    if (!table.is_object()) return out;
+    struct NumericKey {
+        double value;
+        const std::string* text;
+        engine::Json number;
+    };
+    std::vector<NumericKey> numbers;
+    std::vector<const std::string*> texts;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (auto n = StringTemp::toNumber(it.key())) {
+            numbers.push_back({n->get<double>(), &it.key(), *n});
+        } else {
+            texts.push_back(&it.key());
+        }
+    }
+    if (!numbers.empty() && !texts.empty()) {
+        engine::log("Common: sortById: the table mixes number and text keys; numbers first");
+    }
+    // Equal numbers written differently ("1", "1.0") keep a fixed order by their text.
+    std::sort(numbers.begin(), numbers.end(), [](const NumericKey& l, const NumericKey& r) {
+        return l.value != r.value ? l.value < r.value : *l.text < *r.text;
+    });
+    for (auto& n : numbers) out.push_back(std::move(n.number));
+    for (const std::string* t : texts) out.push_back(*t);  // an object's members are already in text order
+    return out;
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/data/Tank.h"
 #include "engine/Types.h"
@@ -105,4 +108,34 @@ public:
     // The unit's name colour ("TankTitleColor" and its `color`); none outside 1 to 8.
     static std::optional<engine::Color3B> getUnitTitleColor(const Tank::Row& row);
     static void setUnitTitleColor(const std::shared_ptr<engine::Text>& text, const Tank::Row& row);
+
+    // --- tables (JSON objects and lists) ---
+    // A deep copy; anything that is no object or list gives an empty object.
+    static engine::Json copyTab(const engine::Json& table);
+    // The number of entries: members of an object, items of a list; 0 otherwise.
+    static size_t getTableLen(const engine::Json& table);
+    // Whether every entry of `a` has an equal value in `b`, nested objects and
+    // lists compared the same way; entries that only `b` has are not looked
+    // at. A nested table of `a` with entries has no match in a missing or
+    // plain value of `b`; an empty one matches anything. A plain `a` is
+    // compared as a value.
+    static bool compareTab(const engine::Json& a, const engine::Json& b);
+    // The keys of an object in ascending order: keys that read as numbers come
+    // back as numbers in numeric order ("2" before "10"), other keys as texts
+    // in text order after them (a table should not mix the two; logged).
+    // Anything that is no object gives an empty list.
+    static engine::Json sortById(const engine::Json& table);
+    // The keys of a keyed table (std::map, std::unordered_map) in ascending order.
+    template <typename Map>
+        requires(!std::same_as<Map, engine::Json>) && requires {
+            typename Map::key_type;
+            typename Map::mapped_type;
+        }
+    static std::vector<typename Map::key_type> sortById(const Map& table) {
+        std::vector<typename Map::key_type> keys;
+        keys.reserve(table.size());
+        for (const auto& entry : table) keys.push_back(entry.first);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
 };

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/cfg/StringRes.h"
+#include "app/views/public/SpecialView.h"
 
 namespace StringTemp {
 
@@ -114,6 +115,17 @@ Json triples(std::string_view t, const std::string& k1, const std::string& k2, c
         i = m.end;
     }
     return out;
+}
+
+// The text with every CR LF made a LF.
+std::string lineFeeds(std::string_view text) {
+    std::string t;
+    t.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        t += text[i];
+    }
+    return t;
 }
 
 // Whole part of a value, as "%d" gives it (the fraction cut off).
@@ -315,12 +327,7 @@ std::string specialReplace(std::string_view text) {
 }
 
 std::vector<std::string> toTempEnter(std::string_view text) {
-    std::string t;
-    t.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        t += text[i];
-    }
+    const std::string t = lineFeeds(text);
     std::vector<std::string> out;
     size_t start = 0;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -329,6 +336,20 @@ std::vector<std::string> toTempEnter(std::string_view text) {
         start = i + 1;
     }
     return out;
+}
+
+RichDescript Descript(std::string_view text, float size, engine::Color3B color) {
+    const std::string t = lineFeeds(text);
+    auto pieces = Split(t, "\n");
+    if (pieces.size() == 1) pieces = Split(t, "\\n");
+    RichDescript d;
+    d.lines.reserve(pieces.size());
+    for (auto& piece : pieces) {
+        RichLine line;
+        line.runs.push_back({piece.empty() ? std::string(" ") : std::move(piece), color, size, "", nullptr});
+        d.lines.push_back(std::move(line));
+    }
+    return d;
 }
 
 std::string toTime(double s) {

@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cfg/CommonColorCfg.h"
 #include "engine/Types.h"
+
+struct RichDescript;  // app/views/public/SpecialView.h
 
 // Readers of the compact formats that tables and server records keep in one
 // text field (id-count lists, decimal maps, triples, reward codes, points,
@@ -59,6 +62,11 @@ std::string specialReplace(std::string_view text);
 // Lines each ended by a line feed (CR LF counts as LF); a last line without
 // one is dropped.
 std::vector<std::string> toTempEnter(std::string_view text);
+// A plain description as rich text: one line per line of the text (CR LF
+// counts as LF; a text without a line feed is cut at the two characters
+// backslash and n instead), each a single run of the colour and size. An
+// empty line becomes one space so that it keeps its height.
+RichDescript Descript(std::string_view text, float size = 24, engine::Color3B color = CommonColor::White);
 
 // "1m30s" below an hour, "1h1m1s" below a day, "1d1h" from a day on.
 std::string toTime(double seconds);

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the client headless against a fresh tank-devserver and checks the road
+# it took through the game server.
+#   road.sh WORKDIR CLIENT SERVER SCRIPT EXPECTED...
+# The client runs the script in WORKDIR (its own writable folder there) and
+# must exit 0. EXPECTED are the first game requests of the session start, in
+# order, as "Action method" or "Action method -field" (the request must not
+# carry that field); they are compared with the devserver's record.
+set -u
+work="$1" client="$2" server="$3" script="$4"
+shift 4
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 2
+
+"$server" --http-port 0 --game-port 0 --chat-port 0 --record record.txt >server.txt 2>&1 &
+server_pid=$!
+stop_server() {
+  if [ -n "${server_pid:-}" ]; then
+    kill -TERM "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+    server_pid=""
+  fi
+}
+trap stop_server EXIT
+entrance=""
+for _ in $(seq 1 200); do
+  entrance="$(sed -n 's/^entrance \(http[^ ]*\).*/\1/p' server.txt | head -n 1)"
+  [ -n "$entrance" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$entrance" ]; then
+  echo "the devserver did not start:"
+  cat server.txt
+  exit 1
+fi
+
+"$client" --headless --data "$work/data" --entrance "$entrance" --script "$script" >output.txt 2>&1
+status=$?
+stop_server
+fail=0
+if [ "$status" -ne 0 ]; then
+  echo "client exit status $status, expected 0"
+  fail=1
+fi
+
+# The session start's requests, in the order the server saw them.
+mapfile -t got < <(grep -E '^game (LoginAction (initLogin|createPlayer|loadPlayer)|InterfaceAction loadInterface) ' record.txt)
+i=0
+for want in "$@"; do
+  line="${got[$i]:-}"
+  name="${want%% -*}"
+  if [[ "$line" != "game $name fields="* ]]; then
+    echo "request $((i + 1)): expected \"$name\", got \"${line:-nothing}\""
+    fail=1
+  elif [[ "$want" == *" -"* ]]; then
+    field="${want##* -}"
+    if [[ ",${line#*fields=}," == *",$field,"* ]]; then
+      echo "request $((i + 1)) ($name) carries $field"
+      fail=1
+    fi
+  fi
+  i=$((i + 1))
+done
+
+if [ "$fail" -ne 0 ]; then
+  echo "--- client output"
+  cat output.txt
+  echo "--- devserver record"
+  cat record.txt 2>/dev/null
+  exit 1
+fi
+grep -E 'usage ' output.txt
+exit 0
