@@ -7,12 +7,16 @@
 # not CPU time, so they are not counted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build}"
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tankclient tank-devserver >/dev/null
+cmake --build "${1:-build}" -j "${JOBS:-$(nproc)}" --target tankclient tank-devserver >/dev/null
+build="$(cd "${1:-build}" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-out="$(tests/e2e/road.sh "$work/road" "$build/src/tankclient" "$build/devserver/tank-devserver" \
-  "$PWD/tests/e2e/road/new_account.txt" "LoginAction initLogin" "LoginAction createPlayer")"
+if ! out="$(tests/e2e/road.sh "$work/road" "$build/src/tankclient" "$build/devserver/tank-devserver" \
+  "$PWD/tests/e2e/road/new_account.txt" "LoginAction initLogin" "LoginAction createPlayer")"; then
+  echo "road: the run failed:"
+  echo "$out"
+  exit 1
+fi
 cpu="$(sed -n 's/.*usage login_ready cpu_ms=\([0-9.]*\).*/\1/p' <<<"$out")"
 rss="$(sed -n 's/.*usage main_city cpu_ms=[0-9.]* peak_rss_mb=\([0-9.]*\).*/\1/p' <<<"$out")"
 if [ -z "$cpu" ] || [ -z "$rss" ]; then
