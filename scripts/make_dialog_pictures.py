@@ -69,6 +69,33 @@ def tick(size, color):
     return px
 
 
+def ring(size, color, width, gap_turns=0.25):
+    """A ring that fades along its turn and leaves a gap, so that rotation shows."""
+    px = []
+    c = (size - 1) / 2.0
+    outer = size / 2.0 - 1
+    inner = outer - width
+    for y in range(size):
+        for x in range(size):
+            dx, dy = x - c, y - c
+            r = math.hypot(dx, dy)
+            turn = (math.atan2(dy, dx) / (2 * math.pi)) % 1.0
+            edge = max(0.0, min(1.0, outer - r + 0.5)) * max(0.0, min(1.0, r - inner + 0.5))
+            a = 0.0 if turn < gap_turns else edge * (turn - gap_turns) / (1 - gap_turns)
+            px += [int(color[0]), int(color[1]), int(color[2]), int(255 * a)]
+    return px
+
+
+def dot(size, color):
+    px = []
+    c = (size - 1) / 2.0
+    for y in range(size):
+        for x in range(size):
+            a = max(0.0, min(1.0, size / 2.0 - 1 - math.hypot(x - c, y - c) + 0.5))
+            px += [int(color[0]), int(color[1]), int(color[2]), int(255 * a)]
+    return px
+
+
 def main():
     btn = os.path.join(ROOT, "pic", "common", "btn", "buy_use")
     buttons = {
@@ -93,6 +120,9 @@ def main():
     write_png(os.path.join(box, "checkbox_bg.png"), 40, 40,
               rounded(40, 40, 8, (30, 36, 46), (20, 24, 32), (214, 178, 92), rim_width=2.0))
     write_png(os.path.join(box, "checkbox_tick.png"), 40, 40, tick(40, (120, 230, 110)))
+    wait = os.path.join(ROOT, "pic", "common", "wait")
+    write_png(os.path.join(wait, "wait_spinner.png"), 96, 96, ring(96, (236, 206, 120), 10))
+    write_png(os.path.join(wait, "wait_dot.png"), 24, 24, dot(24, (255, 236, 170)))
     print("pictures written under", os.path.normpath(ROOT))
 
 
