@@ -1,5 +1,5 @@
-// Feeds arbitrary text to every reader of the cell formats and to the time
-// and mail-time texts. Nothing may throw or crash, and what the readers give
+// Feeds arbitrary text to every reader of the cell formats, to the rich-text
+// reader of descriptions and to the time and mail-time texts. Nothing may throw or crash, and what the readers give
 // must always dump as JSON.
 //
 // The text lookup is replaced by a stub here: the key chains and the day and
@@ -11,6 +11,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/util/StringTemp.h"
+#include "app/views/public/SpecialView.h"
 
 std::optional<std::string> StringRes::get(std::string_view key) {
     if (key.size() == 2 && key[0] == 'o' && key[1] == 'k') return std::string("OK");
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dumps(toReward(text));
     (void)toPosition(text);
     (void)specialReplace(text);
+    // Every line one non-empty run, and never more lines than breaks allow.
+    const RichDescript description = Descript(text);
+    check(!description.lines.empty() && description.lines.size() <= size + 1);
+    for (const auto& line : description.lines) check(line.runs.size() == 1 && !line.runs[0].str.empty());
     const std::string mail = toMailTime(text);
     check(mail.size() <= text.size() + text.size() / 5 + 1);
     if (auto n = toNumber(text)) dumps(*n);

@@ -100,14 +100,13 @@ int main(int argc, char** argv) {
     // notice for a missing file, so there is none to switch off.)
     Entry::installErrorHandler();
 
+    std::vector<std::string> entranceUrls;
     if (!entrance.empty()) {
-        auto urls = splitComma(entrance);
-        if (urls.size() > 2 || urls.front().empty() || urls.back().empty()) {
+        entranceUrls = splitComma(entrance);
+        if (entranceUrls.size() > 2 || entranceUrls.front().empty() || entranceUrls.back().empty()) {
             engine::log("tankclient: --entrance takes one URL or two separated by a comma");
             return 2;
         }
-        g_EntranceIp = urls.front();
-        g_EntranceHttp = urls.back();
     }
 
     auto& files = engine::FileUtils::getInstance();
@@ -115,6 +114,13 @@ int main(int argc, char** argv) {
     files.setResourceRoot(bundle);
     files.setWritablePath(data);
     engine::logf("tankclient: bundle {}, data {}", files.getResourceRoot(), files.getWritablePath());
+
+    // The entrance URLs: the bundle's setting, then the option over it.
+    IPConfig::load();
+    if (!entranceUrls.empty()) {
+        g_EntranceIp = entranceUrls.front();
+        g_EntranceHttp = entranceUrls.back();
+    }
 
     auto& clock = engine::Clock::instance();
     clock.useRealTime();

@@ -1,5 +1,6 @@
-// The built-in answers of the HTTP side: entrance, version checks, the login
-// service, statistics, notice and pay order.
+// The built-in answers of the HTTP side: entrance (and one that is always
+// down), version checks, the login service, statistics, notice and pay order.
+// The resource patch and its files are served by offerPatch (Patch.cpp).
 #include "Impl.h"
 
 namespace devserver {
@@ -49,6 +50,13 @@ void addHttpHandlers(HttpHandlers& into, DevServer::Impl& impl) {
                                 {"count", base + "/count.php"},
                                 {"pay", base + "/pay/"},
                                 {"notice", base + "/notice.php"}});
+    };
+
+    // An entrance that is always down: a client given it first must fall back on its second URL.
+    into[{"mbx_assist/down/getDomains.php", ""}] = [](const HttpRequest&) {
+        HttpReply r = HttpReply::text("entrance down");
+        r.status = 503;
+        return r;
     };
 
     // ?channel_id=..&type=apk&version=.. or ?channel_id=..&version=..&type=zip

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devserver/DevServer.h"
+#include "devserver/Patch.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
     app.add_option("--record", recordPath,
                    "on stop, write each game and chat request as a line: side, action, method and the names of "
                    "its fields (never their values)");
+    bool offerPatchFlag = false;
+    app.add_flag("--offer-patch", offerPatchFlag,
+                 "the resource check offers the built-in patch (a patched update-screen layout and one text)");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no log lines of the server threads");
     CLI11_PARSE(app, argc, argv);
@@ -64,6 +68,14 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tank-devserver: %s\n", e.what());
         return 1;
+    }
+    if (offerPatchFlag) {
+        try {
+            devserver::offerPatch(server, devserver::buildPatch());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tank-devserver: no patch: %s\n", e.what());
+            return 1;
+        }
     }
     std::printf("devserver http=127.0.0.1:%d game=127.0.0.1:%d chat=127.0.0.1:%d\n", server.httpPort(),
                 server.gamePort(), server.chatPort());

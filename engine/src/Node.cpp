@@ -19,7 +19,16 @@ constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
 Node::Node() = default;
-Node::~Node() = default;
+Node::~Node() {
+    // Children that outlive this node (held elsewhere, like pooled rows) must
+    // not keep pointing at it.
+    for (auto& child : children_) {
+        if (child && child->parent_ == this) {
+            child->parent_ = nullptr;
+            child->parentWeak_.reset();
+        }
+    }
+}
 
 std::shared_ptr<Node> Node::create() { return make<Node>(); }
 

@@ -160,6 +160,19 @@ TEST_F(NodeTest, AddChildRefusesNodesThatWouldBreakTheTree) {
     EXPECT_TRUE(logContains("no child given"));
 }
 
+TEST_F(NodeTest, AChildOutlivingItsParentIsFreeToJoinAnother) {
+    auto kept = named("row");
+    {
+        auto window = named("window");
+        window->addChild(kept);
+    }  // the window goes without removing its rows
+    EXPECT_EQ(kept->getParent(), nullptr);
+    auto list = named("list");
+    list->addChild(kept);
+    EXPECT_EQ(kept->getParent(), list.get());
+    EXPECT_FALSE(logContains("already has a parent"));
+}
+
 TEST_F(NodeTest, CloneCopiesPropertiesAndChildrenButNotListeners) {
     auto original = named("panel", 3);
     original->setTag(42);

@@ -23,7 +23,8 @@ class Widget;
 // gPrompt_1 says; modules may attach a function to a code that runs once the
 // player has confirmed that code's one-button dialog. Beside them: the costs
 // and times the client shows before it asks the server, JSON values in the
-// key-value store, device information, the back key and widget helpers.
+// key-value store, device information, the back key, widget and table
+// helpers.
 class Common {
 public:
     using CodeFunc = std::function<void()>;
@@ -127,10 +128,10 @@ public:
     static engine::Json sortById(const engine::Json& table);
     // The keys of a keyed table (std::map, std::unordered_map) in ascending order.
     template <typename Map>
-        requires(!std::same_as<Map, engine::Json>) && requires {
-            typename Map::key_type;
-            typename Map::mapped_type;
-        }
+    requires(!std::same_as<Map, engine::Json>) && requires {
+        typename Map::key_type;
+        typename Map::mapped_type;
+    }
     static std::vector<typename Map::key_type> sortById(const Map& table) {
         std::vector<typename Map::key_type> keys;
         keys.reserve(table.size());

@@ -8,6 +8,7 @@
 #include "app/util/Common.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
+#include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/PromptView.h"
@@ -23,10 +24,6 @@ namespace {
 
 using engine::Json;
 using Link = std::shared_ptr<OrvSocketTCP>;
-
-// The channel id sent with every request. This build has no channel-SDK
-// bridge, and the facade's id without one is 998.
-constexpr int32_t kChannelId = 998;
 
 struct PushEntry {
     std::string name;
@@ -244,7 +241,8 @@ void Connect::sendMsg(const std::string& action, const std::string& method, cons
         return;
     }
     const std::string body = data.is_null() ? std::string("null") : JsonRecord::dump(data);
-    const std::string frame = platform::OrvNetDataSend(action, method, body, p->callbackName, kChannelId);
+    const std::string frame =
+        platform::OrvNetDataSend(action, method, body, p->callbackName, SDKPlatform::getSDKIdNumber());
     if (frame.empty()) {
         engine::logf("Connect: {}.{} as {} cannot be encoded; not written", action, method, p->callbackName);
         return;

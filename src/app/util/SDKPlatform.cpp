@@ -1,5 +1,7 @@
 #include "app/util/SDKPlatform.h"
 
+#include <charconv>
+
 #include <map>
 
 #include "app/AppBase.h"
@@ -113,6 +115,15 @@ bool SDKPlatform::haveSdk() { return facade().bridge != nullptr; }
 bool SDKPlatform::isSelfProgram() { return !facade().bridge || facade().bridge->isSelfProgram(); }
 
 std::string SDKPlatform::getSDKId() { return facade().bridge ? facade().bridge->getSDKId() : kSelfSdkId; }
+
+int32_t SDKPlatform::getSDKIdNumber() {
+    const std::string id = getSDKId();
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
+    if (ec == std::errc() && end == id.data() + id.size() && !id.empty() && value >= 0) return value;
+    engine::logf("SDKPlatform: the channel id '{}' is not a number; sending 0", id);
+    return 0;
+}
 
 bool SDKPlatform::getForceUpdateParam() {
     return facade().bridge ? facade().bridge->getForceUpdateParam().value_or(false) : false;

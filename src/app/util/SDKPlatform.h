@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ public:
     static bool haveSdk();
     static bool isSelfProgram();
     static std::string getSDKId();
+    // The SDK id as the number game and chat frames carry; 0 (logged) when
+    // the bridge's id is not decimal digits.
+    static int32_t getSDKIdNumber();
     static bool getForceUpdateParam();
     static bool haveExitView();
 

@@ -94,7 +94,7 @@ TEST_F(PlayerDataTest, TheSessionStartsLoadFillsTheStateAndKeepsWhatTheClientDoe
     EXPECT_EQ(JsonRecord::writeList(pd->warUnitAddAttrs), data["warUnitAddAttrs"]);
     EXPECT_EQ(JsonRecord::writeList(pd->EnemyIncoming), data["atkWorldInfoVOs"]);
     EXPECT_EQ(JsonRecord::write(b), data["playerInfoVO"]);
-    EXPECT_EQ(keysOf(pd->FriendTroop), (Strings{"10088_1", "12_3"}));
+    EXPECT_EQ(keysOf(pd->FriendTroop), (Strings{"10088_1", "12_3", "1_23"}));
     EXPECT_EQ(JsonRecord::write(pd->FriendTroop.at("12_3")), data["garrisonTroopVOs"][0]);
     EXPECT_EQ(pd->signOr7day, 2);
     EXPECT_EQ(pd->arenaNO1Name, data["arenaNO1Name"].get<std::string>());
@@ -224,7 +224,7 @@ TEST_F(PlayerStateOverTheLinkTest, TheServersPushesReplaceThePlayerState) {
     EXPECT_EQ(pd->outSideBuild.size(), data["outskirtsInterfaceVO"]["outskirtsBlockVOs"].size());
     EXPECT_EQ(pd->tanks.size(), data["troops"].size());
     EXPECT_EQ(pd->warUnitAddAttrs.size(), 4u);
-    EXPECT_EQ(keysOf(pd->FriendTroop), Strings{"10088_1"});
+    EXPECT_EQ(keysOf(pd->FriendTroop), (Strings{"10088_1", "1_23"}));
     EXPECT_EQ(pd->EnemyIncoming.size(), 1u);
     ASSERT_TRUE(pd->PlayerAddition);
     EXPECT_DOUBLE_EQ(pd->PlayerAddition->buildAdd, 0.1);

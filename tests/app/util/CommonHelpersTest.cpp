@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "app/data/GameTables.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
@@ -84,6 +89,79 @@ TEST_F(CommonHelpers, DeviceInformationIsFixedOnTheDesktopAndReplaceable) {
     Common::setDeviceInfo(phone);
     EXPECT_EQ(Common::getVersion(), "2.0.0");
     EXPECT_EQ(Common::getSysTotalMemery(), 512);
+}
+
+TEST(CommonTables, CopiesAreDeepAndCountEveryKey) {
+    const Json original = Json::parse(R"({"a":{"b":[1,2,{"c":3}]},"n":5,"s":"x"})");
+    Json copy = Common::copyTab(original);
+    EXPECT_EQ(copy, original);
+    copy["a"]["b"][2]["c"] = 4;
+    EXPECT_EQ(original["a"]["b"][2]["c"], 3);
+    for (const Json& none : {Json(), Json(5), Json("text")}) {
+        EXPECT_EQ(Common::copyTab(none), Json::object()) << none;
+        EXPECT_EQ(Common::getTableLen(none), 0u) << none;
+    }
+    EXPECT_EQ(Common::getTableLen(original), 3u);
+    EXPECT_EQ(Common::getTableLen(Json::parse(R"({"1":1,"2":2,"x":3,"y":{}})")), 4u);
+    EXPECT_EQ(Common::getTableLen(Json::parse("[1,2,3]")), 3u);
+}
+
+TEST(CommonTables, ComparesTheKeysOfTheFirstTableOnly) {
+    const Json a = Json::parse(R"({"id":1,"tags":["x","y"],"pos":{"x":3,"y":4},"none":{}})");
+    struct Case {
+        const char* what;
+        Json b;
+        bool same;
+    };
+    for (const Case& c : {
+             Case{"its copy", Common::copyTab(a), true},
+             Case{"a key only the second has", Json::parse(R"({"id":1,"tags":["x","y"],"pos":{"x":3,"y":4},
+                                                                "more":7})"),
+                  true},
+             Case{"a whole number equals its float", Json::parse(R"({"id":1.0,"tags":["x","y"],"pos":{"x":3,"y":4}})"),
+                  true},
+             Case{"a nested value differs", Json::parse(R"({"id":1,"tags":["x","y"],"pos":{"x":3,"y":5}})"), false},
+             Case{"a list item differs", Json::parse(R"({"id":1,"tags":["x","z"],"pos":{"x":3,"y":4}})"), false},
+             Case{"a shorter list", Json::parse(R"({"id":1,"tags":["x"],"pos":{"x":3,"y":4}})"), false},
+             Case{"a plain value missing", Json::parse(R"({"tags":["x","y"],"pos":{"x":3,"y":4}})"), false},
+             Case{"a number as text", Json::parse(R"({"id":"1","tags":["x","y"],"pos":{"x":3,"y":4}})"), false},
+             Case{"a nested table missing", Json::parse(R"({"id":1,"tags":["x","y"]})"), false},
+             Case{"a nested table as a plain value", Json::parse(R"({"id":1,"tags":["x","y"],"pos":7})"), false},
+             Case{"a nested object as a list", Json::parse(R"({"id":1,"tags":["x","y"],"pos":[3,4]})"), false},
+             Case{"no table at all", Json(), false},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Common::compareTab(a, c.b), c.same);
+    }
+    Json more = Common::copyTab(a);
+    more["pos"]["z"] = 1;
+    EXPECT_TRUE(Common::compareTab(a, more));
+    EXPECT_FALSE(Common::compareTab(more, a));
+    EXPECT_TRUE(Common::compareTab(Json::object(), Json()));
+}
+
+TEST(CommonTables, SortByIdGivesTheKeysInAscendingOrder) {
+    struct Case {
+        const char* what;
+        Json table, keys;
+    };
+    for (const Case& c : {
+             Case{"number keys in numeric order", Json::parse(R"({"10":{},"2":{},"1":{},"33":{}})"),
+                  Json::parse("[1,2,10,33]")},
+             Case{"negative and fractional", Json::parse(R"({"1.5":0,"-3":0,"1":0})"), Json::parse("[-3,1,1.5]")},
+             Case{"text keys in text order", Json::parse(R"({"b":0,"a":0,"B":0})"), Json::parse(R"(["B","a","b"])")},
+             Case{"mixed: numbers first", Json::parse(R"({"x":0,"2":0,"10":0})"), Json::parse(R"([2,10,"x"])")},
+             Case{"empty", Json::object(), Json::array()},
+             Case{"a list", Json::parse("[3,1]"), Json::array()},
+             Case{"no table", Json(), Json::array()},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Common::sortById(c.table), c.keys);
+    }
+    const std::unordered_map<int, std::string> byId{{30, "c"}, {4, "a"}, {12, "b"}, {-1, "z"}};
+    EXPECT_EQ(Common::sortById(byId), (std::vector<int>{-1, 4, 12, 30}));
+    const std::map<std::string, int> byName{{"oil", 1}, {"fe", 2}};
+    EXPECT_EQ(Common::sortById(byName), (std::vector<std::string>{"fe", "oil"}));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/OrvNet/OrvSocketTCP.h"
+#include "app/support/FakeSdkBridge.h"
 #include "app/util/RequestFixture.h"
+#include "app/util/SDKPlatform.h"
 #include "app/views/prompt/PromptView.h"
 #include "support/LoopbackServer.h"
 
@@ -59,6 +61,18 @@ TEST_F(ConnectTest, RequestsAreNumberedPerLinkAfterTheirMethod) {
     auto first = server().waitForRequest([second](const TcpRecord& r) { return r.connection == second; });
     ASSERT_TRUE(first);
     EXPECT_EQ(first->callback, "heart1");
+}
+
+TEST_F(ConnectTest, FramesCarryTheChannelSdkIdAsANumber) {
+    server().setHandler("PlayerAction", "heart", silent);
+    SDKPlatform::setBridgeFactory([] { return std::make_unique<FakeSdkBridge>(); });
+    SDKPlatform::reload();
+    connect();
+    Connect::sendMsg("PlayerAction", "heart", Json(), {}, false);
+    auto sent = server().waitForRequest("PlayerAction", "heart");
+    SDKPlatform::reset();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->channel, 204);
 }
 
 TEST_F(ConnectTest, TheBodyIsTheJsonTextOfTheData) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/AppBase.h"
+#include "app/cfg/StringRes.h"
 #include "app/support/FakeSdkBridge.h"
 #include "app/support/UiKitFixture.h"
+#include "app/unit/PlayerData.h"
 #include "app/views/prompt/PromptView.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -33,6 +40,26 @@ protected:
         return [this](bool ok) { answers.push_back(ok); };
     }
     int quits = 0;
+
+    // The game's own exit question on screen: its text and layer order checked.
+    void expectExitDialog() {
+        auto page = PromptView::currentPage();
+        ASSERT_NE(page, nullptr);
+        auto content = std::dynamic_pointer_cast<engine::Text>(page->seekNodeByName("Text_content"));
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->getString(), StringRes::text("exit_notice"));
+        EXPECT_EQ(page->getLocalZOrder(), 99999);
+    }
+    void tapInDialog(const char* button) {
+        auto page = PromptView::currentPage();
+        ASSERT_NE(page, nullptr);
+        tap(page->seekNodeByName(button));
+    }
+    static std::string levelText(long long lv) {
+        std::string t = StringRes::get("task_needlevel").value_or("<missing>");
+        const auto at = t.find("%d");
+        return at == std::string::npos ? t : t.replace(at, 2, std::to_string(lv));
+    }
 };
 
 TEST_F(SDKPlatformTest, WithoutBridgeRunsSelfAccountMode) {
@@ -146,6 +173,101 @@ TEST_F(SDKPlatformTest, ExitUsesTheSdksViewOrTheGamesDialog) {
     EXPECT_NE(PromptView::currentPage(), nullptr);
     b.answerExit("exit");
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(SDKPlatformTest, InitRoleHandsTheSdkThePlayerAndTheCurrentServer) {
+    auto& b = withBridge();
+    setPlayerRecord({{"playerId", 1042}, {"name", "Ace"}, {"lv", 12}});
+    SDKPlatform::set("ServerId", "7");
+    SDKPlatform::set("ServerName", "North 7");
+    SDKPlatform::initRole();
+    ASSERT_EQ(b.roles.size(), 1u);
+    EXPECT_EQ(b.roles[0].id, "1042");
+    EXPECT_EQ(b.roles[0].name, "Ace");
+    EXPECT_EQ(b.roles[0].level, levelText(12));
+    EXPECT_EQ(b.roles[0].zoneId, "7");
+    EXPECT_EQ(b.roles[0].zoneName, "North 7");
+
+    // Every payment tells the SDK the role first.
+    setPlayerRecord({{"playerId", 1042}, {"name", "Ace"}, {"lv", 13}});
+    b.calls.clear();
+    SDKPlatform::pay("Gold", 600, Json{{"order_sn", "S1"}});
+    EXPECT_EQ(b.calls, (std::vector<std::string>{"setRoleData", "pay"}));
+    EXPECT_EQ(b.roles.back().level, levelText(13));
+}
+
+TEST_F(SDKPlatformTest, InitRoleWithoutAPlayerRecordPassesNothing) {
+    auto& b = withBridge();
+    SDKPlatform::initRole();
+    EXPECT_TRUE(b.roles.empty());
+    EXPECT_TRUE(logContains("no player record"));
+}
+
+TEST_F(SDKPlatformTest, InitRoleWithoutABridgeDoesNothing) {
+    SDKPlatform::reload();
+    setPlayerRecord({{"playerId", 1042}, {"name", "Ace"}, {"lv", 12}});
+    SDKPlatform::initRole();
+    EXPECT_EQ(SDKPlatform::bridge(), nullptr);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(SDKPlatformTest, SelfAccountExitAsksWithTheGamesDialogAndQuitsOnlyOnConfirm) {
+    // Without a bridge, and with a bridge that says it is self-program.
+    for (bool bridge : {false, true}) {
+        SCOPED_TRACE(bridge ? "self-program bridge" : "no bridge");
+        FakeSdkBridge* b = nullptr;
+        if (bridge) {
+            b = &withBridge();
+            b->selfProgram = true;
+        } else {
+            SDKPlatform::reload();
+        }
+        quits = 0;
+        SDKPlatform::exit();
+        expectExitDialog();
+        tapInDialog("Button_cancel");
+        EXPECT_EQ(PromptView::currentPage(), nullptr);
+        EXPECT_EQ(quits, 0);
+
+        SDKPlatform::exit();
+        tapInDialog("Button_ok");
+        EXPECT_EQ(quits, 1);
+        if (b) {
+            EXPECT_TRUE(std::find(b->calls.begin(), b->calls.end(), "exit") == b->calls.end());
+        }
+    }
+}
+
+TEST_F(SDKPlatformTest, WithoutAnSdkExitViewTheGamesDialogHandsTheConfirmToTheSdk) {
+    auto& b = withBridge();
+    b.exitView = false;
+    SDKPlatform::exit();
+    expectExitDialog();
+    EXPECT_TRUE(b.calls.empty());
+    tapInDialog("Button_ok");
+    EXPECT_EQ(quits, 0);
+    ASSERT_FALSE(b.calls.empty());
+    EXPECT_EQ(b.calls.back(), "exit");
+
+    b.answerExit("noExit");
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+
+    // The SDK has no exit of its own after all: the dialog again, whose
+    // confirm now quits without asking the SDK once more.
+    b.answerExit("noProvide");
+    expectExitDialog();
+    const size_t asked = b.calls.size();
+    tapInDialog("Button_ok");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(b.calls.size(), asked);
+
+    // An SDK answer that is no JSON object changes nothing.
+    b.answerExit("\"");
+    b.exitCallback("garbage");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
 }
 
 }  // namespace

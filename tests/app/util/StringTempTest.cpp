@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/support/UiKitFixture.h"
+#include "app/views/public/SpecialView.h"
 
 namespace {
 
@@ -157,6 +160,91 @@ TEST_F(StringTempTexts, KeyChainsReplaceKnownKeysAndDropTheSeparators) {
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(StringTemp::specialReplace("ok@ 100"), *ok + " 100");
     EXPECT_EQ(StringTemp::specialReplace("no_such_key_here@x"), "no_such_key_herex");
+}
+
+// The texts of the lines of a description, each checked to be one run.
+Strings lineTexts(const RichDescript& d) {
+    Strings out;
+    for (const auto& line : d.lines) {
+        EXPECT_EQ(line.runs.size(), 1u);
+        out.push_back(line.runs.empty() ? "<no run>" : line.runs[0].str);
+    }
+    return out;
+}
+
+TEST(StringTemp, DescriptionsGiveOneSingleRunLinePerLineOfTheText) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Strings lines;
+    };
+    for (const Case& c : {
+             Case{"empty text keeps a line", "", {" "}},
+             Case{"line feeds", "one\ntwo", {"one", "two"}},
+             Case{"CR LF is a line feed", "one\r\ntwo\r\n", {"one", "two", " "}},
+             Case{"empty lines keep their height", "a\n\nb", {"a", " ", "b"}},
+             Case{"escaped breaks without real ones", "a\\nb\\n\\nc", {"a", "b", " ", "c"}},
+             Case{"real breaks win over escaped ones", "a\\nb\nc", {"a\\nb", "c"}},
+             Case{"a lone CR stays", "a\rb", {"a\rb"}},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lineTexts(StringTemp::Descript(c.text)), c.lines);
+    }
+
+    const RichDescript plain = StringTemp::Descript("x\ny");
+    EXPECT_FALSE(plain.interval.has_value());
+    for (const auto& line : plain.lines) {
+        EXPECT_FALSE(line.gravity.has_value());
+        EXPECT_FALSE(line.intervalEnabled);
+        EXPECT_FLOAT_EQ(line.runs[0].size, 24);
+        EXPECT_EQ(line.runs[0].color, CommonColor::White);
+        EXPECT_EQ(line.runs[0].type, "");
+        EXPECT_EQ(line.runs[0].node, nullptr);
+    }
+    const RichDescript red = StringTemp::Descript("x\n", 20, CommonColor::Red);
+    ASSERT_EQ(red.lines.size(), 2u);
+    for (const auto& line : red.lines) {
+        EXPECT_FLOAT_EQ(line.runs[0].size, 20);
+        EXPECT_EQ(line.runs[0].color, CommonColor::Red);
+    }
+}
+
+TEST_F(StringTempTexts, LastLoginTimesInHoursAndFromOneDayOnInDays) {
+    auto filled = [](const char* key, long long n) {
+        std::string t = StringRes::get(key).value_or("<missing>");
+        const auto at = t.find("%d");
+        return at == std::string::npos ? t + "<no %d>" : t.replace(at, 2, std::to_string(n));
+    };
+    struct Case {
+        double minutes;
+        const char* key;
+        long long n;
+    };
+    for (const Case& c : {Case{0, "time_h", 1}, Case{59, "time_h", 1}, Case{60, "time_h", 1}, Case{61, "time_h", 2},
+                          Case{1440, "time_h", 24}, Case{1441, "time_d", 2}, Case{2880, "time_d", 2},
+                          Case{2881, "time_d", 3}, Case{-5, "time_h", 1}}) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(StringTemp::lastLoginTime(c.minutes), filled(c.key, c.n));
+    }
+}
+
+TEST_F(StringTempTexts, PostsOfArmyGroupMembersHaveTextsInEveryLanguage) {
+    for (int lang : {StringRes::kSimplifiedChinese, StringRes::kTraditionalChinese, StringRes::kEnglish}) {
+        SCOPED_TRACE(lang);
+        StringRes::setLanguage(lang);
+        Strings seen;
+        for (int post : {1, 2, 3}) {
+            const std::string job = StringTemp::getJob(post);
+            EXPECT_FALSE(job.empty()) << post;
+            EXPECT_EQ(job, StringRes::get("job_" + std::to_string(post)).value_or("<missing>"));
+            EXPECT_TRUE(std::find(seen.begin(), seen.end(), job) == seen.end()) << job;
+            seen.push_back(job);
+        }
+        // A post the tables do not know shows nothing, with no fallback.
+        EXPECT_EQ(StringTemp::getJob(9), "");
+        EXPECT_EQ(StringTemp::getJob(-1), "");
+    }
+    StringRes::reload();
 }
 
 }  // namespace

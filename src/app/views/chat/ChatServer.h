@@ -1,11 +1,31 @@
 #pragma once
 
-// The chat client's link to the chat server.
+#include <memory>
+
+class OrvSocketTCP;
+
+// The z-order of the little chat button on the main city; the chat window
+// uses 501 and the battle layer 502.
+inline constexpr int gTopLay = 500;
+
+// The chat client's own link to the chat server, opened to the address the
+// login stored under "chatIp" and "chatPort". Every frame carries the action
+// "ChatAction" and the channel id as a number. Nothing of a request body or
+// the session key is logged.
 namespace ChatServer {
 
-// Opens the chat link to the stored "chatIp"/"chatPort" and logs in.
+// The callback name of the chat login and its reply.
+inline constexpr const char* kLoginCallback = "sesseionData";
+
+// Opens the chat link and logs in (ChatAction loginInit) once it is up. Does
+// nothing while a link exists, being built or connected.
 void connect();
-// Closes the chat link.
+// Closes the chat link at once, without events.
 void disconect();
+
+// The current link (null when there is none) and whether the chat server
+// accepted the login on it.
+std::shared_ptr<OrvSocketTCP> socket();
+bool isLoggedIn();
 
 }  // namespace ChatServer

@@ -1,12 +1,22 @@
 #include "app/views/guide/NoviceGuide.h"
 
+#include "app/cfg/StringRes.h"
+#include "app/scenes/BattleScene.h"
+#include "app/unit/PlayerData.h"
+#include "app/util/NodeTranslator.h"
 #include "app/util/RegisterCleanUp.h"
+#include "app/views/guide/FirstBattleView.h"
+#include "app/views/login/FilmAnimationView.h"
+#include "engine/Director.h"
 #include "engine/Guard.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace {
 
 struct GuideState {
     std::optional<bool> running;
+    int step = 0;
     std::vector<std::pair<std::string, NoviceGuide::Hook>> endHooks;
     NoviceGuide::Listener listener;
 };
@@ -55,8 +65,64 @@ void NoviceGuide::reset() {
     st().endHooks.clear();
     st().listener = nullptr;
     st().running.reset();
+    st().step = 0;
 }
 
-void NoviceGuide::start(const std::shared_ptr<engine::Node>&) {}
+int NoviceGuide::currentStep() { return st().step; }
 
-void NoviceGuide::firstBattleEnd(bool) {}
+namespace {
+
+// Shows a step of the guide. Only the opening film exists so far; the other
+// steps come with the guide screens.
+void showStep(int step, const std::shared_ptr<engine::Node>& scene) {
+    st().step = step;
+    if (step == NoviceGuide::kFilmStep) {
+        FilmAnimationView::open(scene);
+        return;
+    }
+    engine::logf("NoviceGuide: step {} is shown by the guide screens", step);
+}
+
+std::shared_ptr<BattleScene> battleLayer() {
+    auto scene = engine::Director::getInstance().getRunningScene();
+    return scene ? std::dynamic_pointer_cast<BattleScene>(scene->getChildByName(BattleScene::kName)) : nullptr;
+}
+
+void afterFirstBattle() {
+    if (auto battle = battleLayer()) battle->popScene();
+    NodeTranslator::showInterceptView(NoviceGuide::kBattleEndBlock, [] {
+        // The first battle is the film's step; the guide goes on past it.
+        // Nothing is recorded to the server until the guide screens do so.
+        if (st().step <= NoviceGuide::kFilmStep) st().step = NoviceGuide::kFilmStep + 1;
+        engine::logf("NoviceGuide: the first battle is over; step {} is next", st().step);
+    });
+}
+
+}  // namespace
+
+void NoviceGuide::start(const std::shared_ptr<engine::Node>& scene) {
+    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) {
+        engine::log("NoviceGuide: no player record; the guide does not start");
+        return;
+    }
+    const int64_t guide = PlayerData::getInstanse()->basic().guide;
+    if (guide >= kGuideOver) {
+        runGuideEndHooks();
+        return;
+    }
+    if (st().running.value_or(false)) {
+        engine::log("NoviceGuide: the guide already runs");
+        return;
+    }
+    st().running = true;
+    showStep(guide <= 0 ? kFilmStep : static_cast<int>(guide), scene);
+}
+
+void NoviceGuide::firstBattleEnd(bool skipped) {
+    auto battle = battleLayer();
+    if (skipped || !battle) {
+        afterFirstBattle();
+        return;
+    }
+    FirstBattleView::open(battle, StringRes::text("first_battle_end"), [] { afterFirstBattle(); });
+}

@@ -25,10 +25,14 @@ public:
     // window's own pair. A pair that is no step's end condition does nothing.
     static void complete(const std::string& action, const std::string& method, const engine::Json& obj = {});
     // Called once right after the main city is entered, with that scene:
-    // resumes the guide at the saved step, or runs the end-of-guide hooks.
+    // resumes the guide at the saved step (basicData.guide below 999; step 1
+    // when 0), or runs the end-of-guide hooks. Step 1 is the opening film.
     static void start(const std::shared_ptr<engine::Node>& scene);
-    // The scripted first battle ended (skipped: no closing caption).
+    // The scripted first battle ended (skipped: no closing caption). Closes
+    // the battle layer and, after a short touch block, goes on with the guide.
     static void firstBattleEnd(bool skipped);
+    // The step the guide is at (0 before start).
+    static int currentStep();
     // The running flag: absent before the guide started in this session.
     static std::optional<bool> getState();
     // The guide no longer counts as running.
@@ -38,6 +42,12 @@ public:
     static void addGuideEndHook(std::string name, Hook hook);
     static std::vector<std::string> guideEndHookNames();
     static void runGuideEndHooks();
+
+    // The touch block between the first battle and the next step.
+    static constexpr float kBattleEndBlock = 0.5f;
+    // Saved guide values: finished, and the step of the opening film.
+    static constexpr int kGuideOver = 999;
+    static constexpr int kFilmStep = 1;
 
     // Replaces the listener of complete (empty: none).
     static void setCompleteListener(Listener listener);

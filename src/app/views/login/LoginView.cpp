@@ -2,6 +2,7 @@
 
 #include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
+#include "app/unit/Player.h"
 #include "app/util/ConnectHttp.h"
 #include "app/util/MyAudio.h"
 #include "app/util/SDKPlatform.h"
@@ -52,7 +53,7 @@ void LoginView::initSocket() {
     if (initSocketHook()) {
         initSocketHook()();
     } else {
-        engine::log("LoginView: no session start installed");
+        Player::initSocket();
     }
 }
 

@@ -1,0 +1,3 @@
+#include "app/views/chat/ChatMainView.h"
+
+std::shared_ptr<engine::Node> gChatMainView;
