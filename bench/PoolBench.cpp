@@ -8,11 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/cfg/StringRes.h"
+#include "BenchSetup.h"
 #include "app/data/GameTables.h"
 #include "app/util/preLoad.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
@@ -20,40 +19,18 @@
 #include "app/views/mission/Mission.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// The bundle of the source tree: the first folder above the program (or the
-// working folder) that holds it.
-std::string findBundle() {
-    std::error_code ec;
-    for (auto start :
-         {std::filesystem::read_symlink("/proc/self/exe", ec).parent_path(), std::filesystem::current_path(ec)}) {
-        for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "bundle" / "res" / "csd" / "public" / "TaskModel.json"))
-                return (dir / "bundle").string() + "/";
-            if (dir == dir.parent_path()) break;
-        }
-    }
-    return {};
-}
+using bench::SteadyClock;
 
 bool setUp() {
-    static const std::string bundle = findBundle();
+    static const std::string bundle = bench::findBundle("res/csd/public/TaskModel.json");
     if (bundle.empty()) return false;
     engine::Director::resetInstance();
     engine::Clock::instance().useVirtualTime();
-    engine::FileUtils::resetInstance();
-    auto& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(bundle);
-    files.addSearchPath("res/");
-    files.addSearchPath("src/");
-    StringRes::reset();
+    bench::readBundle(bundle, {"res/", "src/"});
     auto& d = engine::Director::getInstance();
     d.setAnimationInterval(1.0 / 30);
     d.runWithScene(engine::Scene::create());
@@ -82,10 +59,19 @@ void takeAll(const engine::NodePtr& parent) {
     }
 }
 
+// A full pool from a fresh start and a parent to take copies onto; null,
+// with the run marked skipped, when there is no pool.
+engine::NodePtr filledPool(benchmark::State& state) {
+    if (!setUp() || (resetPool(), !fillPool())) {
+        state.SkipWithError("no pool");
+        return nullptr;
+    }
+    return engine::Node::create();
+}
+
 void BM_PoolFill(benchmark::State& state) {
-    auto sink = engine::setLogSink([](std::string_view) {});
+    bench::QuietLog quiet;
     if (!setUp()) {
-        engine::setLogSink(sink);
         state.SkipWithError("bundle not found");
         return;
     }
@@ -100,20 +86,15 @@ void BM_PoolFill(benchmark::State& state) {
         ms += std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
     }
     resetPool();
-    engine::setLogSink(sink);
     if (!ok) state.SkipWithError("the fill did not complete");
     state.counters["fill_ms"] = ms / double(state.iterations());
 }
 BENCHMARK(BM_PoolFill)->Unit(benchmark::kMillisecond);
 
 void BM_PoolPass(benchmark::State& state) {
-    auto sink = engine::setLogSink([](std::string_view) {});
-    if (!setUp() || (resetPool(), !fillPool())) {
-        engine::setLogSink(sink);
-        state.SkipWithError("no pool");
-        return;
-    }
-    auto parent = engine::Node::create();
+    bench::QuietLog quiet;
+    auto parent = filledPool(state);
+    if (!parent) return;
     takeAll(parent);
     double ns = 0;
     for (auto _ : state) {
@@ -123,19 +104,14 @@ void BM_PoolPass(benchmark::State& state) {
     }
     parent.reset();
     resetPool();
-    engine::setLogSink(sink);
     state.counters["frame_%"] = ns / double(state.iterations()) / (1e9 / 30) * 100;
 }
 BENCHMARK(BM_PoolPass);
 
 void BM_PoolReturnAll(benchmark::State& state) {
-    auto sink = engine::setLogSink([](std::string_view) {});
-    if (!setUp() || (resetPool(), !fillPool())) {
-        engine::setLogSink(sink);
-        state.SkipWithError("no pool");
-        return;
-    }
-    auto parent = engine::Node::create();
+    bench::QuietLog quiet;
+    auto parent = filledPool(state);
+    if (!parent) return;
     for (auto _ : state) {
         state.PauseTiming();
         takeAll(parent);
@@ -149,7 +125,6 @@ void BM_PoolReturnAll(benchmark::State& state) {
     }
     parent.reset();
     resetPool();
-    engine::setLogSink(sink);
 }
 BENCHMARK(BM_PoolReturnAll);
 

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
+#include "BenchSetup.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "engine/FileUtils.h"
@@ -17,31 +17,12 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// The bundle of the source tree: the first folder above the program (or the
-// working folder) that holds it.
-std::string findBundle() {
-    std::error_code ec;
-    for (auto start :
-         {std::filesystem::read_symlink("/proc/self/exe", ec).parent_path(), std::filesystem::current_path(ec)}) {
-        for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "bundle" / "src" / "app" / "data" / "Tank.json"))
-                return (dir / "bundle").string() + "/";
-            if (dir == dir.parent_path()) break;
-        }
-    }
-    return {};
-}
+using bench::SteadyClock;
 
 bool setUpFiles() {
-    static const std::string bundle = findBundle();
+    static const std::string bundle = bench::findBundle("src/app/data/Tank.json");
     if (bundle.empty()) return false;
-    engine::FileUtils::resetInstance();
-    auto& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(bundle);
-    files.addSearchPath("src/");
-    StringRes::reset();
+    bench::readBundle(bundle, {"src/"});
     StringRes::reload();
     return true;
 }

@@ -7,10 +7,10 @@
 
 #include "app/IPConfig.h"
 #include "app/cfg/StringRes.h"
+#include "app/support/LoginFixture.h"
 #include "app/util/Connect.h"
 #include "app/util/ConnectHttp.h"
 #include "app/util/RegisterCleanUp.h"
-#include "app/util/RequestFixture.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
 #include "app/views/login/LoginView.h"
@@ -32,18 +32,10 @@ using devserver::HttpReply;
 using devserver::HttpRequest;
 using engine::Json;
 
-class LoginSceneTest : public RequestFixture {
+class LoginSceneTest : public LoginFixture {
 protected:
     void SetUp() override {
-        RequestFixture::SetUp();
-        SecureStore::resetForTests();
-        SDKPlatform::reset();
-        LogoView::resetForTests();
-        g_LoginConnect = server().httpBase() + "/login.do";
-        g_Gonggao = server().httpBase() + "/notice.php";
-        server().setHttpHandler("notice.php", "", [](const HttpRequest&) { return HttpReply::text(""); });
-        platform::HttpClient::getInstance().setBlockingPollMs(20);
-        LoginView::setInitSocket([this] { ++sessions; });
+        LoginFixture::SetUp();
         LogoView::setLoaders(
             [this](PreLoadView::PercentFn, PreLoadView::PercentFn done) {
                 ++preloads;
@@ -55,19 +47,6 @@ protected:
             });
         ServerListView::storePreServers(Json::array({{{"id", 1}, {"name", "钢铁洪流"}, {"serverType", 1}}}));
     }
-    void TearDown() override {
-        platform::HttpClient::getInstance().cancelAll();
-        platform::HttpClient::getInstance().setBlockingPollMs(0);
-        TextPromptView::endTime();
-        PromptView::destroyLast();
-        LoginView::setInitSocket({});
-        LogoView::setLoaders({}, {});
-        LogoView::resetForTests();
-        SDKPlatform::reset();
-        g_Gonggao.clear();
-        SecureStore::resetForTests();
-        RequestFixture::TearDown();
-    }
 
     // Builds the scene with the arguments and makes it the running one.
     std::shared_ptr<LoginScene> enter(const Json& args) {
@@ -77,18 +56,12 @@ protected:
         EXPECT_EQ(director().getRunningScene(), s);
         return s;
     }
-    void settleHttp() {
-        ASSERT_TRUE(runFramesUntil([] { return platform::HttpClient::getInstance().pendingCount() == 0; }));
-        frame();
-    }
     size_t loginsSent() {
         size_t n = 0;
         for (const auto& r : server().httpRequests()) n += r.path == "login.do" && r.m == "login";
         return n;
     }
-    engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
 
-    int sessions = 0;
     int preloads = 0;
 };
 

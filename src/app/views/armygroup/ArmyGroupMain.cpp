@@ -1,27 +1,11 @@
 #include "app/views/armygroup/ArmyGroupMain.h"
 
-namespace {
-
-struct Kept {
-    bool tried = false;
-    std::unique_ptr<engine::LayoutResult> layout;
-};
-
-Kept& kept() {
-    static Kept k;
-    return k;
-}
-
-}  // namespace
+#include "app/util/KeptOnce.h"
 
 void ArmyGroupMain::preload() {
-    auto& k = kept();
-    if (k.tried) return;
-    k.tried = true;
-    auto layout = std::make_unique<engine::LayoutResult>(engine::LayoutLoader::load(kLayout));
-    if (*layout) k.layout = std::move(layout);
+    keptOf<engine::LayoutResult, ArmyGroupMain>().loadOnce([] { return loadedLayout(kLayout); });
 }
 
-const engine::LayoutResult* ArmyGroupMain::layout() { return kept().layout.get(); }
+const engine::LayoutResult* ArmyGroupMain::layout() { return keptOf<engine::LayoutResult, ArmyGroupMain>().get(); }
 
-void ArmyGroupMain::resetForTests() { kept() = Kept{}; }
+void ArmyGroupMain::resetForTests() { keptOf<engine::LayoutResult, ArmyGroupMain>().reset(); }

@@ -3,6 +3,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/util/Common.h"
+#include "app/util/KeptOnce.h"
 #include "app/util/preLoad.h"
 #include "engine/ImageView.h"
 #include "engine/Log.h"
@@ -10,16 +11,11 @@
 
 namespace {
 
-struct Kept {
-    bool built = false;
+// Built together; either is null when its layout did not load.
+struct Lists {
     std::unique_ptr<TankFactory::ProduceList> factories;
     std::unique_ptr<TankFactory::ProduceList> refit;
 };
-
-Kept& kept() {
-    static Kept k;
-    return k;
-}
 
 // One row: the unit's icon, its name in its quality colour and an owned count of 0.
 void addRow(const std::shared_ptr<engine::ListView>& list, const Tank::Row& unit) {
@@ -54,18 +50,22 @@ std::unique_ptr<TankFactory::ProduceList> buildList(const std::vector<const Tank
 }  // namespace
 
 void TankFactory::preload() {
-    auto& k = kept();
-    if (k.built) return;
-    k.built = true;
-    if (Tank::rows().empty()) engine::log("TankFactory: the unit table is empty; the production lists have no rows");
-    k.factories = buildList(Tank::factoryList());
-    k.refit = buildList(Tank::refitList());
+    keptOf<Lists>().loadOnce([] {
+        if (Tank::rows().empty())
+            engine::log("TankFactory: the unit table is empty; the production lists have no rows");
+        auto lists = std::make_unique<Lists>();
+        lists->factories = buildList(Tank::factoryList());
+        lists->refit = buildList(Tank::refitList());
+        return lists;
+    });
 }
 
 const TankFactory::ProduceList* TankFactory::getPrePro(int buildingId) {
-    auto& k = kept();
-    if (!k.built) preload();
-    return buildingId == kRefitWorkshop ? k.refit.get() : k.factories.get();
+    preload();
+    // Null while the lists are being built.
+    const auto* lists = keptOf<Lists>().get();
+    if (!lists) return nullptr;
+    return buildingId == kRefitWorkshop ? lists->refit.get() : lists->factories.get();
 }
 
-void TankFactory::resetForTests() { kept() = Kept{}; }
+void TankFactory::resetForTests() { keptOf<Lists>().reset(); }

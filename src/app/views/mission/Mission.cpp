@@ -1,27 +1,11 @@
 #include "app/views/mission/Mission.h"
 
-namespace {
-
-struct Kept {
-    bool tried = false;
-    std::unique_ptr<engine::LayoutResult> layout;
-};
-
-Kept& kept() {
-    static Kept k;
-    return k;
-}
-
-}  // namespace
+#include "app/util/KeptOnce.h"
 
 void Mission::preLoad() {
-    auto& k = kept();
-    if (k.tried) return;
-    k.tried = true;
-    auto layout = std::make_unique<engine::LayoutResult>(engine::LayoutLoader::load(kLayout));
-    if (*layout) k.layout = std::move(layout);
+    keptOf<engine::LayoutResult, Mission>().loadOnce([] { return loadedLayout(kLayout); });
 }
 
-const engine::LayoutResult* Mission::layout() { return kept().layout.get(); }
+const engine::LayoutResult* Mission::layout() { return keptOf<engine::LayoutResult, Mission>().get(); }
 
-void Mission::resetForTests() { kept() = Kept{}; }
+void Mission::resetForTests() { keptOf<engine::LayoutResult, Mission>().reset(); }

@@ -11,9 +11,9 @@
 #include "app/IPConfig.h"
 #include "app/cfg/StringRes.h"
 #include "app/support/FakeSdkBridge.h"
+#include "app/support/LoginFixture.h"
 #include "app/util/Common.h"
 #include "app/util/ConnectHttp.h"
-#include "app/util/RequestFixture.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
 #include "app/views/activity/NoticeDlg.h"
@@ -63,18 +63,10 @@ std::string allText(const engine::NodePtr& n) {
     return out;
 }
 
-class LogoViewTest : public RequestFixture {
+class LogoViewTest : public LoginFixture {
 protected:
     void SetUp() override {
-        RequestFixture::SetUp();
-        SecureStore::resetForTests();
-        SDKPlatform::reset();
-        LogoView::resetForTests();
-        g_LoginConnect = server().httpBase() + "/login.do";
-        g_Gonggao = server().httpBase() + "/notice.php";
-        platform::HttpClient::getInstance().setBlockingPollMs(20);
-        LoginView::setInitSocket([this] { ++sessions; });
-        setNotice(HttpReply::text(""));
+        LoginFixture::SetUp();
         LogoView::setLoaders(
             [this](PreLoadView::PercentFn percent, PreLoadView::PercentFn done) {
                 ++preloads;
@@ -87,23 +79,7 @@ protected:
                 onComplete = std::move(complete);
             });
     }
-    void TearDown() override {
-        platform::HttpClient::getInstance().cancelAll();
-        platform::HttpClient::getInstance().setBlockingPollMs(0);
-        TextPromptView::endTime();
-        PromptView::destroyLast();
-        LoginView::setInitSocket({});
-        LogoView::setLoaders({}, {});
-        LogoView::resetForTests();
-        SDKPlatform::reset();
-        g_Gonggao.clear();
-        SecureStore::resetForTests();
-        RequestFixture::TearDown();
-    }
 
-    void setNotice(HttpReply reply) {
-        server().setHttpHandler("notice.php", "", [reply](const HttpRequest&) { return reply; });
-    }
     FakeSdkBridge& useSdk(bool selfProgram = false) {
         SDKPlatform::setBridgeFactory([selfProgram] {
             auto b = std::make_unique<FakeSdkBridge>();
@@ -116,7 +92,6 @@ protected:
     static void storeServer(long long id, const std::string& name) {
         ServerListView::storePreServers(Json::array({{{"id", id}, {"name", name}, {"state", 1}, {"serverType", 1}}}));
     }
-    engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
 
     std::shared_ptr<LogoView> openView(bool autoLogin = false) {
         auto v = LogoView::open(director().getRunningScene(), autoLogin);
@@ -142,11 +117,6 @@ protected:
         }
         return out;
     }
-    // Frames until no HTTP request is pending, then one more.
-    void settleHttp() {
-        ASSERT_TRUE(runFramesUntil([] { return platform::HttpClient::getInstance().pendingCount() == 0; }));
-        frame();
-    }
     size_t httpCount(const std::string& path, const std::string& m = "") {
         size_t n = 0;
         for (const auto& r : server().httpRequests()) n += r.path == path && (m.empty() || r.m == m);
@@ -157,7 +127,6 @@ protected:
     }
     static std::string fill(int percent) { return StringRes::format("update_slider", percent); }
 
-    int sessions = 0;
     int preloads = 0, pools = 0;
     PreLoadView::PercentFn onPercent, onDone;
     preLoad::Progress onProgress;

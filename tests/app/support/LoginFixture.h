@@ -1,0 +1,64 @@
+#pragma once
+
+#include <utility>
+
+#include "app/IPConfig.h"
+#include "app/util/ConnectHttp.h"
+#include "app/util/RequestFixture.h"
+#include "app/util/SDKPlatform.h"
+#include "app/util/SecureStore.h"
+#include "app/views/login/LoginView.h"
+#include "app/views/login/LogoView.h"
+#include "app/views/prompt/PromptView.h"
+#include "app/views/public/TextPromptView.h"
+#include "devserver/DevServer.h"
+#include "engine/UserDefault.h"
+#include "platform/HttpClient.h"
+#include "support/HttpTestServer.h"
+
+// The request fixture for the login screens: login and notice requests go to
+// the devserver (an empty notice unless a test sets one), HTTP is polled
+// with a short block, a fresh secure store, SDK and logo view, and the game
+// session's start counted in `sessions` instead of opening a socket. A test
+// sets the logo view's loaders itself; they are cleared after it.
+class LoginFixture : public RequestFixture {
+protected:
+    void SetUp() override {
+        RequestFixture::SetUp();
+        SecureStore::resetForTests();
+        SDKPlatform::reset();
+        LogoView::resetForTests();
+        g_LoginConnect = server().httpBase() + "/login.do";
+        g_Gonggao = server().httpBase() + "/notice.php";
+        setNotice(devserver::HttpReply::text(""));
+        platform::HttpClient::getInstance().setBlockingPollMs(20);
+        LoginView::setInitSocket([this] { ++sessions; });
+    }
+    void TearDown() override {
+        platform::HttpClient::getInstance().cancelAll();
+        platform::HttpClient::getInstance().setBlockingPollMs(0);
+        TextPromptView::endTime();
+        PromptView::destroyLast();
+        LoginView::setInitSocket({});
+        LogoView::setLoaders({}, {});
+        LogoView::resetForTests();
+        SDKPlatform::reset();
+        g_Gonggao.clear();
+        SecureStore::resetForTests();
+        RequestFixture::TearDown();
+    }
+
+    // What the notice script answers from now on.
+    void setNotice(devserver::HttpReply reply) {
+        server().setHttpHandler("notice.php", "",
+                                [reply = std::move(reply)](const devserver::HttpRequest&) { return reply; });
+    }
+    // Frames until no HTTP request is pending, then one more.
+    void settleHttp() {
+        ASSERT_TRUE(runFramesUntil([] { return platform::HttpClient::getInstance().pendingCount() == 0; }));
+        frame();
+    }
+    engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
+
+    int sessions = 0;
+};
