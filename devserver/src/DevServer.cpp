@@ -7,13 +7,6 @@
 #include "devserver/BagShop.h"
 #include "devserver/Settlements.h"
 
-#ifndef TANK_DEVSERVER_FIXTURES
-#define TANK_DEVSERVER_FIXTURES "devserver/fixtures"
-#endif
-#ifndef TANK_DEVSERVER_AES_SETTINGS
-#define TANK_DEVSERVER_AES_SETTINGS "bundle/config/crypto.json"
-#endif
-
 namespace devserver {
 
 const char* sideName(Side side) { return side == Side::Game ? "game" : "chat"; }

@@ -13,13 +13,6 @@
 
 #include "devserver/DevServer.h"
 
-#ifndef TANK_DEVSERVER_FIXTURES
-#define TANK_DEVSERVER_FIXTURES "devserver/fixtures"
-#endif
-#ifndef TANK_DEVSERVER_AES_SETTINGS
-#define TANK_DEVSERVER_AES_SETTINGS "bundle/config/crypto.json"
-#endif
-
 namespace devserver {
 
 namespace fs = std::filesystem;
@@ -37,9 +30,6 @@ Json readJson(const fs::path& p) {
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("patch: " + p.string() + " is not a JSON object");
     return j;
 }
-
-// The bundle whose cipher setting the server reads ("<bundle>/config/crypto.json").
-fs::path defaultBundle() { return fs::path(TANK_DEVSERVER_AES_SETTINGS).parent_path().parent_path(); }
 
 // A relative path of plain components, as an archive entry may have.
 bool plainRelative(const std::string& name) {
@@ -100,7 +90,7 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
 
 PatchArchive buildPatch(const std::string& fixtureDir, const std::string& bundleDir) {
     const fs::path dir = fixtureDir.empty() ? fs::path(TANK_DEVSERVER_FIXTURES) / "patch" : fs::path(fixtureDir);
-    const fs::path bundle = bundleDir.empty() ? defaultBundle() : fs::path(bundleDir);
+    const fs::path bundle = bundleDir.empty() ? fs::path(TANK_DEVSERVER_BUNDLE) : fs::path(bundleDir);
     const Json manifest = readJson(dir / "patch.json");
 
     PatchArchive out;

@@ -35,24 +35,9 @@ void ClippingNode::clearStencil() {
     stencilRect_.reset();
 }
 
-namespace {
-Rect transformedBox(const Affine& t, const Rect& r) {
-    Vec2 pts[4] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}), t.apply({r.minX(), r.maxY()}),
-                   t.apply({r.maxX(), r.maxY()})};
-    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-    for (auto& p : pts) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-}  // namespace
-
 std::optional<Rect> ClippingNode::getStencilWorldRect() const {
     Affine world = nodeToWorldTransform();
-    if (stencilRect_) return transformedBox(world, *stencilRect_);
+    if (stencilRect_) return world.applyToBox(*stencilRect_);
     if (!stencil_) return std::nullopt;
     Rect local(0, 0, stencil_->getContentSize().width, stencil_->getContentSize().height);
     if (auto* draw = dynamic_cast<DrawNode*>(stencil_.get())) {
@@ -60,7 +45,7 @@ std::optional<Rect> ClippingNode::getStencilWorldRect() const {
         if (!b) return Rect(world.apply({0, 0}).x, world.apply({0, 0}).y, 0, 0);
         local = *b;
     }
-    return transformedBox(world * stencil_->nodeToParentTransform(), local);
+    return (world * stencil_->nodeToParentTransform()).applyToBox(local);
 }
 
 bool ClippingNode::stencilContains(const Vec2& world) const {

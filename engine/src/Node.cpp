@@ -241,23 +241,9 @@ Vec2 Node::convertToWorldSpace(const Vec2& local) const { return nodeToWorldTran
 
 Vec2 Node::convertToNodeSpace(const Vec2& world) const { return nodeToWorldTransform().inverse().apply(world); }
 
-namespace {
-Rect boundsOf(const Affine& t, const Size& s) {
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}), t.apply({s.width, s.height})};
-    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-    for (auto& p : pts) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-}  // namespace
+Rect Node::getBoundingBox() const { return nodeToParentTransform().applyToBox({0, 0, size_.width, size_.height}); }
 
-Rect Node::getBoundingBox() const { return boundsOf(nodeToParentTransform(), size_); }
-
-Rect Node::getWorldBoundingBox() const { return boundsOf(nodeToWorldTransform(), size_); }
+Rect Node::getWorldBoundingBox() const { return nodeToWorldTransform().applyToBox({0, 0, size_.width, size_.height}); }
 
 bool Node::hitTest(const Vec2& world) const {
     Vec2 p = convertToNodeSpace(world);

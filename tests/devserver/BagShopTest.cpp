@@ -1,54 +1,24 @@
 #include "devserver/BagShop.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include "devserver/BlockingLink.h"
-#include "devserver/DevServer.h"
+#include "DemoRoleFixture.h"
 
 using namespace devserver;
 
 namespace {
 
 // The demo role logged in on a game link of a server with the bag and shop.
-class BagShopTest : public ::testing::Test {
+class BagShopTest : public DemoRoleFixture {
 protected:
-    void SetUp() override {
-        Options o;
-        o.log = [](std::string_view) {};
-        server = std::make_unique<DevServer>(std::move(o));
-        server->start();
-        installBagShopHandlers(*server);
-        httplib::Client http("127.0.0.1", server->httpPort());
-        auto res = http.Post("/login.do", httplib::Params{{"action", "login.do"},
-                                                          {"m", "login"},
-                                                          {"channelId", "998"},
-                                                          {"account", "demo"},
-                                                          {"password", "demo123"}});
-        ASSERT_TRUE(res);
-        const std::string key = Json::parse(res->body)["data"].value("sessionKey", std::string());
-        ASSERT_TRUE(link.connect(server->gamePort()));
-        call("LoginAction", "initLogin", {{"sessionKey", key}, {"serverId", 1}});
-        call("LoginAction", "loadPlayer", {{"playerId", kPlayer}});
-    }
-    void TearDown() override { server.reset(); }
-
+    void installHandlers(DevServer& s) override { installBagShopHandlers(s); }
+    // The reply's body.
     Json call(const std::string& action, const std::string& method, const Json& data) {
-        const std::string callback = method + std::to_string(++number);
-        if (!link.send(action, method, data.dump(), callback)) return Json();
-        auto r = link.receive();
-        if (!r) return Json();
-        EXPECT_EQ(r->callback, callback);
-        return Json::parse(r->json, nullptr, false);
+        return request(action, method, data).second;
     }
     int64_t field(const char* key) {
         return server->world().playerInfo(kPlayer).value_or(Json::object()).value(key, 0);
     }
-
-    static constexpr int64_t kPlayer = 10001;
-    std::unique_ptr<DevServer> server;
-    BlockingLink link;
-    int number = 0;
 };
 
 TEST_F(BagShopTest, TheBagListsTheItemsOfTheResourceAskedFor) {

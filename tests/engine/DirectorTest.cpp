@@ -10,19 +10,16 @@
 #include "engine/Director.h"
 #include "engine/Guard.h"
 #include "support/EngineFixture.h"
+#include "support/InputBackend.h"
 
 using namespace engine;
 
 namespace {
 
-// Runs a function as the frame's input step (before the timers).
-class InputBackend : public HeadlessBackend {
+// An input backend that also runs a function as each frame's draw step.
+class DrawingBackend : public InputBackend {
 public:
-    std::function<void(Director&)> onPoll;
     std::function<void(Director&)> onRender;
-    void pollInput(Director& d) override {
-        if (auto fn = std::exchange(onPoll, nullptr)) fn(d);
-    }
     void render(Director& d) override {
         if (onRender) onRender(d);
     }
@@ -30,16 +27,16 @@ public:
 
 class DirectorTest : public EngineFixture {
 protected:
-    std::shared_ptr<InputBackend> backend() {
+    std::shared_ptr<DrawingBackend> backend() {
         if (!backend_) {
-            backend_ = std::make_shared<InputBackend>();
+            backend_ = std::make_shared<DrawingBackend>();
             director().setBackend(backend_);
         }
         return backend_;
     }
 
 private:
-    std::shared_ptr<InputBackend> backend_;
+    std::shared_ptr<DrawingBackend> backend_;
 };
 
 }  // namespace

@@ -12,19 +12,11 @@
 #include "engine/Guard.h"
 #include "engine/Touch.h"
 #include "support/EngineFixture.h"
+#include "support/InputBackend.h"
 
 using namespace engine;
 
 namespace {
-
-// Runs a function as the frame's input step (before the timers run).
-class InputBackend : public HeadlessBackend {
-public:
-    std::function<void(Director&)> onPoll;
-    void pollInput(Director& d) override {
-        if (auto fn = std::exchange(onPoll, nullptr)) fn(d);
-    }
-};
 
 class SchedulerTest : public EngineFixture {
 protected:

@@ -7,19 +7,11 @@
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "support/EngineFixture.h"
+#include "support/InputBackend.h"
 
 using namespace engine;
 
 namespace {
-
-// Runs a function as the frame's input step, the way a window backend feeds touches.
-class InputBackend : public HeadlessBackend {
-public:
-    std::function<void(Director&)> onPoll;
-    void pollInput(Director& d) override {
-        if (auto fn = std::exchange(onPoll, nullptr)) fn(d);
-    }
-};
 
 class TouchTest : public EngineFixture {
 protected:

@@ -6,6 +6,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
 #include "app/util/Connect.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/util/RegisterCleanUp.h"
@@ -203,9 +204,7 @@ void WorldScene::CheckSpaceOutSide() {
         auto link = std::dynamic_pointer_cast<engine::Widget>(engine::LayoutLoader::lookup(prompt, name));
         if (!link) continue;
         link->setTouchEnabled(true);
-        link->addTouchEventListener([weak](engine::Widget*, engine::TouchEventType type) {
-            if (type != engine::TouchEventType::ENDED) return;
-            MyAudio::playButtonEffect();
+        DialogUtil::onTouchEnded(link, [weak] {
             if (auto p = weak.lock()) p->setVisible(false);
         });
     }

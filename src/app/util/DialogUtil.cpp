@@ -41,6 +41,16 @@ void addClickEvent(const engine::NodePtr& node, Fn fn) {
     });
 }
 
+void onTouchEnded(const engine::NodePtr& node, Fn fn) {
+    auto widget = engine::nodeCast<engine::Widget>(node);
+    if (!widget) return;
+    widget->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
+        if (type != engine::TouchEventType::ENDED) return;
+        MyAudio::playButtonEffect();
+        if (fn) fn();
+    });
+}
+
 void addClickEvent3(const engine::NodePtr& layout, std::string_view childName, Fn fn) {
     auto child = engine::LayoutLoader::find(layout, childName, layout ? layout->getName() : "");
     if (child) addClickEvent(child, std::move(fn));

@@ -29,6 +29,11 @@ void addClickEvent3(const engine::NodePtr& layout, std::string_view childName, F
 // addClickEvent3 on the card's backdrop "SwallowLayer".
 void addClickEvent2(const engine::NodePtr& layout, Fn fn);
 
+// Calls the function (after the button sound) whenever a touch on the widget
+// ends, wherever it ends; a node that is not a widget is ignored. The widget's
+// touch setting is left as it is. Replaces the widget's touch listener.
+void onTouchEnded(const engine::NodePtr& node, Fn fn);
+
 // One gold for every started minute of the time left (none for no time).
 long long getSpendByTime(double seconds);
 

@@ -239,10 +239,6 @@ void preLoad::updateRelese() {
                 p.hooks.erase(it);
                 runGuarded(hook, e.def->name);
             }
-            // A parent destroyed while the copy was still its child leaves the
-            // copy marked as having one, so it could never be added again; a
-            // copy of it, with everything its user set, takes its place.
-            if (copy->getParent()) copy = copy->clone();
             e.cloneObjects.push_front(std::move(copy));
             engine::logf("preLoad: {} back, {} free", e.def->csbName, e.cloneObjects.size());
         }

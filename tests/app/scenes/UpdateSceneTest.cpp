@@ -46,11 +46,6 @@ using devserver::HttpReply;
 using devserver::HttpRequest;
 using Strings = std::vector<std::string>;
 
-std::string textOf(const engine::NodePtr& root, const std::string& name) {
-    auto t = root ? std::dynamic_pointer_cast<engine::Text>(root->seekNodeByName(name)) : nullptr;
-    return t ? t->getString() : "<none>";
-}
-
 // The client from start-up on: the application object runs (search paths
 // with the update folder first, the update scene entered) against a devserver
 // on loopback. The login scene is a stand-in that records how it was entered.
@@ -121,7 +116,7 @@ protected:
     Strings dialogTexts() {
         Strings out;
         if (auto s = updateScene()) {
-            for (const auto& d : s->dialogs()) out.push_back(textOf(d, "text_remind_content"));
+            for (const auto& d : s->dialogs()) out.push_back(textNamed(d, "text_remind_content"));
         }
         return out;
     }
@@ -202,7 +197,7 @@ TEST_F(UpdateSceneTest, WithNothingToUpdateTheVersionIsDefaultedShownSentAndLogi
         store().setStringForKey(UpdateScene::kVersionKey, c.stored);
         start();
         EXPECT_EQ(store().getStringForKey(UpdateScene::kVersionKey), c.expected);
-        EXPECT_EQ(textOf(updateScene(), "text_version"), "V1.2.7(" + c.expected + ")");
+        EXPECT_EQ(textNamed(updateScene(), "text_version"), "V1.2.7(" + c.expected + ")");
         EXPECT_FALSE(updateScene()->seekNodeByName("progressbar_updating")->isVisible());
         EXPECT_FALSE(updateScene()->seekNodeByName("text_updating")->isVisible());
         ASSERT_TRUE(pumpUntil([this] { return atLogin(); }));
@@ -381,10 +376,10 @@ TEST_F(UpdateSceneTest, AForcedUpdateShowsItsDialogAndTheDownloadProgress) {
         EXPECT_TRUE(bar->isVisible());
         EXPECT_TRUE(label->isVisible());
         EXPECT_FLOAT_EQ(bar->getPercent(), r.percent);
-        EXPECT_EQ(textOf(scene, "text_updating"), r.text);
+        EXPECT_EQ(textNamed(scene, "text_updating"), r.text);
     }
     apkCallback(Json());  // no percent: nothing changes
-    EXPECT_EQ(textOf(scene, "text_updating"), text("jieya_wait"));
+    EXPECT_EQ(textNamed(scene, "text_updating"), text("jieya_wait"));
 
     // Final: no resource check, no login.
     advance(1);
@@ -431,7 +426,7 @@ TEST_F(UpdateSceneTest, APatchIsOfferedAppliedReloadedAndRecordedForTheNextStart
     Strings shown;
     ASSERT_TRUE(pumpUntil([&] {
         if (!atLogin()) {
-            const std::string t = textOf(scene, "text_updating");
+            const std::string t = textNamed(scene, "text_updating");
             if (scene->seekNodeByName("text_updating")->isVisible() && (shown.empty() || shown.back() != t)) {
                 shown.push_back(t);
             }
@@ -459,7 +454,7 @@ TEST_F(UpdateSceneTest, APatchIsOfferedAppliedReloadedAndRecordedForTheNextStart
     frame();
     ASSERT_NE(updateScene(), nullptr);
     EXPECT_NE(updateScene()->seekNodeByName("text_patch_note"), nullptr);
-    EXPECT_EQ(textOf(updateScene(), "text_version"), "V1.2.7(2)");
+    EXPECT_EQ(textNamed(updateScene(), "text_version"), "V1.2.7(2)");
     ASSERT_TRUE(pumpUntil([this] { return atLogin() || !dialogTexts().empty(); }));
     EXPECT_TRUE(atLogin());
     auto zip = versionChecks("zip");
@@ -508,8 +503,8 @@ TEST_F(UpdateSceneTest, CancellingThePatchStaysAndTheBackKeyOffersOneExitDialog)
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->getTag(), UpdateScene::kExitDialogTag);
     EXPECT_EQ(list[0]->getLocalZOrder(), UpdateScene::kExitDialogZOrder);
-    EXPECT_EQ(textOf(list[0], "text_remind"), text("notice"));
-    EXPECT_EQ(textOf(list[0], "text_remind_content"), text("exit_notice"));
+    EXPECT_EQ(textNamed(list[0], "text_remind"), text("notice"));
+    EXPECT_EQ(textNamed(list[0], "text_remind_content"), text("exit_notice"));
 
     tapDialog("btn_cancel");
     EXPECT_TRUE(scene->dialogs().empty());

@@ -1,5 +1,7 @@
 #include "app/support/UiKitFixture.h"
 
+#include "engine/Text.h"
+
 #include "app/NotificationNode.h"
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
@@ -69,3 +71,14 @@ int UiKitFixture::effectsPlayed(const std::string& name) const {
 }
 
 void UiKitFixture::setPlayerRecord(const engine::Json& record) { PlayerData::getInstanse()->basicData = record; }
+
+std::string UiKitFixture::textAt(const engine::NodePtr& root, const std::string& path) {
+    auto n = root ? root->findByPath(path) : nullptr;
+    EXPECT_NE(n, nullptr) << path;
+    return n && n->textContent() ? *n->textContent() : std::string("<none>");
+}
+
+std::string UiKitFixture::textNamed(const engine::NodePtr& root, const std::string& name) {
+    auto t = root ? std::dynamic_pointer_cast<engine::Text>(root->seekNodeByName(name)) : nullptr;
+    return t ? t->getString() : std::string("<none>");
+}

@@ -26,6 +26,11 @@ protected:
     std::shared_ptr<T> nodeAs(const std::string& name) {
         return std::dynamic_pointer_cast<T>(node(name));
     }
+    // The text of the node at the path below root; "<none>" when it shows
+    // none, and a missing node fails the test.
+    static std::string textAt(const engine::NodePtr& root, const std::string& path);
+    // The string of the first Text of that name below root (depth first); "<none>" without one.
+    static std::string textNamed(const engine::NodePtr& root, const std::string& name);
     // Taps the probe (the centre of the screen); true when the tap reached it.
     bool probeTapGetsThrough();
     // Effects played so far ("playEffect" lines of the audio record) with this name.

@@ -34,16 +34,12 @@ protected:
     }
 
     static std::string text(const char* key) { return StringRes::get(key).value_or(std::string("<missing>")); }
-    static std::string textOf(const engine::NodePtr& root, const char* name) {
-        auto t = root ? std::dynamic_pointer_cast<engine::Text>(root->seekNodeByName(name)) : nullptr;
-        return t ? t->getString() : std::string("<none>");
-    }
-    std::string dialogText() { return textOf(PromptView::currentPage(), "Text_content"); }
+    std::string dialogText() { return textNamed(PromptView::currentPage(), "Text_content"); }
     // Texts of the toasts on the notification node.
     Strings toasts() {
         Strings out;
         for (const auto& c : director().getNotificationNode()->getChildren()) {
-            if (c->typeName() == "FlyWordPrompt") out.push_back(textOf(c, "Text_content"));
+            if (c->typeName() == "FlyWordPrompt") out.push_back(textNamed(c, "Text_content"));
         }
         return out;
     }
@@ -72,7 +68,7 @@ TEST_F(CommonTest, EachPromptTypeShowsItsOwnWay) {
 
 TEST_F(CommonTest, TheRechargeNoticeOpensTheRechargeWindowOnlyFromItsOkButton) {
     Common::showCodeInfo(12);
-    EXPECT_EQ(textOf(PromptView::currentPage(), "Text_title"), text("notice"));
+    EXPECT_EQ(textNamed(PromptView::currentPage(), "Text_title"), text("notice"));
     EXPECT_EQ(dialogText(), text("Prompt_13"));
     tapIn("Button_cancel");
     EXPECT_EQ(PromptView::currentPage(), nullptr);
@@ -89,7 +85,7 @@ TEST_F(CommonTest, TheMarchQueueRowOpensTheMarchQueueDialogWithoutItsText) {
     auto dialog = scene()->getChildByName("layer_more_produce_queues");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(PromptView::currentPage(), nullptr);
-    EXPECT_EQ(textOf(dialog, "text_content"), text("build_notice1"));
+    EXPECT_EQ(textNamed(dialog, "text_content"), text("build_notice1"));
     tap(dialog->seekNodeByName("btn_close"));
     EXPECT_EQ(scene()->getChildByName("layer_more_produce_queues"), nullptr);
 }

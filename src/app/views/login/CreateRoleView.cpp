@@ -3,7 +3,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/RoleNameCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/StringUtil.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Log.h"
@@ -15,15 +15,10 @@ namespace {
 constexpr float kChosenScale = 1.0f;
 constexpr float kOtherScale = 0.7f;
 
-void onTouchEnd(const engine::NodePtr& node, std::function<void()> fn) {
-    auto w = std::dynamic_pointer_cast<engine::Widget>(node);
-    if (!w) return;
-    w->setTouchEnabled(true);
-    w->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
-        if (type != engine::TouchEventType::ENDED) return;
-        MyAudio::playButtonEffect();
-        fn();
-    });
+// Portraits and the random-name text are not buttons: they are made to take touches.
+void onTouchEnd(const engine::NodePtr& node, DialogUtil::Fn fn) {
+    if (auto w = std::dynamic_pointer_cast<engine::Widget>(node)) w->setTouchEnabled(true);
+    DialogUtil::onTouchEnded(node, std::move(fn));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/unit/Player.h"
 #include "app/util/ConnectHttp.h"
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
 #include "app/views/login/RegisterView.h"
@@ -34,15 +34,6 @@ std::weak_ptr<LoginView>& lastView() {
 std::string textOf(const engine::Json& v) {
     if (v.is_string()) return v.get<std::string>();
     return v.dump();
-}
-
-void onTouchEnd(const std::shared_ptr<engine::Widget>& w, std::function<void()> fn) {
-    if (!w) return;
-    w->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
-        if (type != engine::TouchEventType::ENDED) return;
-        MyAudio::playButtonEffect();
-        fn();
-    });
 }
 
 }  // namespace
@@ -157,13 +148,13 @@ void LoginView::init(const std::shared_ptr<engine::Scene>& scene) {
     password_ = layout_.find<engine::TextField>("TextField_passworld");
     if (password_) password_->setPasswordEnabled(true);
     std::weak_ptr<LoginView> weak = std::static_pointer_cast<LoginView>(shared_from_this());
-    onTouchEnd(layout_.find<engine::Widget>("Button_close"), [weak] {
+    DialogUtil::onTouchEnded(layout_.find<engine::Widget>("Button_close"), [weak] {
         if (auto v = weak.lock()) v->close();
     });
-    onTouchEnd(layout_.find<engine::Widget>("Button_login"), [weak] {
+    DialogUtil::onTouchEnded(layout_.find<engine::Widget>("Button_login"), [weak] {
         if (auto v = weak.lock()) v->Login();
     });
-    onTouchEnd(layout_.find<engine::Widget>("Button_register"), [weak] {
+    DialogUtil::onTouchEnded(layout_.find<engine::Widget>("Button_register"), [weak] {
         auto v = weak.lock();
         if (v && v->scene_.lock()) RegisterView::open(v->scene_.lock(), false);
     });

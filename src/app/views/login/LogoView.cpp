@@ -7,6 +7,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/cfg/TextTemplate.h"
 #include "app/util/Common.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/util/SDKPlatform.h"
@@ -45,15 +46,6 @@ struct Loaders {
 Loaders& loaders() {
     static Loaders l;
     return l;
-}
-
-void onTouchEnd(const std::shared_ptr<engine::Widget>& w, std::function<void()> fn) {
-    if (!w) return;
-    w->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
-        if (type != engine::TouchEventType::ENDED) return;
-        MyAudio::playButtonEffect();
-        fn();
-    });
 }
 
 // The part of a timeline that belongs to one frame range: the tracks whose
@@ -116,15 +108,15 @@ void LogoView::init(const std::shared_ptr<engine::Scene>& scene, bool autoLogin)
 
     std::weak_ptr<LogoView> weak = std::static_pointer_cast<LogoView>(shared_from_this());
     if (layout_) {
-        onTouchEnd(layout_.find<engine::Widget>(kGuestLogin), [weak] {
+        DialogUtil::onTouchEnded(layout_.find<engine::Widget>(kGuestLogin), [weak] {
             if (auto v = weak.lock()) v->clickLogin(v->scene_.lock());
         });
-        onTouchEnd(layout_.find<engine::Widget>(kLogin), [weak] {
+        DialogUtil::onTouchEnded(layout_.find<engine::Widget>(kLogin), [weak] {
             auto v = weak.lock();
             if (!v) return;
             if (auto s = v->scene_.lock()) LoginView::open(s, v->autoLogin_);
         });
-        onTouchEnd(layout_.find<engine::Widget>(kServerPicker), [weak] {
+        DialogUtil::onTouchEnded(layout_.find<engine::Widget>(kServerPicker), [weak] {
             auto v = weak.lock();
             if (!v || !isLoadResource) return;
             ServerListView::open(v, [weak](const engine::Json& server) {

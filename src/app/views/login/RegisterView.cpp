@@ -2,7 +2,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/util/ConnectHttp.h"
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/SecureStore.h"
 #include "app/views/login/LoginView.h"
 #include "app/views/prompt/FlyWordPrompt.h"
@@ -18,15 +18,6 @@
 namespace {
 
 constexpr const char* kAgreementFile = "app/data/UserProtocol.txt";
-
-void onTouchEnd(const std::shared_ptr<engine::Widget>& w, std::function<void()> fn) {
-    if (!w) return;
-    w->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
-        if (type != engine::TouchEventType::ENDED) return;
-        MyAudio::playButtonEffect();
-        fn();
-    });
-}
 
 std::string textOf(const engine::Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
@@ -56,13 +47,13 @@ void RegisterView::init() {
     if (repeat_) repeat_->setPasswordEnabled(true);
     if (agree_) agree_->setSelected(true);
     std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
-    onTouchEnd(layout_.find<engine::Widget>("Button_close"), [weak] {
+    DialogUtil::onTouchEnded(layout_.find<engine::Widget>("Button_close"), [weak] {
         if (auto v = weak.lock()) v->close();
     });
-    onTouchEnd(layout_.find<engine::Widget>("Button_register"), [weak] {
+    DialogUtil::onTouchEnded(layout_.find<engine::Widget>("Button_register"), [weak] {
         if (auto v = weak.lock()) v->register_();
     });
-    onTouchEnd(layout_.find<engine::Widget>("btn_agreement"), [weak] {
+    DialogUtil::onTouchEnded(layout_.find<engine::Widget>("btn_agreement"), [weak] {
         auto v = weak.lock();
         if (!v) return;
         auto text = engine::FileUtils::getInstance().getStringFromFile(kAgreementFile);

@@ -3,7 +3,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/util/ConnectHttp.h"
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/SDKPlatform.h"
 #include "app/views/login/LoginView.h"
 #include "engine/Button.h"
@@ -47,15 +47,6 @@ void requestList(std::function<void(const Json& serverList)> then) {
                                  if (!LoginView::isSuccess(reply)) return;
                                  then(listOf(reply));
                              });
-}
-
-void onTouchEnd(const std::shared_ptr<engine::Widget>& w, std::function<void()> fn) {
-    if (!w) return;
-    w->addTouchEventListener([fn = std::move(fn)](engine::Widget*, engine::TouchEventType type) {
-        if (type != engine::TouchEventType::ENDED) return;
-        MyAudio::playButtonEffect();
-        fn();
-    });
 }
 
 }  // namespace
@@ -205,7 +196,7 @@ void ServerListView::showAll() {
             if (!btn) break;
             btn->setTitleText(area.is_object() ? textField(area, "name") : "");
             Json list = area.is_object() && area.contains("servers") ? area["servers"] : Json::array();
-            onTouchEnd(btn, [weak, servers, list] {
+            DialogUtil::onTouchEnded(btn, [weak, servers, list] {
                 if (auto v = weak.lock()) v->fillServers(servers, list);
             });
             city->pushBackCustomItem(btn);
@@ -241,7 +232,7 @@ void ServerListView::fillServers(const std::shared_ptr<engine::ListView>& list, 
             const int state =
                 server.is_object() && server.value("state", Json(1)).is_number() ? server.value("state", 1) : 1;
             btn->setTitleColor(state == 0 ? CommonColor::Red : CommonColor::White);
-            onTouchEnd(btn, [weak, server] {
+            DialogUtil::onTouchEnded(btn, [weak, server] {
                 if (auto v = weak.lock()) v->chooseServer(server);
             });
         }

@@ -1,6 +1,6 @@
 #include "app/views/public/DescriptView.h"
 
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/NodeTranslator.h"
 #include "engine/Log.h"
 #include "engine/Widget.h"
@@ -35,9 +35,7 @@ void DescriptView::init(const engine::NodePtr& parent, const RichDescript& descr
     std::weak_ptr<DescriptView> weak = std::static_pointer_cast<DescriptView>(shared_from_this());
     if (back_) {
         back_->setTouchEnabled(true);
-        back_->addTouchEventListener([weak](engine::Widget*, engine::TouchEventType type) {
-            if (type != engine::TouchEventType::ENDED) return;
-            MyAudio::playButtonEffect();
+        DialogUtil::onTouchEnded(back_, [weak] {
             if (auto self = weak.lock()) self->close();
         });
     }

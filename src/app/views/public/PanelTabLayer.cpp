@@ -3,7 +3,7 @@
 #include "app/IncludeList.h"
 #include "app/cfg/CommonColorCfg.h"
 #include "app/scenes/WorldScene.h"
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/NodeTranslator.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "engine/Button.h"
@@ -101,16 +101,12 @@ void PanelTabLayer::initPanel(const engine::NodePtr& parent, const Data& data, b
         }
         tab->setVisible(true);
         tab->setTitleText((*data.tabs)[k]);
-        tab->addTouchEventListener([weak, i](engine::Widget*, engine::TouchEventType type) {
-            if (type != engine::TouchEventType::ENDED) return;
-            MyAudio::playButtonEffect();
+        DialogUtil::onTouchEnded(tab, [weak, i] {
             if (auto self = weak.lock()) self->setTabSelect(i);
         });
     }
     if (auto closeBtn = engine::LayoutLoader::find<engine::Button>(frame, "btn_close", layout_.path)) {
-        closeBtn->addTouchEventListener([weak](engine::Widget*, engine::TouchEventType type) {
-            if (type != engine::TouchEventType::ENDED) return;
-            MyAudio::playButtonEffect();
+        DialogUtil::onTouchEnded(closeBtn, [weak] {
             if (auto self = weak.lock()) self->close();
         });
     }

@@ -2,7 +2,7 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/MyAudio.h"
+#include "app/util/DialogUtil.h"
 #include "app/views/public/SpecialView.h"
 #include "engine/Button.h"
 #include "engine/ListView.h"
@@ -61,9 +61,7 @@ void TextPromptView::init(int kind, const std::string& text) {
     if (template_) template_->setVisible(false);
     std::weak_ptr<TextPromptView> weak = std::static_pointer_cast<TextPromptView>(shared_from_this());
     if (confirm_) {
-        confirm_->addTouchEventListener([weak](engine::Widget*, engine::TouchEventType type) {
-            if (type != engine::TouchEventType::ENDED) return;
-            MyAudio::playButtonEffect();
+        DialogUtil::onTouchEnded(confirm_, [weak] {
             if (auto self = weak.lock()) self->close();
         });
     }

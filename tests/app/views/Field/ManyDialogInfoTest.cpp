@@ -21,10 +21,6 @@ protected:
         gVIP::clear();
         UiKitFixture::TearDown();
     }
-    static std::string textOf(const engine::NodePtr& root, const char* name) {
-        auto t = std::dynamic_pointer_cast<engine::Text>(root->seekNodeByName(name));
-        return t ? t->getString() : std::string("<none>");
-    }
 };
 
 TEST_F(ManyDialogInfoTest, OffersTheNextVipLevelThatBringsMoreMarchQueues) {
@@ -33,8 +29,8 @@ TEST_F(ManyDialogInfoTest, OffersTheNextVipLevelThatBringsMoreMarchQueues) {
     auto dialog = ManyDialogInfo::create_more_produce_queues();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getParent(), scene().get());
-    EXPECT_EQ(textOf(dialog, "text_content"), StringRes::format("vip_upgrade_needgold", 3, 1500, 4));
-    EXPECT_EQ(textOf(dialog, "text_vip"), "VIP4");
+    EXPECT_EQ(textNamed(dialog, "text_content"), StringRes::format("vip_upgrade_needgold", 3, 1500, 4));
+    EXPECT_EQ(textNamed(dialog, "text_vip"), "VIP4");
     EXPECT_TRUE(dialog->seekNodeByName("panel_recharge")->isVisible());
     EXPECT_FALSE(probeTapGetsThrough());
 
@@ -47,7 +43,7 @@ TEST_F(ManyDialogInfoTest, AtTheTopLevelItOnlySaysSo) {
     setPlayerRecord({{"vipLv", 10}, {"vipExp", 900000}});
     auto dialog = ManyDialogInfo::create_more_produce_queues();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(textOf(dialog, "text_content"), StringRes::text("build_notice1"));
+    EXPECT_EQ(textNamed(dialog, "text_content"), StringRes::text("build_notice1"));
     EXPECT_FALSE(dialog->seekNodeByName("panel_recharge")->isVisible());
     tap(dialog->seekNodeByName("btn_go"));
     EXPECT_EQ(dialog->getParent(), nullptr);

@@ -35,11 +35,6 @@ protected:
         }
         return found;
     }
-    std::string textOf(const NodePtr& root, const std::string& path) {
-        auto n = root ? root->findByPath(path) : nullptr;
-        EXPECT_NE(n, nullptr) << path;
-        return n && n->textContent() ? *n->textContent() : std::string("<none>");
-    }
     std::shared_ptr<engine::ListView> listOf(const NodePtr& root, const std::string& path) {
         return engine::nodeCast<engine::ListView>(root->findByPath(path));
     }
@@ -66,7 +61,7 @@ TEST_F(RewardPromptViewTest, QualitySelectTogglesRowsSelectsAllAndStaysWhenOkRef
     auto page = dialog("ReformLayer");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(notice->getParent(), scene().get());  // independent of the current dialog
-    EXPECT_EQ(textOf(page, "Panel_quality_3/Text_name"), "蓝色");
+    EXPECT_EQ(textAt(page, "Panel_quality_3/Text_name"), "蓝色");
     EXPECT_EQ(marks(page), (std::vector<bool>{false, false, false, false}));
     auto mark = engine::nodeCast<engine::Button>(page->findByPath("Panel_quality_1/Button_select"));
     EXPECT_TRUE(showShader::isDisabledLookGray(*mark));
@@ -129,8 +124,8 @@ TEST_F(RewardPromptViewTest, TheMaterialCardIsTheCurrentDialogAndNamesTheSource)
         RewardPromptView::partInfo(*material, source);
         auto page = PromptView::currentPage();
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(textOf(page, "text_part"), material->name);
-        EXPECT_EQ(textOf(page, "Text_way"), source == 1 ? "获取途径：补给线" : "获取途径：活动");
+        EXPECT_EQ(textAt(page, "text_part"), material->name);
+        EXPECT_EQ(textAt(page, "Text_way"), source == 1 ? "获取途径：补给线" : "获取途径：活动");
         EXPECT_EQ(engine::nodeCast<engine::ImageView>(page->findByPath("icon_bg"))->getTextureName(), material->icon);
         EXPECT_FALSE(page->findByPath("icon_part")->isVisible());
     }
@@ -157,7 +152,7 @@ TEST_F(RewardPromptViewTest, RewardListsCloseTheCurrentDialogButLaterDialogsOpen
     auto list = listOf(page, "listview_info");
     ASSERT_EQ(list->getItemCount(), 2u);  // the unknown part is left out
     const auto* p1 = parts::get(whole);
-    EXPECT_EQ(textOf(list->getItem(0), "text_content"), "获得" + p1->name + " x2，补给点+30");
+    EXPECT_EQ(textAt(list->getItem(0), "text_content"), "获得" + p1->name + " x2，补给点+30");
     auto frame = [&](long i) {
         return engine::nodeCast<engine::ImageView>(list->getItem(i)->findByPath("icon_item"))->getTextureName();
     };
@@ -190,7 +185,7 @@ TEST_F(RewardPromptViewTest, ATallRewardListClosesOnATapButNotOnADrag) {
     auto page = dialog("layer_popout_item_desc_confirm");
     auto list = listOf(page, "listview_info");
     ASSERT_EQ(list->getItemCount(), 1u);
-    EXPECT_EQ(textOf(list->getItem(0), "text_content"), "获得铁矿5万 x3，学分+12");
+    EXPECT_EQ(textAt(list->getItem(0), "text_content"), "获得铁矿5万 x3，学分+12");
     EXPECT_FALSE(list->getItem(0)->findByPath("icon_item")->isVisible());
     EXPECT_FLOAT_EQ(list->getContentSize().height, 500);
     EXPECT_FALSE(page->findByPath("btn_confirm")->isVisible());
@@ -223,10 +218,10 @@ TEST_F(RewardPromptViewTest, TheDrawHistoryShowsItsRowsOrTheEmptyText) {
     EXPECT_FALSE(info->getChildByName("text_content")->isVisible());
     auto list = listOf(second, "panel_info/listview_info");
     ASSERT_EQ(list->getItemCount(), 2u);
-    EXPECT_EQ(textOf(list->getItem(0), "text_content"), "第一次寻宝");
-    EXPECT_EQ(textOf(list->getItem(1), "text_content"), "第二次寻宝");
-    EXPECT_EQ(textOf(list->getItem(1), "text_desc_01"), "消耗：20");
-    EXPECT_EQ(textOf(list->getItem(1), "text_desc_02"), "获得：坦克");
+    EXPECT_EQ(textAt(list->getItem(0), "text_content"), "第一次寻宝");
+    EXPECT_EQ(textAt(list->getItem(1), "text_content"), "第二次寻宝");
+    EXPECT_EQ(textAt(list->getItem(1), "text_desc_01"), "消耗：20");
+    EXPECT_EQ(textAt(list->getItem(1), "text_desc_02"), "获得：坦克");
 }
 
 TEST_F(RewardPromptViewTest, TheRewardGridIsSizedByRowsOfTwoAndFillsCellsByKind) {

@@ -32,11 +32,6 @@ protected:
         clearGameTables();
         UiKitFixture::TearDown();
     }
-    std::string textOf(const NodePtr& root, const std::string& path) {
-        auto n = root ? root->findByPath(path) : nullptr;
-        EXPECT_NE(n, nullptr) << path;
-        return n && n->textContent() ? *n->textContent() : std::string("<none>");
-    }
     std::string imageOf(const NodePtr& root, const std::string& path) {
         auto iv = engine::nodeCast<engine::ImageView>(root->findByPath(path));
         EXPECT_NE(iv, nullptr) << path;
@@ -103,14 +98,14 @@ TEST_F(InfoPanelsTest, TheUnitCardShowsOwnedCountNameColourAndTheKindsBonuses) {
     EXPECT_EQ(runs(card, "num_atk"), std::make_pair(std::string("19"), std::string("+1.90")));
     EXPECT_EQ(runs(card, "num_hit"), std::make_pair(std::string("0%"), std::string("+5.00%")));
     EXPECT_EQ(runs(card, "num_pierce"), std::make_pair(std::string(""), std::string("0.00%")));
-    EXPECT_EQ(textOf(card, "title"), "轻型坦克");
+    EXPECT_EQ(textAt(card, "title"), "轻型坦克");
     auto title = engine::nodeCast<engine::Text>(card->findByPath("title"));
     const auto colour = *CommonColor::tankTitleColor(Tank::get(1)->color);
     EXPECT_EQ(title->getTextColor(), (engine::Color4B{colour.r, colour.g, colour.b, 255}));
-    EXPECT_EQ(textOf(card, "icon_item_01/text_num"), "12");
+    EXPECT_EQ(textAt(card, "icon_item_01/text_num"), "12");
     EXPECT_FALSE(card->findByPath("icon_item_02")->isVisible());
     EXPECT_EQ(imageOf(card, "iAtkType"), "res/pic/common/icon/tank/btn_tank_attribute_2.png");
-    EXPECT_EQ(textOf(card, "text_atkType"), "直射攻击");
+    EXPECT_EQ(textAt(card, "text_atkType"), "直射攻击");
 }
 
 TEST_F(InfoPanelsTest, ASkillSectionComesOnlyWithASkillAndMakesTheCardTaller) {
@@ -135,7 +130,7 @@ TEST_F(InfoPanelsTest, ASkillSectionComesOnlyWithASkillAndMakesTheCardTaller) {
     EXPECT_EQ(list->getItem(1)->getName(), "panel_02");
     EXPECT_FLOAT_EQ(list->getContentSize().height, listHeight + skillHeight);
     EXPECT_FLOAT_EQ(skilled->findByPath("content")->getContentSize().height, panelHeight + skillHeight);
-    EXPECT_EQ(textOf(skilled, "panel_02/text_level"), "Lv.1");
+    EXPECT_EQ(textAt(skilled, "panel_02/text_level"), "Lv.1");
     auto name = skilled->findByPath("panel_02/text_name");
     auto level = skilled->findByPath("panel_02/text_level");
     EXPECT_FLOAT_EQ(level->getPositionX(), name->getPositionX() + name->getContentSize().width + 10);
@@ -165,9 +160,9 @@ TEST_F(InfoPanelsTest, TheUnitCardClosesOnATapAfterItsPopIn) {
 TEST_F(InfoPanelsTest, TheItemCardTakesItemsFromTheItemTableAndBuffsFromTheBuffTable) {
     auto item = ItemInfo::show(parent, ItemInfo::kItem, 47, 3);
     EXPECT_EQ(imageOf(item, "Image_bg/Image_icon"), "res/pic/common/item/icon_item47.png");
-    EXPECT_EQ(textOf(item, "Image_bg/Text_name"), "铁矿5万");
-    EXPECT_EQ(textOf(item, "Image_bg/Text_des"), "使用后获得5万铁矿");
-    EXPECT_EQ(textOf(item, "Image_bg/Text_count"), "3");
+    EXPECT_EQ(textAt(item, "Image_bg/Text_name"), "铁矿5万");
+    EXPECT_EQ(textAt(item, "Image_bg/Text_des"), "使用后获得5万铁矿");
+    EXPECT_EQ(textAt(item, "Image_bg/Text_count"), "3");
 
     ItemInfo::setPveBufLookup([](int id) -> std::optional<ItemInfo::Entry> {
         if (id != 47) return std::nullopt;
@@ -175,11 +170,11 @@ TEST_F(InfoPanelsTest, TheItemCardTakesItemsFromTheItemTableAndBuffsFromTheBuffT
     });
     auto buff = ItemInfo::show(parent, ItemInfo::kPveBuff, 47, 1);
     EXPECT_EQ(imageOf(buff, "Image_bg/Image_icon"), "res/pic/pve/buff47.png");
-    EXPECT_EQ(textOf(buff, "Image_bg/Text_name"), "资源自选箱");
+    EXPECT_EQ(textAt(buff, "Image_bg/Text_name"), "资源自选箱");
 
     // Unknown kinds and ids leave the layout's texts.
     auto other = ItemInfo::show(parent, 3, 47, 1);
-    EXPECT_EQ(textOf(other, "Image_bg/Text_name"), "");
+    EXPECT_EQ(textAt(other, "Image_bg/Text_name"), "");
     clearLog();
     ItemInfo::show(parent, ItemInfo::kPveBuff, 5, 1);
     EXPECT_TRUE(logContains("campaign buff 5"));

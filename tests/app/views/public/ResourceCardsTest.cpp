@@ -33,11 +33,6 @@ protected:
         clearGameTables();
         UiKitFixture::TearDown();
     }
-    std::string textOf(const NodePtr& root, const std::string& path) {
-        auto n = root ? root->findByPath(path) : nullptr;
-        EXPECT_NE(n, nullptr) << path;
-        return n && n->textContent() ? *n->textContent() : std::string("<none>");
-    }
     bool visible(const NodePtr& root, const std::string& path) {
         auto n = root ? root->findByPath(path) : nullptr;
         EXPECT_NE(n, nullptr) << path;
@@ -96,9 +91,9 @@ TEST_F(MoreResTest, TheLeadCardListsItsItemsWithOwnedCountsAndPrices) {
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].title);
         auto r = row(card, i);
-        EXPECT_EQ(textOf(r, "text_title"), rows[i].title);
-        EXPECT_EQ(textOf(r, "num_coin"), rows[i].price);
-        EXPECT_EQ(textOf(r, "text_num"), rows[i].owned);
+        EXPECT_EQ(textAt(r, "text_title"), rows[i].title);
+        EXPECT_EQ(textAt(r, "num_coin"), rows[i].price);
+        EXPECT_EQ(textAt(r, "text_num"), rows[i].owned);
         EXPECT_EQ(visible(r, "btn_use"), rows[i].canUse);
         EXPECT_EQ(visible(r, "btn_buy"), !rows[i].canUse);
     }
@@ -119,7 +114,7 @@ TEST_F(MoreResTest, UsingTheLastItemSwitchesToBuyRefreshesThePlayerThenClosesWit
     EXPECT_TRUE(sent[1].isShowUI);
 
     reply(1, {{"state", 1}, {"count", 0}});
-    EXPECT_EQ(textOf(row(card, 1), "text_num"), "拥有：0");
+    EXPECT_EQ(textAt(row(card, 1), "text_num"), "拥有：0");
     EXPECT_TRUE(visible(row(card, 1), "btn_buy"));
     EXPECT_FALSE(visible(row(card, 1), "btn_use"));
     ASSERT_EQ(sent.size(), 3u);
@@ -149,7 +144,7 @@ TEST_F(MoreResTest, BuyAndUseBuysTheItemThenUsesTheBagEntryOfThePurchase) {
     tap(row(card, 0)->findByPath("btn_buy"));
     auto dialog = PromptView::currentPage();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(textOf(dialog, "Text_content"), "是否花费4金币购买1个铅矿5万？");
+    EXPECT_EQ(textAt(dialog, "Text_content"), "是否花费4金币购买1个铅矿5万？");
     EXPECT_EQ(sent.size(), 1u);
     tap(dialog->findByPath("Button_ok"));
     ASSERT_EQ(sent.size(), 2u);
@@ -182,13 +177,13 @@ TEST_F(MoreResTest, AFailedPurchaseOrUseChangesNothing) {
     tap(row(card, 0)->findByPath("btn_use"));
     reply(2, {{"state", 2}, {"count", 0}});
     EXPECT_EQ(sent.size(), 3u);
-    EXPECT_EQ(textOf(row(card, 0), "text_num"), "拥有：3");
+    EXPECT_EQ(textAt(row(card, 0), "text_num"), "拥有：3");
     EXPECT_NE(card->getParent(), nullptr);
 
     // Too little gold: the recharge offer, nothing sent.
     setPlayerRecord({{"gold", 3}});
     tap(row(card, 1)->findByPath("btn_buy"));
-    EXPECT_EQ(textOf(PromptView::currentPage(), "Text_content"),
+    EXPECT_EQ(textAt(PromptView::currentPage(), "Text_content"),
               "需要38金币，当前拥有3金币，还差35金币。是否前往充值？");
     tap(PromptView::currentPage()->findByPath("Button_ok"));
     EXPECT_EQ(sent.size(), 3u);
@@ -297,9 +292,9 @@ TEST_F(ResNeedPopInfoTest, RowsCompareTheNextLevelWithWhatThePlayerHas) {
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(rows[i].name);
         auto r = list(card)->getItem(static_cast<long>(i));
-        EXPECT_EQ(textOf(r, "category"), rows[i].name);
-        EXPECT_EQ(textOf(r, "require"), rows[i].need);
-        EXPECT_EQ(textOf(r, "own"), rows[i].own);
+        EXPECT_EQ(textAt(r, "category"), rows[i].name);
+        EXPECT_EQ(textAt(r, "require"), rows[i].need);
+        EXPECT_EQ(textAt(r, "own"), rows[i].own);
         EXPECT_EQ(visible(r, "Image_1"), rows[i].iconShown);
         EXPECT_EQ(visible(r, "more"), rows[i].short_);
         auto mark = engine::nodeCast<engine::ImageView>(r->findByPath("Image_8"));
@@ -309,7 +304,7 @@ TEST_F(ResNeedPopInfoTest, RowsCompareTheNextLevelWithWhatThePlayerHas) {
     // The command centre's own card has no command-centre row.
     auto own = ResNeedPopInfo::show(parent, building(1, 1));
     ASSERT_EQ(list(own)->getItemCount(), 3u);
-    EXPECT_EQ(textOf(list(own)->getItem(0), "category"), "铁矿");
+    EXPECT_EQ(textAt(list(own)->getItem(0), "category"), "铁矿");
 }
 
 TEST_F(ResNeedPopInfoTest, AUseOnTheMoreResourcesCardRefreshesTheRequirementRows) {
@@ -334,7 +329,7 @@ TEST_F(ResNeedPopInfoTest, AUseOnTheMoreResourcesCardRefreshesTheRequirementRows
     EXPECT_EQ(more->getParent(), nullptr);
     EXPECT_EQ(card->getParent(), parent.get());
     auto refreshed = list(card)->getItem(1);
-    EXPECT_EQ(textOf(refreshed, "own"), "50.0K");
+    EXPECT_EQ(textAt(refreshed, "own"), "50.0K");
     EXPECT_FALSE(visible(refreshed, "more"));
 }
 
