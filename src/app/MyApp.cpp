@@ -4,12 +4,16 @@
 #include "app/IncludeList.h"
 #include "app/NotificationNode.h"
 #include "app/scenes/SceneList.h"
+#include "app/views/ScreenRegistry.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
 
-MyApp::MyApp() : sdkInit_(&SDKPlatform::init) { registerAppScenes(*this); }
+MyApp::MyApp() : sdkInit_(&SDKPlatform::init) {
+    registerAppScenes(*this);
+    registerScreenHooks();
+}
 
 MyApp::~MyApp() {
     if (purgeId_) {

@@ -1,5 +1,7 @@
 #include "app/devtools/LoginDevLayer.h"
 
+#include "app/util/JsonRecord.h"
+#include "app/util/LoginService.h"
 #include "app/views/login/LoginView.h"
 #include "app/views/login/ServerListView.h"
 #include "engine/Button.h"
@@ -19,26 +21,27 @@ void LoginDevLayer::init() {
     guest->setContentSize({200, 70});
     guest->setPosition({200, 300});
     guest->setTouchEnabled(true);
-    guest->addClickEventListener([](engine::Widget*) { LoginView::guestLogin(); });
+    // A login here opens the server list instead of starting the session.
+    auto chooseServer = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        ServerListView::open(self, [](const engine::Json& server) {
+            engine::log("LoginDevLayer: server chosen: " + JsonRecord::getText(server, "name"));
+        });
+    };
+    guest->addClickEventListener([chooseServer](engine::Widget*) { LoginService::guestLogin(chooseServer); });
     addChild(guest, 0, "btn_guest");
     auto account = engine::Button::create();
     account->setTitleText("account");
     account->setContentSize({200, 70});
     account->setPosition({440, 300});
     account->setTouchEnabled(true);
-    account->addClickEventListener([weak](engine::Widget*) {
+    account->addClickEventListener([weak, chooseServer](engine::Widget*) {
         auto self = weak.lock();
         if (!self) return;
         if (auto scene =
                 std::dynamic_pointer_cast<engine::Scene>(self->getParent() ? self->getParent()->ptr() : nullptr))
-            LoginView::open(scene);
+            LoginView::open(scene, false, chooseServer);
     });
     addChild(account, 0, "btn_account");
-    LoginView::setInitSocket([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        ServerListView::open(self, [](const engine::Json& server) {
-            engine::log("LoginDevLayer: server chosen: " + server.value("name", std::string()));
-        });
-    });
 }

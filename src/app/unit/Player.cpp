@@ -4,17 +4,15 @@
 
 #include "app/AppBase.h"
 #include "app/OrvNet/OrvSocketTCP.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
+#include "app/unit/Session.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/util/SDKPlatform.h"
+#include "app/util/ScreenHooks.h"
 #include "app/util/SecureStore.h"
-#include "app/views/guide/NoviceGuide.h"
-#include "app/views/login/CreateRoleView.h"
-#include "app/views/login/ServerListView.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
@@ -24,28 +22,6 @@ std::string Player::sessionKey;
 namespace {
 
 using engine::Json;
-
-// The chosen server's id as the number the game server expects. The server
-// list stores it as decimal text; anything else is logged and sent as 0, which
-// the server refuses.
-int64_t serverId() {
-    const std::string text = SDKPlatform::get("ServerId");
-    try {
-        size_t used = 0;
-        const long long id = std::stoll(text, &used);
-        if (used == text.size()) return id;
-    } catch (const std::exception&) {
-    }
-    engine::logf("Player: the current server id '{}' is not a number", text);
-    return 0;
-}
-
-// A reply value as the text the store keeps: strings as they are, numbers and
-// flags written out in decimal, lists and objects as their JSON text.
-std::string storeText(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    return JsonRecord::dump(v);
-}
 
 // The pieces of loadInterface that the session start fills; the main city
 // takes the rest from its own reload.
@@ -64,7 +40,7 @@ void fillPlayerData(const Json& reply) {
 }  // namespace
 
 void Player::initSocket() {
-    ServerListView::enterDefault([](const Json& address) {
+    Session::enterDefault([](const Json& address) {
         const std::string host = JsonRecord::getText(address, "host");
         const Json& portValue = JsonRecord::field(address, "port");
         const int port = portValue.is_string() ? OrvSocketTCP::parsePort(portValue.get<std::string>())
@@ -80,7 +56,7 @@ void Player::initSocket() {
 }
 
 void Player::onConnected(bool isReconnect) {
-    Json data{{"sessionKey", sessionKey}, {"channelId", SDKPlatform::getSDKId()}, {"serverId", serverId()}};
+    Json data{{"sessionKey", sessionKey}, {"channelId", SDKPlatform::getSDKId()}, {"serverId", Session::serverId()}};
     if (isReconnect) data["isReconnect"] = true;
     Connect::sendMsg("LoginAction", "initLogin", data, &Player::initPlayer, !isReconnect);
 }
@@ -96,27 +72,18 @@ void Player::initPlayer(const Json& reply) {
     }
     RegisterCleanUp::handle(true);
     if (state == 0) {
-        auto scene = engine::Director::getInstance().getRunningScene();
-        if (!scene) {
-            engine::log("Player: no running scene for the role view");
-            return;
-        }
-        // A link lost while the view was open asks again: one view is enough.
-        for (const auto& child : std::vector<engine::NodePtr>(scene->getChildren())) {
-            if (std::dynamic_pointer_cast<CreateRoleView>(child)) child->removeFromParent();
-        }
-        CreateRoleView::open(scene, &Player::onRoleChosen);
+        // A link lost while the view was open asks again: the screen keeps one view.
+        ScreenHooks::sessionScreens()->openRoleView(&Player::onRoleChosen);
         return;
     }
     createPlayer(reply);
 }
 
-void Player::onRoleChosen(const std::string& name, int portrait, std::shared_ptr<CreateRoleView> view) {
-    std::weak_ptr<CreateRoleView> weak = view;
-    Json data{{"sessionKey", sessionKey}, {"name", name}, {"serverId", serverId()}, {"icon", portrait}};
+void Player::onRoleChosen(const std::string& name, int portrait, std::function<void()> closeView) {
+    Json data{{"sessionKey", sessionKey}, {"name", name}, {"serverId", Session::serverId()}, {"icon", portrait}};
     // A refused name leaves the view open for another try.
-    Connect::sendMsg("LoginAction", "createPlayer", data, [weak](const Json& reply) {
-        if (auto v = weak.lock()) v->removeFromParent();
+    Connect::sendMsg("LoginAction", "createPlayer", data, [closeView = std::move(closeView)](const Json& reply) {
+        if (closeView) closeView();
         createPlayer(reply);
     });
 }
@@ -139,7 +106,7 @@ void Player::loadPlayer(const Json& reply) {
     // passes every other key through.
     for (auto it = reply.begin(); it != reply.end(); ++it) {
         if (it.key() == "state" || it.key().empty()) continue;
-        if (!SecureStore::set(it.key(), storeText(it.value()))) {
+        if (!SecureStore::set(it.key(), JsonRecord::asText(it.value()))) {
             engine::logf("Player: could not store the field {}", it.key());
         }
     }
@@ -158,12 +125,9 @@ void Player::enterGame() {
         }
         app->enterScene("WorldScene");
         SDKPlatform::initRole();
-        auto city = std::dynamic_pointer_cast<WorldScene>(gWorldScene.lock());
+        auto city = ScreenHooks::city();
         // The new scene runs only from the next frame, so the guide gets it directly.
-        NoviceGuide::start(city);
-        if (city) {
-            city->CheckSpaceOutSide();
-            city->NoviceGuideWomenshow();
-        }
+        ScreenHooks::guide()->start(city->scene());
+        city->entered();
     });
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "engine/Types.h"
-
-class CreateRoleView;
 
 // The session start: from a successful login to the main city. It opens the
 // game socket, identifies the player with the login service's session key,
@@ -33,7 +31,7 @@ void enterGame();
 // Runs each time the game link comes up: sends initLogin (the wait layer only
 // on a first connect, isReconnect only on a reconnect).
 void onConnected(bool isReconnect);
-// The role view's callback: sends createPlayer; its reply removes the view.
-void onRoleChosen(const std::string& name, int portrait, std::shared_ptr<CreateRoleView> view);
+// The role view's callback: sends createPlayer; its reply closes the view.
+void onRoleChosen(const std::string& name, int portrait, std::function<void()> closeView);
 
 }  // namespace Player

@@ -7,8 +7,8 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
+#include "app/util/ScreenHooks.h"
 #include "app/util/StringTemp.h"
-#include "app/views/prompt/PromptView.h"
 #include "engine/Log.h"
 
 namespace PlayerDataBuild {
@@ -239,7 +239,7 @@ void SetPveBuff(PlayerState& s, const Json& list) {
 }
 
 void changeName(std::function<void(const std::string& name)> onSuccess) {
-    PromptView::openChangeName([onSuccess](const std::string& name) {
+    ScreenHooks::dialogs()->changeName([onSuccess](const std::string& name) {
         if (name.empty()) return;
         Connect::sendMsg("PlayerAction", "rename", Json{{"name", name}}, [onSuccess, name](const Json& reply) {
             if (JsonRecord::getInt(reply, "state") != 1) return;
@@ -247,7 +247,8 @@ void changeName(std::function<void(const std::string& name)> onSuccess) {
             auto pd = PlayerData::getInstanse();
             pd->setBasicField("renameCard", JsonRecord::getInt(reply, "renameCard"));
             pd->setBasicField("name", name);
-            PromptView::type1("", StringRes::text("text_world00045"), StringRes::text("ok"));
+            ScreenHooks::dialogs()->notice("", StringRes::text("text_world00045"), StringRes::text("ok"), {},
+                                           ScreenHooks::kDialogZOrder);
             if (onSuccess) onSuccess(name);
         });
     });

@@ -5,13 +5,12 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/NodeTranslator.h"
-#include "app/views/prompt/FlyWordPrompt.h"
+#include "app/util/ScreenHooks.h"
 #include "engine/Log.h"
 
 namespace PlayerDataTick {
@@ -133,8 +132,10 @@ void buildTimeOver(int64_t templateId, int64_t buildType, int64_t dbId) {
         "BuildAction", "buildlvUpTimeOver", Json{{"type", buildType}, {"dbId", dbId}},
         [templateId](const Json& reply) {
             if (PlayerState* s = live()) PlayerDataBuild::BuildTimeOverFresh(*s, reply);
-            if (templateId == gBuilding::kCommandCentre && !gWorldScene.expired()) WorldScene::BaseQuest();
-            FlyWordPrompt::prompt(
+            if (templateId == gBuilding::kCommandCentre && ScreenHooks::city()->scene()) {
+                ScreenHooks::city()->reloadBase();
+            }
+            ScreenHooks::dialogs()->toast(
                 StringRes::format("levelup_info", buildingName(templateId), JsonRecord::getInt(reply, "lv")));
         },
         false);
@@ -147,7 +148,7 @@ void resBuildTimeOver(const OutsideBlockVO& plot) {
         [templateId = plot.templateId](const Json& reply) {
             if (PlayerState* s = live()) PlayerDataBuild::resBuildTimeOverFresh(*s, reply);
             const int64_t lv = JsonRecord::getInt(JsonRecord::field(reply, "outskirtsBlockVO"), "buildLv");
-            FlyWordPrompt::prompt(StringRes::format("levelup_info", buildingName(templateId), lv));
+            ScreenHooks::dialogs()->toast(StringRes::format("levelup_info", buildingName(templateId), lv));
         },
         false);
 }
@@ -162,7 +163,8 @@ void refreshUnits(const ProducingTankVO& entry, const std::string& key) {
                     s->tanks = JsonRecord::readList<TankVO>(troops);
                 }
             }
-            FlyWordPrompt::prompt(StringRes::format(refit ? "reform_complt" : "produce_complt", unitName(baseId)));
+            ScreenHooks::dialogs()->toast(
+                StringRes::format(refit ? "reform_complt" : "produce_complt", unitName(baseId)));
         },
         false);
 }

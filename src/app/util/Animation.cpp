@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/data/gUIeffect.h"
-#include "app/views/guide/NoviceGuide.h"
+#include "app/util/ScreenHooks.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureFile.h"
 #include "engine/Label.h"
@@ -195,7 +195,7 @@ void Animation::playAnimation(const engine::NodePtr& widget, std::string_view de
 
 engine::NodePtr Animation::playAnimation2(const engine::NodePtr& widget, std::string_view descriptor,
                                           std::optional<float> scale) {
-    if (NoviceGuide::getState().value_or(false) || !widget) return nullptr;
+    if (ScreenHooks::guide()->running() || !widget) return nullptr;
     const std::string name(descriptor);
     if (widget->getChildByName(name)) return nullptr;
     auto anim = createAnimation(descriptor);
@@ -209,7 +209,7 @@ engine::NodePtr Animation::playAnimation2(const engine::NodePtr& widget, std::st
 
 engine::NodePtr Animation::playAnimation3(const engine::NodePtr& widget, std::string_view descriptor,
                                           const std::string& name, const engine::Vec2& offset) {
-    if (NoviceGuide::getState().value_or(false) || !widget) return nullptr;
+    if (ScreenHooks::guide()->running() || !widget) return nullptr;
     if (widget->getChildByName(name)) return nullptr;
     auto anim = createAnimation(descriptor);
     if (!anim) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -10,15 +11,11 @@
 #include "app/data/Prompt_1.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/SDKPlatform.h"
+#include "app/util/ScreenHooks.h"
 #include "app/util/StringTemp.h"
-#include "app/views/Field/ManyDialogInfo.h"
-#include "app/views/prompt/FlyWordPrompt.h"
-#include "app/views/prompt/PromptView.h"
-#include "app/views/vip/Recharge.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/Log.h"
@@ -47,34 +44,39 @@ bool Common::hasCodeFunc(int code) {
 
 void Common::showCodeInfo(int code) {
     const std::string ok = StringRes::text("ok");
+    auto dialogs = ScreenHooks::dialogs();
     auto row = gPrompt_1.find(code);
     if (row == gPrompt_1.end()) {
-        PromptView::type1("", "error code:" + std::to_string(code), ok);
+        dialogs->notice("", "error code:" + std::to_string(code), ok, {}, ScreenHooks::kDialogZOrder);
         return;
     }
     const std::string word = row->second.word.value_or("");
     switch (row->second.type) {
         case 0:
-            FlyWordPrompt::prompt(word);
+            dialogs->toast(word);
             break;
         case 1:
-            PromptView::type1("", word, ok, [code] {
-                // The function registered when OK is tapped, not when the dialog opened.
-                auto it = codeFuncs().find(code);
-                if (it == codeFuncs().end() || !it->second) return;
-                auto fn = it->second;
-                fn();
-            });
+            dialogs->notice(
+                "", word, ok,
+                [code] {
+                    // The function registered when OK is tapped, not when the dialog opened.
+                    auto it = codeFuncs().find(code);
+                    if (it == codeFuncs().end() || !it->second) return;
+                    auto fn = it->second;
+                    fn();
+                },
+                ScreenHooks::kDialogZOrder);
             break;
         case 2:
-            PromptView::type2(StringRes::text("notice"), word, ok, StringRes::text("cancel"),
-                              [] { Recharge::show(gWorldScene.lock()); });
+            dialogs->question(
+                StringRes::text("notice"), word, ok, StringRes::text("cancel"),
+                [] { ScreenHooks::dialogs()->recharge(); }, {}, ScreenHooks::kDialogZOrder);
             break;
         case 3:
-            ManyDialogInfo::create_more_produce_queues();
+            dialogs->moreQueues();
             break;
         default:
-            PromptView::type1("", word, ok);
+            dialogs->notice("", word, ok, {}, ScreenHooks::kDialogZOrder);
             break;
     }
 }
@@ -103,19 +105,20 @@ engine::Json storedObject(const std::string& storeKey) {
 }  // namespace
 
 long long Common::getBuildingUpTime(long long level, long long templateId) {
-    const gBuilding::Row* row =
-        templateId > 0 && templateId < 1000 ? gBuilding::get(static_cast<int>(templateId)) : nullptr;
-    if (!row) {
-        engine::logf("Common: building {} has no row in the building table", templateId);
-        return 0;
-    }
     double buildAdd = 0;
     if (PlayerData::hasInstance() && PlayerData::getInstanse()->PlayerAddition) {
         buildAdd = PlayerData::getInstanse()->PlayerAddition->buildAdd;
     }
-    const double L = static_cast<double>(level);
-    const double x = std::pow(L, 2.7) * row->timecoe * (0.01 * L + 0.3) / (1 + buildAdd);
-    return std::max<long long>(1, ceilWhole(x) - 3);
+    const bool inRange = templateId > 0 && templateId < 1000 && level >= std::numeric_limits<int>::min() &&
+                         level <= std::numeric_limits<int>::max();
+    const auto seconds = inRange
+                             ? gBuilding::upgradeTime(static_cast<int>(level), static_cast<int>(templateId), buildAdd)
+                             : std::nullopt;
+    if (!seconds) {
+        engine::logf("Common: building {} has no row in the building table", templateId);
+        return 0;
+    }
+    return *seconds;
 }
 
 long long Common::getSpendByTime(double seconds) { return seconds > 0 ? ceilWhole(seconds / 60) : 0; }

@@ -46,8 +46,8 @@ public:
 
     // --- costs and times shown before asking the server (the server decides) ---
     // Seconds that level `level` of the building takes: max(1, ceil(L^2.7 x
-    // timecoe x (0.01 L + 0.3) / (1 + buildAdd)) - 3). 0 (logged) for a
-    // building without a row.
+    // timecoe x (0.01 L + 0.3) / (1 + buildAdd)) - 3), as gBuilding::upgradeTime
+    // reckons it. 0 (logged) for a building without a row.
     static long long getBuildingUpTime(long long level, long long templateId);
     // Gold to finish that much time at once: one per minute begun.
     static long long getSpendByTime(double seconds);

@@ -9,15 +9,12 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/util/SDKPlatform.h"
+#include "app/util/ScreenHooks.h"
 #include "app/util/SecureStore.h"
-#include "app/views/guide/NoviceGuide.h"
-#include "app/views/prompt/PromptView.h"
 #include "engine/Director.h"
 #include "engine/Guard.h"
-#include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
-#include "engine/Widget.h"
 #include "platform/OrvNetData.h"
 
 namespace {
@@ -53,8 +50,6 @@ struct State {
     Connect::ConnectFunc connectFunc;
     std::function<void()> reConnectFunc;
     int messageCount = 0;
-    std::weak_ptr<engine::Node> waitLayer;
-    std::shared_ptr<engine::TimelinePlayer> waitTimeline;
     Connect::Sink sink;
 };
 
@@ -85,6 +80,11 @@ void attach(PushEntry& e, const Link& link) {
     e.link = link;
 }
 
+// A one-button notice with the text of the key.
+void notice(const char* key) {
+    ScreenHooks::dialogs()->notice("", StringRes::text(key), StringRes::text("ok"), {}, ScreenHooks::kDialogZOrder);
+}
+
 void fail(const Pending& p, int code) {
     if (p.onFail) engine::runGuarded("Connect", [&] { p.onFail(code); });
 }
@@ -113,7 +113,7 @@ void onReply(const std::shared_ptr<Pending>& p, const engine::Event& e) {
             ok = engine::runGuarded("Connect", [&] { p->callback(data); });
             if (!ok) engine::logf("Connect: the callback of {} failed", p->callbackName);
         }
-        if (ok) NoviceGuide::complete(p->action, p->method);
+        if (ok) ScreenHooks::guide()->complete(p->action, p->method, Json());
         return;
     }
     engine::logf("Connect: {}.{} ({}) answered code {}", p->action, p->method, p->callbackName, code);
@@ -135,7 +135,7 @@ void onTimeout(const std::shared_ptr<Pending>& p) {
     if (p->answered) return;
     engine::logf("Connect: no reply to {} within {} s", p->callbackName, Connect::CONECTTIME);
     Connect::closeLoad();
-    PromptView::type1("", StringRes::text("timeout"), StringRes::text("ok"));
+    notice("timeout");
     // The listener stays: a reply that comes later still runs the callback.
     fail(*p, Connect::kFailTimeout);
 }
@@ -181,7 +181,7 @@ void Connect::conect(const std::string& host, int port, ConnectFunc onConnected,
             if (auto again = st().reConnectFunc) again();
             return;
         }
-        PromptView::type1("", StringRes::text("connect_error"), StringRes::text("ok"));
+        notice("connect_error");
     });
     link->addEventListener(OrvSocketTCP::EVENT_CLOSE, [weak, cameUp, host, port, onConnected](const engine::Event&) {
         auto self = weak.lock();
@@ -199,7 +199,7 @@ void Connect::conect(const std::string& host, int port, ConnectFunc onConnected,
     if (!link->connect()) {
         // No attempt was made (no host or port), so no event will come.
         closeLoad();
-        if (!isReconnect) PromptView::type1("", StringRes::text("connect_error"), StringRes::text("ok"));
+        if (!isReconnect) notice("connect_error");
     }
 }
 
@@ -306,50 +306,15 @@ void Connect::cleanUp() {
     s.socket.reset();
 }
 
-engine::NodePtr Connect::openLoad() {
-    closeLoad();
-    auto scene = engine::Director::getInstance().getRunningScene();
-    if (!scene) return nullptr;
-    // A full-screen widget that swallows every touch holds the layout, so the
-    // screen is blocked even when the layout is missing.
-    auto blocker = engine::Widget::create();
-    blocker->setName(kWaitLayerName);
-    blocker->setAnchorPoint({0, 0});
-    blocker->setPosition(0, 0);
-    blocker->setContentSize(engine::Director::getInstance().getVisibleSize());
-    blocker->setTouchEnabled(true);
-    blocker->setSwallowTouches(true);
-    auto layout = engine::LayoutLoader::load(kWaitLayout);
-    if (layout.root) {
-        blocker->addChild(layout.root);
-    } else {
-        engine::logf("Connect: the wait layer {} did not load; showing a plain blocker", kWaitLayout);
-    }
-    scene->addChild(blocker, kWaitLayerZOrder);
-    auto& s = st();
-    s.waitLayer = blocker;
-    s.waitTimeline = layout.timeline;
-    if (layout.timeline && layout.timeline->getDuration() > 0) {
-        layout.timeline->playTimeline(0, layout.timeline->getDuration(), true);
-    }
-    return blocker;
-}
+engine::NodePtr Connect::openLoad() { return ScreenHooks::waitLayer()->open(); }
 
-void Connect::closeLoad() {
-    auto& s = st();
-    if (auto layer = s.waitLayer.lock()) layer->removeFromParent();
-    s.waitLayer.reset();
-    s.waitTimeline.reset();
-}
+void Connect::closeLoad() { ScreenHooks::waitLayer()->close(); }
 
 std::shared_ptr<OrvSocketTCP> Connect::getSocket() { return st().socket; }
 
 int Connect::getMessageCount() { return st().messageCount; }
 
-engine::NodePtr Connect::getWaitLayer() {
-    auto layer = st().waitLayer.lock();
-    return layer && layer->getParent() ? layer : nullptr;
-}
+engine::NodePtr Connect::getWaitLayer() { return ScreenHooks::waitLayer()->current(); }
 
 std::vector<std::string> Connect::registeredNames() {
     std::vector<std::string> out;

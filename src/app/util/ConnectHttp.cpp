@@ -1,8 +1,7 @@
 #include "app/util/ConnectHttp.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/util/Connect.h"
-#include "app/views/prompt/PromptView.h"
+#include "app/util/ScreenHooks.h"
 #include "engine/Log.h"
 #include "platform/AesHelper.h"
 
@@ -11,8 +10,8 @@ std::string g_PayOrder;
 
 namespace {
 
-void showWaitLayer() { Connect::openLoad(); }
-void hideWaitLayer() { Connect::closeLoad(); }
+void showWaitLayer() { ScreenHooks::waitLayer()->open(); }
+void hideWaitLayer() { ScreenHooks::waitLayer()->close(); }
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
     for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
@@ -26,7 +25,8 @@ std::optional<std::string> bodyOf(const platform::HttpResponse& r, std::string_v
     hideWaitLayer();
     if (!r.completed()) {
         engine::logf("{}: request failed ({})", what, platform::httpErrorName(r.error));
-        PromptView::type1("", StringRes::text("connect_error"), StringRes::text("ok"));
+        ScreenHooks::dialogs()->notice("", StringRes::text("connect_error"), StringRes::text("ok"), {},
+                                       ScreenHooks::kDialogZOrder);
         return std::nullopt;
     }
     if (r.status != 200) {

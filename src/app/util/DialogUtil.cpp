@@ -1,11 +1,10 @@
 #include "app/util/DialogUtil.h"
 
-#include <cmath>
-
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
+#include "app/util/Common.h"
 #include "app/util/MyAudio.h"
-#include "app/views/prompt/PromptView.h"
+#include "app/util/ScreenHooks.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
 #include "engine/Widget.h"
@@ -20,8 +19,14 @@ long long goldOwned() { return PlayerData::getInstanse()->basic().gold; }
 bool goldEnough(long long price) {
     const long long own = goldOwned();
     if (price <= own) return true;
-    PromptView::goldUnenought(price, own);
+    ScreenHooks::dialogs()->goldShort(price, own);
     return false;
+}
+
+// An OK / cancel question whose OK runs the function.
+void question(std::string_view title, std::string_view content, Fn fn) {
+    ScreenHooks::dialogs()->question(title, content, StringRes::text("ok"), StringRes::text("cancel"), std::move(fn),
+                                     {}, ScreenHooks::kDialogZOrder);
 }
 
 }  // namespace
@@ -58,28 +63,25 @@ void addClickEvent3(const engine::NodePtr& layout, std::string_view childName, F
 
 void addClickEvent2(const engine::NodePtr& layout, Fn fn) { addClickEvent3(layout, "SwallowLayer", std::move(fn)); }
 
-long long getSpendByTime(double seconds) {
-    if (!(seconds > 0)) return 0;
-    return static_cast<long long>(std::ceil(seconds / 60.0));
-}
+long long getSpendByTime(double seconds) { return Common::getSpendByTime(seconds); }
 
 void speedUp(double seconds, Fn fn) { LvupNow(getSpendByTime(seconds), std::move(fn)); }
 
 void LvupNow(long long price, Fn fn) {
     if (!goldEnough(price)) return;
-    PromptView::type2WithConfirm("", StringRes::format("complete_cost", price, StringRes::text("coin")),
-                                 StringRes::text("ok"), StringRes::text("cancel"), std::move(fn));
+    ScreenHooks::dialogs()->goldQuestion("", StringRes::format("complete_cost", price, StringRes::text("coin")),
+                                         StringRes::text("ok"), StringRes::text("cancel"), std::move(fn), {},
+                                         ScreenHooks::kDialogZOrder);
 }
 
 void buy(long long price, std::string_view itemName, Fn fn) {
     if (!goldEnough(price)) return;
-    PromptView::type2(StringRes::text("notice"), StringRes::format("but_notice", price, 1, itemName),
-                      StringRes::text("ok"), StringRes::text("cancel"), std::move(fn));
+    question(StringRes::text("notice"), StringRes::format("but_notice", price, 1, itemName), std::move(fn));
 }
 
 void buyWithTitle(long long price, std::string_view text, Fn fn) {
     if (!goldEnough(price)) return;
-    PromptView::type2(StringRes::text("notice"), text, StringRes::text("ok"), StringRes::text("cancel"), std::move(fn));
+    question(StringRes::text("notice"), text, std::move(fn));
 }
 
 void buy2(long long price, Fn fn) {
@@ -87,9 +89,6 @@ void buy2(long long price, Fn fn) {
     if (fn) fn();
 }
 
-void cancel(Fn fn) {
-    PromptView::type2("", StringRes::text("cancel_queue"), StringRes::text("ok"), StringRes::text("cancel"),
-                      std::move(fn));
-}
+void cancel(Fn fn) { question("", StringRes::text("cancel_queue"), std::move(fn)); }
 
 }  // namespace DialogUtil

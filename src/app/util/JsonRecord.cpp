@@ -46,4 +46,6 @@ bool toBool(const Json& v, bool def) {
 
 std::string dump(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+std::string asText(const Json& v) { return v.is_string() ? v.get<std::string>() : dump(v); }
+
 }  // namespace JsonRecord

@@ -41,6 +41,9 @@ inline bool getBool(const Json& obj, std::string_view key, bool def = false) { r
 
 // JSON text that never throws: invalid UTF-8 in strings is replaced.
 std::string dump(const Json& v);
+// A value as the text the key-value store keeps: strings as they are, any
+// other value (numbers, flags, lists, objects, null) as its JSON text.
+std::string asText(const Json& v);
 
 // A record type R declares its fields once:
 //     template <class Self, class V> static void fields(Self& self, V& v) { v("id", self.id); ... }

@@ -7,10 +7,10 @@
 #include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/unit/Session.h"
 #include "app/util/JsonRecord.h"
+#include "app/util/ScreenHooks.h"
 #include "app/util/StringUtil.h"
-#include "app/views/prompt/PromptView.h"
 #include "engine/Log.h"
 
 namespace {
@@ -54,7 +54,7 @@ void onExitAnswer(const std::string& text);
 // The game's own exit dialog. Its confirm quits, or, when the SDK has an
 // exit of its own without a view, hands over to the SDK's exit.
 void showExitDialog(bool confirmAsksSdk) {
-    PromptView::type2(
+    ScreenHooks::dialogs()->question(
         StringRes::text("notice"), StringRes::text("exit_notice"), StringRes::text("ok"), StringRes::text("cancel"),
         [confirmAsksSdk] {
             if (confirmAsksSdk && facade().bridge) {
@@ -106,6 +106,7 @@ void SDKPlatform::hotUpdateEnd() {
 void SDKPlatform::reload() {
     auto& f = facade();
     f.store.clear();
+    Session::setServer(std::string(), std::string());
     f.bridge.reset();
     hotUpdateEnd();
 }
@@ -133,9 +134,9 @@ bool SDKPlatform::haveExitView() { return facade().bridge ? facade().bridge->hav
 
 void SDKPlatform::login(ResultCallback callback) {
     if (!facade().bridge || isSelfProgram()) return;
-    Connect::openLoad();
+    ScreenHooks::waitLayer()->open();
     facade().bridge->setLoginListener([callback](const std::string& text) {
-        Connect::closeLoad();
+        ScreenHooks::waitLayer()->close();
         Json j = decode(text, "login");
         const std::string result = JsonRecord::getText(j, "result");
         if (result == "success") {
@@ -155,7 +156,7 @@ void SDKPlatform::login(ResultCallback callback) {
 }
 
 void SDKPlatform::logout() {
-    facade().store.erase("ServerId");
+    Session::clearServer();
     if (channelMode()) facade().bridge->logout("logout");
 }
 
@@ -167,7 +168,7 @@ void SDKPlatform::initRole() {
     }
     const BasicData b = PlayerData::getInstanse()->basic();
     facade().bridge->setRoleData(std::to_string(b.playerId), b.name, StringRes::format("task_needlevel", b.lv),
-                                 get("ServerId"), get("ServerName"));
+                                 Session::serverIdText(), Session::serverName());
 }
 
 void SDKPlatform::exit() {
@@ -207,16 +208,34 @@ void SDKPlatform::pay(const std::string& name, int price, const Json& param, Res
                                  if (callback) callback(false);
                              } else if (result == "tokenover") {
                                  if (callback) callback(false);
-                                 PromptView::type1("", StringRes::text("login_over_time"), StringRes::text("ok"), [] {
-                                     if (app) app->enterScene("LoginScene", Json::array({false}));
-                                 });
+                                 ScreenHooks::dialogs()->notice(
+                                     "", StringRes::text("login_over_time"), StringRes::text("ok"),
+                                     [] {
+                                         if (app) app->enterScene("LoginScene", Json::array({false}));
+                                     },
+                                     ScreenHooks::kDialogZOrder);
                              }
                          });
 }
 
-void SDKPlatform::set(const std::string& key, const std::string& value) { facade().store[key] = value; }
+namespace {
+constexpr const char* kServerId = "ServerId";
+constexpr const char* kServerName = "ServerName";
+}  // namespace
+
+void SDKPlatform::set(const std::string& key, const std::string& value) {
+    if (key == kServerId) {
+        Session::setServer(value, Session::serverName());
+    } else if (key == kServerName) {
+        Session::setServer(Session::serverIdText(), value);
+    } else {
+        facade().store[key] = value;
+    }
+}
 
 std::string SDKPlatform::get(const std::string& key) {
+    if (key == kServerId) return Session::serverIdText();
+    if (key == kServerName) return Session::serverName();
     auto it = facade().store.find(key);
     return it == facade().store.end() ? std::string() : it->second;
 }
@@ -240,4 +259,7 @@ SdkBridge* SDKPlatform::bridge() { return facade().bridge.get(); }
 
 void SDKPlatform::setBeforeQuit(std::function<void()> fn) { facade().beforeQuit = std::move(fn); }
 
-void SDKPlatform::reset() { facade() = Facade{}; }
+void SDKPlatform::reset() {
+    facade() = Facade{};
+    Session::setServer(std::string(), std::string());
+}

@@ -44,7 +44,8 @@ public:
 // runs in self-account mode (own accounts, SDK id "998", the game's own exit
 // dialog); with a bridge that is not self-program, in channel-SDK mode (the
 // SDK logs in and pays). It also keeps the run's store of named values (the
-// current server's id and name, the SDK login record), never persisted.
+// SDK login record), never persisted; "ServerId" and "ServerName" read and
+// write the session's chosen server (Session).
 class SDKPlatform {
 public:
     using Json = engine::Json;
@@ -77,7 +78,7 @@ public:
     // The SDK login; in self-account mode it returns at once and never calls
     // back. Each answer of the SDK's login listener calls back again.
     static void login(ResultCallback callback);
-    // Forgets "ServerId"; in channel-SDK mode also logs the SDK out.
+    // Forgets the chosen server's id; in channel-SDK mode also logs the SDK out.
     static void logout();
     // Passes the current role (id, name, level text, zone) to the SDK.
     static void initRole();

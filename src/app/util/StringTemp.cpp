@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "app/cfg/StringRes.h"
-#include "app/views/public/SpecialView.h"
+#include "app/util/RichDescript.h"
 
 namespace StringTemp {
 

@@ -8,7 +8,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "engine/Types.h"
 
-struct RichDescript;  // app/views/public/SpecialView.h
+struct RichDescript;  // app/util/RichDescript.h
 
 // Readers of the compact formats that tables and server records keep in one
 // text field (id-count lists, decimal maps, triples, reward codes, points,

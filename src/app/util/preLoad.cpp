@@ -6,9 +6,6 @@
 #include <unordered_map>
 
 #include "app/util/StringTemp.h"
-#include "app/views/armygroup/ArmyGroupMain.h"
-#include "app/views/buildings/TankFactory.h"
-#include "app/views/mission/Mission.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
@@ -184,10 +181,40 @@ void preLoad::load(Progress onProgress, Done onComplete) {
         static_cast<float>(kTickInterval));
 }
 
+namespace {
+
+struct Warmer {
+    std::string name;
+    preLoad::Hook fn;
+};
+
+std::vector<Warmer>& warmers() {
+    static std::vector<Warmer> list;
+    return list;
+}
+
+}  // namespace
+
+void preLoad::addWarmer(const std::string& name, Hook fn) {
+    for (auto& w : warmers()) {
+        if (w.name == name) {
+            w.fn = std::move(fn);
+            return;
+        }
+    }
+    warmers().push_back({name, std::move(fn)});
+}
+
+std::vector<std::string> preLoad::warmerNames() {
+    std::vector<std::string> out;
+    for (const auto& w : warmers()) out.push_back(w.name);
+    return out;
+}
+
 void preLoad::complete() {
-    TankFactory::preload();
-    Mission::preLoad();
-    ArmyGroupMain::preload();
+    // A copy: a warmer may register another.
+    const std::vector<Warmer> list = warmers();
+    for (const auto& w : list) runGuarded(w.fn, "the warm-up of " + w.name);
     // Only the templates stay: out of their layouts, so that none points at a
     // parent that is gone.
     for (auto& e : pool().entries) {

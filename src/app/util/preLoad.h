@@ -61,6 +61,12 @@ public:
     // else is logged and ignored.
     static void setOnRelease(const engine::NodePtr& copy, Hook fn);
 
+    // A screen's own warm-up (its layouts, its first tables), run in
+    // registration order once the pool is filled. A second registration of a
+    // name replaces the first in its place.
+    static void addWarmer(const std::string& name, Hook fn);
+    static std::vector<std::string> warmerNames();
+
     // State, for tests and the benchmark.
     static bool isStarted();
     static bool isFilled();

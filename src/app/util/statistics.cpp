@@ -1,7 +1,7 @@
 #include "app/util/statistics.h"
 
 #include "app/unit/PlayerData.h"
-#include "app/util/SDKPlatform.h"
+#include "app/unit/Session.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 
@@ -25,7 +25,7 @@ State& state() {
 engine::Json base(int type) {
     engine::Json basic = PlayerData::hasInstance() ? PlayerData::getInstanse()->basicData : engine::Json();
     if (!basic.is_object()) basic = engine::Json::object();
-    return {{"server", SDKPlatform::get("ServerId")},
+    return {{"server", Session::serverIdText()},
             {"player_id", basic.value("playerId", engine::Json(0))},
             {"level", basic.value("lv", engine::Json(0))},
             {"type", type}};

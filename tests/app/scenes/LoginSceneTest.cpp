@@ -45,7 +45,7 @@ protected:
                 progress(100);
                 complete();
             });
-        ServerListView::storePreServers(Json::array({{{"id", 1}, {"name", "钢铁洪流"}, {"serverType", 1}}}));
+        Session::storePreServers(Json::array({{{"id", 1}, {"name", "钢铁洪流"}, {"serverType", 1}}}));
     }
 
     // Builds the scene with the arguments and makes it the running one.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 #include "app/IPConfig.h"
+#include "app/support/SessionCount.h"
+#include "app/unit/Session.h"
 #include "app/util/ConnectHttp.h"
+#include "app/util/LoginService.h"
 #include "app/util/RequestFixture.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
@@ -19,7 +23,7 @@
 // The request fixture for the login screens: login and notice requests go to
 // the devserver (an empty notice unless a test sets one), HTTP is polled
 // with a short block, a fresh secure store, SDK and logo view, and the game
-// session's start counted in `sessions` instead of opening a socket. A test
+// session's start counted in `sessions` and stopped before the socket opens. A test
 // sets the logo view's loaders itself; they are cleared after it.
 class LoginFixture : public RequestFixture {
 protected:
@@ -32,14 +36,13 @@ protected:
         g_Gonggao = server().httpBase() + "/notice.php";
         setNotice(devserver::HttpReply::text(""));
         platform::HttpClient::getInstance().setBlockingPollMs(20);
-        LoginView::setInitSocket([this] { ++sessions; });
+        countSessions(server(), sessions);
     }
     void TearDown() override {
         platform::HttpClient::getInstance().cancelAll();
         platform::HttpClient::getInstance().setBlockingPollMs(0);
         TextPromptView::endTime();
         PromptView::destroyLast();
-        LoginView::setInitSocket({});
         LogoView::setLoaders({}, {});
         LogoView::resetForTests();
         SDKPlatform::reset();
@@ -60,5 +63,5 @@ protected:
     }
     engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
 
-    int sessions = 0;
+    std::atomic<int> sessions = 0;
 };

@@ -5,6 +5,8 @@
 #include "app/NotificationNode.h"
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
+#include "app/util/ScreenHooks.h"
+#include "app/views/ScreenRegistry.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
@@ -18,6 +20,7 @@ void UiKitFixture::SetUp() {
     StringRes::reset();
     PromptView::CurrentView.reset();
     PlayerData::Relese();
+    registerScreenHooks();
     Connect::setSink([this](const Connect::Request& r) { sent.push_back(r); });
 
     probe = engine::Button::create();
@@ -31,6 +34,8 @@ void UiKitFixture::SetUp() {
 
 void UiKitFixture::TearDown() {
     Connect::setSink({});
+    Connect::closeLoad();
+    ScreenHooks::reset();
     PlayerData::Relese();
     PromptView::CurrentView.reset();
     StringRes::reset();

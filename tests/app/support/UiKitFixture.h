@@ -9,7 +9,7 @@
 #include "support/EngineFixture.h"
 
 // The engine fixture with what the shared views need: the bundle's "res/" and
-// "src/" in the search paths, a notification node, a fresh text lookup, no
+// "src/" in the search paths, the screens' hooks registered, a notification node, a fresh text lookup, no
 // current dialog, no player state, requests recorded instead of sent, and a
 // probe button under everything to learn whether a tap gets through.
 class UiKitFixture : public EngineFixture {

@@ -5,6 +5,7 @@
 
 #include "app/unit/Player.h"
 #include "app/unit/SessionFixture.h"
+#include "engine/TextField.h"
 #include "engine/UserDefault.h"
 
 namespace {
@@ -29,6 +30,12 @@ protected:
         // The reply comes on the next polls.
         for (int i = 0; i < 10; ++i) pumpUntil([] { return false; }, 3);
     }
+    static void confirmRole(const std::shared_ptr<CreateRoleView>& view, const std::string& name, int portrait) {
+        ASSERT_NE(view, nullptr);
+        view->selectType(portrait);
+        view->nameField()->setString(name);
+        view->createRole();
+    }
     int serverLinkNow() {
         auto links = server().connections(devserver::Side::Game);
         return links.empty() ? 0 : *std::max_element(links.begin(), links.end());
@@ -37,8 +44,7 @@ protected:
 
 TEST_F(PlayerTest, ANewAccountCreatesItsRoleAndEntersTheCityWithAWaitLayerForEachStep) {
     key = login("fresh");
-    // No hook installed: the login view's session start is this one.
-    LoginView::initSocket();
+    Player::initSocket();
 
     ASSERT_TRUE(pumpUntil([] { return Connect::getMessageCount() >= 1; }));
     EXPECT_EQ(waitLayers(), 1) << "initLogin";
@@ -47,8 +53,8 @@ TEST_F(PlayerTest, ANewAccountCreatesItsRoleAndEntersTheCityWithAWaitLayerForEac
     auto view = roleView();
     EXPECT_EQ(app->runningSceneName(), "");
 
-    // The role view is another module's; its callback is called as it would.
-    Player::onRoleChosen("新来的指挥官", 2, view);
+    // The player confirms a name and a portrait in the role view.
+    confirmRole(view, "新来的指挥官", 2);
     EXPECT_EQ(Connect::getMessageCount(), 2);
     EXPECT_EQ(waitLayers(), 1) << "createPlayer";
     ASSERT_TRUE(pumpUntil([] { return Connect::getMessageCount() >= 3; }));
@@ -142,14 +148,14 @@ TEST_F(PlayerTest, ARefusedNameKeepsTheRoleViewOpenForAnotherTry) {
 
     // The demo role's name is taken: code 2.
     const std::string taken = server().world().playerInfo(10001)->value("name", std::string());
-    Player::onRoleChosen(taken, 1, view);
+    confirmRole(view, taken, 1);
     ASSERT_TRUE(pumpUntil([this] { return waitLayers() == 0; }));
     for (int i = 0; i < 6; ++i) frame();
     EXPECT_NE(view->getParent(), nullptr);
     EXPECT_EQ(requestsOf("LoginAction", "loadPlayer").size(), 0u);
     EXPECT_EQ(app->runningSceneName(), "");
 
-    Player::onRoleChosen("另一个名字", 1, view);
+    confirmRole(view, "另一个名字", 1);
     ASSERT_TRUE(pumpUntil([this] { return inCity(); }));
     EXPECT_EQ(view->getParent(), nullptr);
     EXPECT_EQ(requestsOf("LoginAction", "createPlayer").size(), 2u);

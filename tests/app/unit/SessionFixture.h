@@ -11,6 +11,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/unit/Player.h"
 #include "app/unit/PlayerData.h"
+#include "app/unit/Session.h"
 #include "app/util/Connect.h"
 #include "app/util/ConnectHttp.h"
 #include "app/util/RequestFixture.h"
@@ -37,12 +38,11 @@ protected:
         SDKPlatform::reset();
         statistics::reset();
         ChatServer::disconect();
-        LoginView::setInitSocket({});
         app->registerScene("WorldScene", [](const engine::Json& args) { return WorldScene::create(args); });
         savedLogin_ = g_LoginConnect;
         g_LoginConnect = server().httpBase() + "/login.do";
         platform::HttpClient::getInstance().setBlockingPollMs(5);
-        ServerListView::storePreServers(engine::Json::array({*server().world().server(1)}));
+        Session::storePreServers(engine::Json::array({*server().world().server(1)}));
     }
 
     void TearDown() override {

@@ -12,6 +12,8 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/TablesFixture.h"
 #include "app/data/Tank.h"
+#include "app/util/ScreenHooks.h"
+#include "app/views/ScreenRegistry.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/mission/Mission.h"
@@ -45,10 +47,13 @@ protected:
     void SetUp() override {
         TablesFixture::SetUp();
         engine::FileUtils::getInstance().addSearchPath("res/");
+        // The screens' warm-ups run once the pool is full.
+        registerScreenHooks();
         resetPool();
     }
     void TearDown() override {
         resetPool();
+        ScreenHooks::reset();
         TablesFixture::TearDown();
     }
 

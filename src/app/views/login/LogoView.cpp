@@ -6,9 +6,11 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/cfg/TextTemplate.h"
+#include "app/unit/Session.h"
 #include "app/util/Common.h"
 #include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
+#include "app/util/LoginService.h"
 #include "app/util/MyAudio.h"
 #include "app/util/SDKPlatform.h"
 #include "app/views/activity/NoticeDlg.h"
@@ -137,7 +139,7 @@ void LogoView::init(const std::shared_ptr<engine::Scene>& scene, bool autoLogin)
 }
 
 void LogoView::loadPresentServer() {
-    engine::Json recent = ServerListView::preServers();
+    engine::Json recent = Session::preServers();
     if (!recent.empty()) {
         if (recent.back().is_object()) {
             PresentServer = recent.back();
@@ -147,7 +149,7 @@ void LogoView::loadPresentServer() {
         return;
     }
     std::weak_ptr<LogoView> weak = std::static_pointer_cast<LogoView>(shared_from_this());
-    ServerListView::getDefaultServer([weak](const engine::Json& server) {
+    Session::getDefaultServer([weak](const engine::Json& server) {
         auto v = weak.lock();
         if (!v) return;
         v->PresentServer = server;
@@ -278,4 +280,4 @@ void LogoView::callBack(const engine::Json& server) {
     updatePreServer(true);
 }
 
-void LogoView::clickLogin(const std::shared_ptr<engine::Scene>&) { LoginView::guestLogin(); }
+void LogoView::clickLogin(const std::shared_ptr<engine::Scene>&) { LoginService::guestLogin(); }

@@ -1,11 +1,8 @@
 #include "app/views/login/RegisterView.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/util/ConnectHttp.h"
 #include "app/util/DialogUtil.h"
-#include "app/util/SecureStore.h"
-#include "app/views/login/LoginView.h"
-#include "app/views/prompt/FlyWordPrompt.h"
+#include "app/util/LoginService.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/TextPromptView.h"
 #include "app/views/system/SystemSetView.h"
@@ -13,13 +10,10 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextField.h"
-#include "engine/UserDefault.h"
 
 namespace {
 
 constexpr const char* kAgreementFile = "app/data/UserProtocol.txt";
-
-std::string textOf(const engine::Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 }  // namespace
 
@@ -72,35 +66,10 @@ void RegisterView::register_() {
     const std::string password = password_ ? password_->getString() : std::string();
     const std::string repeat = repeat_ ? repeat_->getString() : std::string();
     if (account.empty() || password.empty() || repeat != password) return;
-    platform::HttpFields own{{"account", account}, {"password", password}};
-    if (isBind) {
-        own.emplace_back("oldAccount", engine::UserDefault::getInstance().getStringForKey("account"));
-        own.emplace_back("oldPassword", SecureStore::get("password"));
-    }
-    const bool bind = isBind;
     std::weak_ptr<RegisterView> weak = std::static_pointer_cast<RegisterView>(shared_from_this());
-    ConnectHttp::requestHttp(
-        LoginView::fields(bind ? "bindAccount" : "register", std::move(own)),
-        [weak, bind, account, password](const engine::Json& reply) {
-            if (!LoginView::isSuccess(reply)) {
-                LoginView::showOk(LoginView::codeOf(reply) == LoginView::kAccountExists ? "account_exist"
-                                                                                        : "register_error");
-                return;
-            }
-            const auto data = reply.value("data", engine::Json::object());
-            SecureStore::set("account", account);
-            SecureStore::set("password", password);
-            SecureStore::set("type", data.is_object() && data.contains("type") ? textOf(data["type"]) : "");
-            engine::UserDefault::getInstance().flush();
-            if (auto v = weak.lock()) v->close();
-            if (bind) {
-                FlyWordPrompt::prompt(StringRes::text("account_bind_succ"));
-            } else {
-                SecureStore::set("sessionKey",
-                                 data.is_object() && data.contains("sessionKey") ? textOf(data["sessionKey"]) : "");
-                LoginView::initSocket();
-            }
-        });
+    LoginService::registerAccount(account, password, isBind, [weak] {
+        if (auto v = weak.lock()) v->close();
+    });
 }
 
 void RegisterView::close() {

@@ -2,141 +2,30 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/ConnectHttp.h"
+#include "app/unit/Session.h"
 #include "app/util/DialogUtil.h"
-#include "app/util/SDKPlatform.h"
-#include "app/views/login/LoginView.h"
+#include "app/util/JsonRecord.h"
+#include "app/util/LoginService.h"
 #include "engine/Button.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
-#include "engine/UserDefault.h"
 
 namespace {
 
 using engine::Json;
 
-int64_t idOf(const Json& s) {
-    if (!s.is_object()) return 0;
-    auto it = s.find("id");
-    return it != s.end() && it->is_number() ? it->get<int64_t>() : 0;
-}
-
-int typeOf(const Json& s) {
-    auto it = s.find("serverType");
-    return it != s.end() && it->is_number() ? it->get<int>() : 0;
-}
-
+// A record's text field: a string as it is, another value as its JSON text,
+// nothing when absent.
 std::string textField(const Json& s, const char* key) {
-    auto it = s.find(key);
-    if (it == s.end()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-// A server list from a reply: its data.serverList when that is a list.
-Json listOf(const Json& reply) {
-    if (!reply.is_object()) return Json::array();
-    auto d = reply.find("data");
-    if (d == reply.end() || !d->is_object()) return Json::array();
-    auto l = d->find("serverList");
-    return l != d->end() && l->is_array() ? *l : Json::array();
-}
-
-void requestList(std::function<void(const Json& serverList)> then) {
-    ConnectHttp::requestHttp(LoginView::fields("getServerList", {{"version", ServerListView::appVersion()}}),
-                             [then = std::move(then)](const Json& reply) {
-                                 if (!LoginView::isSuccess(reply)) return;
-                                 then(listOf(reply));
-                             });
+    const Json& v = JsonRecord::field(s, key);
+    return v.is_null() ? std::string() : JsonRecord::asText(v);
 }
 
 }  // namespace
 
-std::string ServerListView::appVersion() { return "1.0.0"; }
-
-Json ServerListView::chooseDefault(const Json& serverList) {
-    Json best = Json{{"id", 0}};
-    bool bestPreferred = false;
-    if (serverList.is_array()) {
-        for (const auto& area : serverList) {
-            if (!area.is_object() || !area.contains("servers") || !area["servers"].is_array()) continue;
-            for (const auto& s : area["servers"]) {
-                if (!s.is_object()) continue;
-                const bool preferred = typeOf(s) == 1;
-                const bool replace =
-                    bestPreferred ? (preferred && idOf(s) > idOf(best)) : (preferred || idOf(s) > idOf(best));
-                if (replace) {
-                    best = s;
-                    bestPreferred = preferred;
-                }
-            }
-        }
-    }
-    return idOf(best) > 0 ? best : Json();
-}
-
-Json ServerListView::addRecent(Json recent, const Json& server) {
-    if (!recent.is_array()) recent = Json::array();
-    const int64_t id = idOf(server);
-    for (auto it = recent.begin(); it != recent.end(); ++it) {
-        if (idOf(*it) == id) {
-            recent.erase(it);
-            break;
-        }
-    }
-    while (recent.size() >= MAXPRECOUNT) recent.erase(recent.begin());
-    recent.push_back(server);
-    return recent;
-}
-
-Json ServerListView::preServers() {
-    const std::string text = engine::UserDefault::getInstance().getStringForKey(kPreServerKey);
-    if (text.empty()) return Json::array();
-    auto j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        engine::log("ServerListView: the stored recent servers do not read; none kept");
-        return Json::array();
-    }
-    return j;
-}
-
-void ServerListView::storePreServers(const Json& list) {
-    engine::UserDefault::getInstance().setStringForKey(kPreServerKey, list.dump());
-}
-
-void ServerListView::getDefaultServer(ServerFn callback) {
-    requestList([callback = std::move(callback)](const Json& serverList) {
-        Json server = chooseDefault(serverList);
-        if (server.is_null()) return;
-        storePreServers(Json::array({server}));
-        if (callback) callback(server);
-    });
-}
-
-void ServerListView::enterDefault(ServerFn callback) {
-    auto resolve = [callback](const Json& server) {
-        SDKPlatform::set("ServerId", std::to_string(idOf(server)));
-        SDKPlatform::set("ServerName", textField(server, "name"));
-        ConnectHttp::requestHttp(
-            LoginView::fields("getServerHost", {{"serverid", std::to_string(idOf(server))}, {"version", appVersion()}}),
-            [callback](const Json& reply) {
-                if (LoginView::isSuccess(reply)) {
-                    if (callback) callback(reply.value("data", Json::object()));
-                } else if (LoginView::codeOf(reply) == LoginView::kMaintenance) {
-                    LoginView::showOk("Prompt_123");
-                }
-            });
-    };
-    Json recent = preServers();
-    if (!recent.empty()) {
-        resolve(recent.back());
-    } else {
-        getDefaultServer(resolve);
-    }
-}
-
 void ServerListView::open(const engine::NodePtr& opener, ServerFn callBack) {
     std::weak_ptr<engine::Node> weakOpener = opener;
-    requestList([weakOpener, callBack = std::move(callBack)](const Json& serverList) {
+    LoginService::getServerList([weakOpener, callBack = std::move(callBack)](const Json& serverList) {
         auto parent = weakOpener.lock();
         if (!parent) return;
         auto view = PanelTabLayer::create<ServerListView>(
@@ -150,7 +39,7 @@ void ServerListView::open(const engine::NodePtr& opener, ServerFn callBack) {
 
 void ServerListView::build(const Json& serverList, ServerFn callBack) {
     callBack_ = std::move(callBack);
-    recent_ = preServers();
+    recent_ = Session::preServers();
     serverList_ = serverList;
     content_ = engine::LayoutLoader::load(kLayout);
     if (content_) {
@@ -194,17 +83,15 @@ void ServerListView::showAll() {
         for (const auto& area : serverList_) {
             auto btn = std::dynamic_pointer_cast<engine::Button>(areaTemplate_->clone());
             if (!btn) break;
-            btn->setTitleText(area.is_object() ? textField(area, "name") : "");
-            Json list = area.is_object() && area.contains("servers") ? area["servers"] : Json::array();
+            btn->setTitleText(textField(area, "name"));
+            Json list = JsonRecord::field(area, "servers");
             DialogUtil::onTouchEnded(btn, [weak, servers, list] {
                 if (auto v = weak.lock()) v->fillServers(servers, list);
             });
             city->pushBackCustomItem(btn);
         }
     }
-    Json first = !serverList_.empty() && serverList_[0].is_object() && serverList_[0].contains("servers")
-                     ? serverList_[0]["servers"]
-                     : Json::array();
+    Json first = serverList_.empty() ? Json::array() : JsonRecord::field(serverList_[0], "servers");
     fillServers(servers, first);
 }
 
@@ -228,9 +115,8 @@ void ServerListView::fillServers(const std::shared_ptr<engine::ListView>& list, 
                 continue;
             }
             const Json server = servers[i + k];
-            btn->setTitleText(server.is_object() ? textField(server, "name") : "");
-            const int state =
-                server.is_object() && server.value("state", Json(1)).is_number() ? server.value("state", 1) : 1;
+            btn->setTitleText(textField(server, "name"));
+            const int64_t state = JsonRecord::getInt(server, "state", 1);
             btn->setTitleColor(state == 0 ? CommonColor::Red : CommonColor::White);
             DialogUtil::onTouchEnded(btn, [weak, server] {
                 if (auto v = weak.lock()) v->chooseServer(server);
@@ -241,11 +127,11 @@ void ServerListView::fillServers(const std::shared_ptr<engine::ListView>& list, 
 }
 
 void ServerListView::chooseServer(const Json& server) {
-    if (std::to_string(idOf(server)) == SDKPlatform::get("ServerId")) {
-        LoginView::showOk("text_world0002");
+    if (std::to_string(Session::idOf(server)) == Session::serverIdText()) {
+        LoginService::showOk("text_world0002");
         return;
     }
-    storePreServers(addRecent(preServers(), server));
+    Session::storePreServers(Session::addRecent(Session::preServers(), server));
     auto self = shared_from_this();
     if (callBack_) callBack_(server);
     close();

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 #include "app/cfg/StringRes.h"
 #include "app/devtools/LoginDevLayer.h"
 #include "app/devtools/ScriptDriver.h"
+#include "app/support/SessionCount.h"
 #include "app/support/UiKitFixture.h"
+#include "app/unit/Player.h"
+#include "app/unit/Session.h"
 #include "app/util/ConnectHttp.h"
+#include "app/util/LoginService.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
 #include "app/util/statistics.h"
@@ -51,12 +56,11 @@ protected:
         g_LoginConnect = server->httpBase() + "/login.do";
         g_PayOrder = server->httpBase() + "/pay/interface.php?act=create_order_sn";
         platform::HttpClient::getInstance().setBlockingPollMs(20);
-        LoginView::setInitSocket([this] { ++sessions; });
+        countSessions(*server, sessions);
     }
     void TearDown() override {
         platform::HttpClient::getInstance().cancelAll();
         platform::HttpClient::getInstance().setBlockingPollMs(0);
-        LoginView::setInitSocket({});
         PromptView::destroyLast();
         server.reset();
         SecureStore::resetForTests();
@@ -87,7 +91,7 @@ protected:
     engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
 
     std::unique_ptr<devserver::DevServer> server;
-    int sessions = 0;
+    std::atomic<int> sessions = 0;
 };
 
 TEST_F(LoginServiceTest, LayoutsHaveTheNodesTheirViewsUse) {
@@ -155,7 +159,7 @@ TEST_F(LoginServiceTest, ReplyCodesGiveTheirDialogs) {
         if (c.m == "login") {
             typed("demo", "demo123")->Login();
         } else if (c.m == "guestLogin") {
-            LoginView::guestLogin();
+            LoginService::guestLogin();
         } else {
             auto r = RegisterView::open(scene(), false);
             r->layout().find<engine::TextField>("TextField_name")->setString("new");
@@ -208,7 +212,7 @@ TEST_F(LoginServiceTest, LoginStoresTheReplyAccountAndProtectsCredentials) {
 }
 
 TEST_F(LoginServiceTest, GuestLoginSendsStoredCredentialsAndKeepsTheNewOnes) {
-    LoginView::guestLogin();
+    LoginService::guestLogin();
     settle();
     auto first = server->waitForHttp("login.do", "guestLogin");
     ASSERT_TRUE(first);
@@ -220,7 +224,7 @@ TEST_F(LoginServiceTest, GuestLoginSendsStoredCredentialsAndKeepsTheNewOnes) {
     EXPECT_FALSE(account.empty());
     EXPECT_FALSE(password.empty());
     server->clearRecords();
-    LoginView::guestLogin();
+    LoginService::guestLogin();
     settle();
     auto second = server->waitForHttp("login.do", "guestLogin");
     ASSERT_TRUE(second);
@@ -230,7 +234,7 @@ TEST_F(LoginServiceTest, GuestLoginSendsStoredCredentialsAndKeepsTheNewOnes) {
 }
 
 TEST_F(LoginServiceTest, BindRefreshesTheSystemMenuAndStoresTheType) {
-    LoginView::guestLogin();
+    LoginService::guestLogin();
     settle();
     const std::string guest = store().getStringForKey("account");
     auto menu = SystemSetView::create();
@@ -303,7 +307,7 @@ TEST_F(LoginServiceTest, TransportFailuresEndTheWaitLayerWithoutTheCallback) {
         r.status = 500;
         return r;
     });
-    ConnectHttp::requestHttp(LoginView::fields("login", {{"account", "a"}, {"password", "b"}}),
+    ConnectHttp::requestHttp(LoginService::fields("login", {{"account", "a"}, {"password", "b"}}),
                              [&](const Json&) { ++calls; });
     EXPECT_TRUE(Connect::getWaitLayer());
     settle();
@@ -311,18 +315,23 @@ TEST_F(LoginServiceTest, TransportFailuresEndTheWaitLayerWithoutTheCallback) {
     EXPECT_EQ(dialogText(), "");
     EXPECT_TRUE(logContains("code:500"));
     server->setHttpHandler("login.do", "login", [](const HttpRequest&) { return HttpReply::text(""); });
-    ConnectHttp::requestHttp(LoginView::fields("login", {}), [&](const Json&) { ++calls; });
+    ConnectHttp::requestHttp(LoginService::fields("login", {}), [&](const Json&) { ++calls; });
     settle();
     g_LoginConnect = "http://127.0.0.1:1/login.do";
-    ConnectHttp::requestHttp(LoginView::fields("login", {}), [&](const Json&) { ++calls; });
+    ConnectHttp::requestHttp(LoginService::fields("login", {}), [&](const Json&) { ++calls; });
     settle();
     EXPECT_EQ(dialogText(), *StringRes::get("connect_error"));
     EXPECT_FALSE(Connect::getWaitLayer());
     EXPECT_EQ(calls, 0);
 }
 
+// The server methods answered by the devserver itself.
 class ServerListTest : public LoginServiceTest {
 protected:
+    void SetUp() override {
+        LoginServiceTest::SetUp();
+        server->setHttpHandler("login.do", "getServerHost", server->defaultHttpHandler("login.do", "getServerHost"));
+    }
     static Json srv(int id, int type = 0) {
         return {{"id", id}, {"name", "S" + std::to_string(id)}, {"serverType", type}};
     }
@@ -335,9 +344,9 @@ protected:
 
 TEST_F(ServerListTest, RecentServersKeepEightMoveTheChosenLastAndDropTheOldest) {
     Json recent = Json::array();
-    for (int i = 1; i <= 8; ++i) recent = ServerListView::addRecent(recent, srv(i));
-    EXPECT_EQ(ids(ServerListView::addRecent(recent, srv(9))), Json({2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(ids(ServerListView::addRecent(recent, srv(3))), Json({1, 2, 4, 5, 6, 7, 8, 3}));
+    for (int i = 1; i <= 8; ++i) recent = Session::addRecent(recent, srv(i));
+    EXPECT_EQ(ids(Session::addRecent(recent, srv(9))), Json({2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(ids(Session::addRecent(recent, srv(3))), Json({1, 2, 4, 5, 6, 7, 8, 3}));
 }
 
 TEST_F(ServerListTest, TheDefaultServer) {
@@ -355,10 +364,10 @@ TEST_F(ServerListTest, TheDefaultServer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.areas.dump());
-        Json d = ServerListView::chooseDefault(c.areas);
+        Json d = Session::chooseDefault(c.areas);
         EXPECT_EQ(d.is_null() ? 0 : d["id"].get<int>(), c.id);
     }
-    EXPECT_EQ(ServerListView::chooseDefault(cases[1].areas)["name"], "S12");  // the first of equal ids
+    EXPECT_EQ(Session::chooseDefault(cases[1].areas)["name"], "S12");  // the first of equal ids
 }
 
 TEST_F(ServerListTest, AnEmptyListGivesNoDefaultAndNoCallback) {
@@ -366,23 +375,23 @@ TEST_F(ServerListTest, AnEmptyListGivesNoDefaultAndNoCallback) {
         return HttpReply::login(0, {{"serverList", Json::array()}});
     });
     int calls = 0;
-    ServerListView::getDefaultServer([&](const Json&) { ++calls; });
+    Session::getDefaultServer([&](const Json&) { ++calls; });
     settle();
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(store().getStringForKey(ServerListView::kPreServerKey), "");
+    EXPECT_EQ(store().getStringForKey(Session::kPreServerKey), "");
 }
 
 TEST_F(ServerListTest, EnterDefaultResolvesAHostAndMaintenanceShowsItsPrompt) {
     Json host;
-    ServerListView::enterDefault([&](const Json& h) { host = h; });
+    Session::enterDefault([&](const Json& h) { host = h; });
     settle();
     ASSERT_TRUE(host.is_object());
     EXPECT_EQ(host.value("port", 0), server->gamePort());
-    EXPECT_EQ(ServerListView::preServers().size(), 1u);
+    EXPECT_EQ(Session::preServers().size(), 1u);
     EXPECT_FALSE(SDKPlatform::get("ServerId").empty());
     server->setHttpHandler("login.do", "getServerHost", [](const HttpRequest&) { return HttpReply::login(1007); });
     host = Json();
-    ServerListView::enterDefault([&](const Json& h) { host = h; });
+    Session::enterDefault([&](const Json& h) { host = h; });
     settle();
     EXPECT_TRUE(host.is_null());
     EXPECT_EQ(dialogText(), *StringRes::get("Prompt_123"));
@@ -390,8 +399,8 @@ TEST_F(ServerListTest, EnterDefaultResolvesAHostAndMaintenanceShowsItsPrompt) {
 
 TEST_F(ServerListTest, TheWindowListsRecentServersAndAChoiceComesBack) {
     Json recent = Json::array();
-    for (int i = 1; i <= 5; ++i) recent = ServerListView::addRecent(recent, srv(100 + i));
-    ServerListView::storePreServers(recent);
+    for (int i = 1; i <= 5; ++i) recent = Session::addRecent(recent, srv(100 + i));
+    Session::storePreServers(recent);
     Json chosen;
     ServerListView::open(scene(), [&](const Json& s) { chosen = s; });
     settle();
@@ -402,7 +411,7 @@ TEST_F(ServerListTest, TheWindowListsRecentServersAndAChoiceComesBack) {
     EXPECT_FALSE(engine::LayoutLoader::lookup(list->getItems()[2], "Button_right")->isVisible());
     tap(engine::LayoutLoader::lookup(list->getItems()[0], "Button_left"));
     EXPECT_EQ(chosen.value("id", 0), 101);
-    EXPECT_EQ(ids(ServerListView::preServers()), Json({102, 103, 104, 105, 101}));
+    EXPECT_EQ(ids(Session::preServers()), Json({102, 103, 104, 105, 101}));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ protected:
         return *static_cast<FakeSdkBridge*>(SDKPlatform::bridge());
     }
     static void storeServer(long long id, const std::string& name) {
-        ServerListView::storePreServers(Json::array({{{"id", id}, {"name", name}, {"state", 1}, {"serverType", 1}}}));
+        Session::storePreServers(Json::array({{{"id", id}, {"name", name}, {"state", 1}, {"serverType", 1}}}));
     }
 
     std::shared_ptr<LogoView> openView(bool autoLogin = false) {
@@ -368,7 +368,7 @@ TEST_F(LogoViewTest, WithoutARecentServerTheLineWaitsForTheDefaultWithoutANotice
     // The fixture's list prefers server 1 (serverType 1).
     EXPECT_EQ(v->PresentServer.value("id", 0), 1);
     EXPECT_EQ(textOf(v, "Text_server"), StringRes::format("present_server", "钢铁洪流"));
-    EXPECT_EQ(ServerListView::preServers().size(), 1u);
+    EXPECT_EQ(Session::preServers().size(), 1u);
     EXPECT_EQ(httpCount("notice.php"), 0u);
     EXPECT_EQ(findType(v, "TextPromptView"), nullptr);
 }

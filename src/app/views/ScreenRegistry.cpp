@@ -1,0 +1,103 @@
+#include "app/views/ScreenRegistry.h"
+
+#include <vector>
+
+#include "app/scenes/WorldScene.h"
+#include "app/util/ScreenHooks.h"
+#include "app/util/preLoad.h"
+#include "app/views/Field/ManyDialogInfo.h"
+#include "app/views/armygroup/ArmyGroupMain.h"
+#include "app/views/buildings/TankFactory.h"
+#include "app/views/guide/NoviceGuide.h"
+#include "app/views/login/CreateRoleView.h"
+#include "app/views/mission/Mission.h"
+#include "app/views/prompt/ConnectWaitLayer.h"
+#include "app/views/prompt/FlyWordPrompt.h"
+#include "app/views/prompt/PromptView.h"
+#include "app/views/vip/Recharge.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+namespace {
+
+using ScreenHooks::Fn;
+
+class Dialogs : public ScreenHooks::Dialogs {
+public:
+    void notice(std::string_view title, std::string_view content, std::string_view caption, Fn fn,
+                int zOrder) override {
+        PromptView::type1(title, content, caption, std::move(fn), zOrder);
+    }
+    void question(std::string_view title, std::string_view content, std::string_view leftCaption,
+                  std::string_view rightCaption, Fn leftFn, Fn rightFn, int zOrder) override {
+        PromptView::type2(title, content, leftCaption, rightCaption, std::move(leftFn), std::move(rightFn), zOrder);
+    }
+    void goldQuestion(std::string_view title, std::string_view content, std::string_view leftCaption,
+                      std::string_view rightCaption, Fn leftFn, Fn rightFn, int zOrder) override {
+        PromptView::type2WithConfirm(title, content, leftCaption, rightCaption, std::move(leftFn), std::move(rightFn),
+                                     zOrder);
+    }
+    void goldShort(long long needed, long long owned) override { PromptView::goldUnenought(needed, owned); }
+    void changeName(std::function<void(const std::string&)> nameFn) override {
+        PromptView::openChangeName(std::move(nameFn));
+    }
+    void toast(std::string_view text) override { FlyWordPrompt::prompt(text); }
+    void recharge() override { Recharge::show(gWorldScene.lock()); }
+    void moreQueues() override { ManyDialogInfo::create_more_produce_queues(); }
+};
+
+class Guide : public ScreenHooks::Guide {
+public:
+    void complete(const std::string& action, const std::string& method, const engine::Json& obj) override {
+        NoviceGuide::complete(action, method, obj);
+    }
+    void start(const engine::NodePtr& city) override { NoviceGuide::start(city); }
+    bool running() override { return NoviceGuide::getState().value_or(false); }
+};
+
+class City : public ScreenHooks::City {
+public:
+    engine::NodePtr scene() override { return gWorldScene.lock(); }
+    void reloadBase() override { WorldScene::BaseQuest(); }
+    void entered() override {
+        auto city = std::dynamic_pointer_cast<WorldScene>(gWorldScene.lock());
+        if (!city) return;
+        city->CheckSpaceOutSide();
+        city->NoviceGuideWomenshow();
+    }
+};
+
+class SessionScreens : public ScreenHooks::SessionScreens {
+public:
+    void openRoleView(RoleChosen chosen) override {
+        auto scene = engine::Director::getInstance().getRunningScene();
+        if (!scene) {
+            engine::log("SessionScreens: no running scene for the role view");
+            return;
+        }
+        for (const auto& child : std::vector<engine::NodePtr>(scene->getChildren())) {
+            if (std::dynamic_pointer_cast<CreateRoleView>(child)) child->removeFromParent();
+        }
+        CreateRoleView::open(scene, [chosen = std::move(chosen)](const std::string& name, int portrait,
+                                                                 std::shared_ptr<CreateRoleView> view) {
+            std::weak_ptr<CreateRoleView> weak = view;
+            if (chosen)
+                chosen(name, portrait, [weak] {
+                    if (auto v = weak.lock()) v->removeFromParent();
+                });
+        });
+    }
+};
+
+}  // namespace
+
+void registerScreenHooks() {
+    ScreenHooks::setDialogs(std::make_shared<Dialogs>());
+    ScreenHooks::setWaitLayer(std::make_shared<ConnectWaitLayer>());
+    ScreenHooks::setGuide(std::make_shared<Guide>());
+    ScreenHooks::setCity(std::make_shared<City>());
+    ScreenHooks::setSessionScreens(std::make_shared<SessionScreens>());
+    preLoad::addWarmer("TankFactory", [] { TankFactory::preload(); });
+    preLoad::addWarmer("Mission", [] { Mission::preLoad(); });
+    preLoad::addWarmer("ArmyGroupMain", [] { ArmyGroupMain::preload(); });
+}
