@@ -9,6 +9,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/util/Common.h"
 #include "app/util/ConnectHttp.h"
+#include "app/util/JsonRecord.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/statistics.h"
 #include "engine/Button.h"
@@ -30,52 +31,21 @@ constexpr const char* kDialogName = "layer_popout_confirm";
 
 // A text field of a reply; empty (logged) when absent or not a text.
 std::string textField(const Json& j, const char* key, const char* what) {
-    auto it = j.find(key);
-    if (it != j.end() && it->is_string()) return it->get<std::string>();
+    if (const Json& v = JsonRecord::field(j, key); v.is_string()) return v.get<std::string>();
     engine::logf("UpdateScene: the {} reply has no text \"{}\"", what, key);
     return {};
 }
 
 // A whole-number field sent as a number or as decimal text.
 std::optional<long long> numberField(const Json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number_float()) {
-        double d = it->get<double>();
-        // Out of range the conversion is undefined: a hostile reply must not get there.
-        if (!std::isfinite(d) || std::fabs(d) >= 9.0e18) return std::nullopt;
-        return static_cast<long long>(d);
-    }
-    if (it->is_string()) {
-        const std::string& s = it->get_ref<const std::string&>();
-        try {
-            size_t used = 0;
-            long long v = std::stoll(s, &used);
-            if (used == s.size()) return v;
-        } catch (...) {
-        }
-    }
-    return std::nullopt;
+    return JsonRecord::toIntOrText(JsonRecord::field(j, key));
 }
 
 // A download percent: a number or numeric text, clamped to 0..100.
 std::optional<int> percentOf(const Json& p) {
-    double d = 0;
-    if (p.is_number()) {
-        d = p.get<double>();
-    } else if (p.is_string()) {
-        try {
-            size_t used = 0;
-            d = std::stod(p.get<std::string>(), &used);
-        } catch (...) {
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(d)) return std::nullopt;
-    return static_cast<int>(std::floor(std::clamp(d, 0.0, 100.0)));
+    const auto d = JsonRecord::toNumberOrText(p);
+    if (!d) return std::nullopt;
+    return static_cast<int>(std::floor(std::clamp(*d, 0.0, 100.0)));
 }
 
 void quitApp() {

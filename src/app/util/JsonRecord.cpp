@@ -1,7 +1,9 @@
 #include "app/util/JsonRecord.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <string>
 
 namespace JsonRecord {
 
@@ -42,6 +44,36 @@ bool toBool(const Json& v, bool def) {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number()) return v.get<double>() != 0;
     return def;
+}
+
+std::optional<int64_t> toIntOrText(const Json& v) {
+    if (!v.is_string()) return toIntIfAny(v);
+    const std::string& s = v.get_ref<const std::string&>();
+    try {
+        size_t used = 0;
+        const long long n = std::stoll(s, &used);
+        if (used == s.size()) return n;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<double> toNumberOrText(const Json& v) {
+    double d = 0;
+    if (v.is_number()) {
+        d = v.get<double>();
+    } else if (v.is_string()) {
+        try {
+            size_t used = 0;
+            d = std::stod(v.get<std::string>(), &used);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
 }
 
 std::string dump(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }

@@ -29,6 +29,11 @@ double toNumber(const Json& v, double def = 0);
 std::string toText(const Json& v, const std::string& def = {});
 // true/false, or a number (non-zero is true).
 bool toBool(const Json& v, bool def = false);
+// As toIntIfAny, and also decimal text that is a whole number and nothing
+// else ("12", not "12 apples"), for fields that some services send as text.
+std::optional<int64_t> toIntOrText(const Json& v);
+// A finite number, or text that is one.
+std::optional<double> toNumberOrText(const Json& v);
 
 inline int64_t getInt(const Json& obj, std::string_view key, int64_t def = 0) { return toInt(field(obj, key), def); }
 inline double getNumber(const Json& obj, std::string_view key, double def = 0) {
