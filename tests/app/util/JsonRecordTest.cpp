@@ -45,7 +45,7 @@ TEST(JsonRecordTest, NumbersComeAsNumbersOrAsNumericText) {
         std::optional<double> expected;
     };
     const std::vector<Case> cases = {
-        {55.5, 55.5}, {"55.5", 55.5}, {"1e2", 100.0}, {"inf", std::nullopt},
+        {55.5, 55.5},          {"55.5", 55.5},         {"1e2", 100.0},         {"inf", std::nullopt},
         {"nan", std::nullopt}, {"half", std::nullopt}, {Json(), std::nullopt}, {false, std::nullopt},
     };
     for (const auto& c : cases) {
