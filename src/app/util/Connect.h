@@ -43,6 +43,7 @@ public:
 
     // Seconds a request with the wait layer waits for its reply.
     static constexpr float CONECTTIME = 10.0f;
+    // The wait layer the screens draw.
     static constexpr const char* kWaitLayout = "csd/ConnectWaitLayer.csb";
     static constexpr int kWaitLayerZOrder = 1000;
     static constexpr const char* kWaitLayerName = "ConnectWaitLayer";
@@ -94,8 +95,9 @@ public:
     // already armed still run.
     static void cleanUp();
 
-    // Shows the wait layer (replacing one shown) on the running scene and
-    // returns it; null without a running scene.
+    // Shows the wait layer (replacing one shown) on the running scene through
+    // the screens' wait-layer hook and returns it; null without a running
+    // scene or without the hook.
     static engine::NodePtr openLoad();
     static void closeLoad();
     // The HTTP transports (login service, pay order); see ConnectHttp.
