@@ -2,11 +2,14 @@
 // backend), runs the application object on the real clock at its frame rate
 // and, with --script, drives it from a script file.
 
+#include <stdlib.h>  // mkdtemp
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,13 +62,60 @@ std::vector<std::string> splitComma(const std::string& s) {
     return out;
 }
 
-// The window backend when one can open, else the headless one with a notice.
+// An error in what the program was given: said on standard error before
+// anything is written or asked of a server.
+int startError(std::string_view message, int status = 2) {
+    fmt::print(stderr, "{}\n", message);
+    return status;
+}
+
+// A fresh folder for a script's files when no --out names one; empty when
+// none can be made.
+std::string makeTemporaryOutput() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "tankclient-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+#if defined(TANK_HAVE_SDL)
+bool envFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string_view(v) != "0";
+}
+
+// The window's settings: the defaults, changed by the environment
+// (TANK_WINDOW_SIZE, TANK_FONT, TANK_SOFTWARE_RENDER, TANK_NO_SOUND; docs/window.md).
+engine::sdl::WindowOptions windowOptions() {
+    engine::sdl::WindowOptions o;
+    o.title = "tankclient";
+    if (const char* size = std::getenv("TANK_WINDOW_SIZE"); size && *size) {
+        int w = 0, h = 0;
+        char extra = 0;
+        if (std::sscanf(size, "%dx%d%c", &w, &h, &extra) == 2 && w >= 64 && h >= 64 && w <= 8192 && h <= 8192) {
+            o.width = w;
+            o.height = h;
+        } else {
+            engine::logf("tankclient: TANK_WINDOW_SIZE \"{}\" is not WIDTHxHEIGHT (64 to 8192); using {}x{}", size,
+                         o.width, o.height);
+        }
+    }
+    if (const char* font = std::getenv("TANK_FONT"); font && *font) o.fontPath = font;
+    o.softwareRenderer = envFlag("TANK_SOFTWARE_RENDER");
+    o.sound = !envFlag("TANK_NO_SOUND");
+    return o;
+}
+#endif
+
+// The window backend when one can open, else the headless one with one line saying why.
 std::shared_ptr<engine::Backend> makeBackend(bool headless) {
     if (headless) return std::make_shared<engine::HeadlessBackend>();
 #if defined(TANK_HAVE_SDL)
-    // It logs why when no display can be opened.
-    if (auto window = engine::sdl::createWindowBackend()) return window;
-    engine::log("tankclient: no window; running headless");
+    std::string whyNot;
+    if (auto window = engine::sdl::createWindowBackend(windowOptions(), &whyNot)) return window;
+    engine::logf("tankclient: {}; running headless", whyNot);
 #else
     engine::log("tankclient: this build has no window backend; running headless");
 #endif
@@ -81,36 +131,73 @@ int main(int argc, char** argv) {
     std::string data = defaultData();
     std::string entrance;
     std::string script;
+    std::string out;
     std::string screenshot;
     double quitAfter = 0;
     std::string startScene;
-    cli.add_flag("--headless", headless, "Draw nothing and open no window");
+    cli.add_flag("--headless", headless, "Draw nothing and open no window (as without a display)");
     cli.add_option("--bundle", bundle, "The application's read-only files")->capture_default_str();
     cli.add_option("--data", data, "The writable folder (settings, patches)")->capture_default_str();
     cli.add_option("--entrance", entrance, "URL[,URL]: the entrance endpoint, and the one tried second")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_option("--script", script,
-                   "Drive the client from a script file (headless, the program ends with the script)");
+                   "Drive the client from a script file, headless or in a window. Its quit line or a failing line "
+                   "ends the program; after its last line a headless run ends, a window stays open");
+    cli.add_option("--out", out,
+                   "The folder the script's dump and shot files go to (default: a fresh temporary folder, logged)");
     cli.add_option("--screenshot", screenshot, "Save the last frame as PNG to this file when the program ends");
     cli.add_option("--quit-after", quitAfter, "End the program after this many seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", startScene, "Enter this scene by name after start-up (development)");
+    cli.footer(
+        "Window settings from the environment: TANK_WINDOW_SIZE=WxH, TANK_FONT=FILE, TANK_SOFTWARE_RENDER=1, "
+        "TANK_NO_SOUND=1 (docs/window.md).");
     CLI11_PARSE(cli, argc, argv);
 
-    // The entry: the error handler first. (Our file utilities raise no pop-up
-    // notice for a missing file, so there is none to switch off.)
-    Entry::installErrorHandler();
-
+    // What the options name is checked before anything is written (the
+    // writable folder) or asked (the entrance).
     std::vector<std::string> entranceUrls;
     if (!entrance.empty()) {
         entranceUrls = splitComma(entrance);
         if (entranceUrls.size() > 2 || entranceUrls.front().empty() || entranceUrls.back().empty()) {
-            engine::log("tankclient: --entrance takes one URL or two separated by a comma");
-            return 2;
+            return startError("tankclient: --entrance takes one URL or two separated by a comma");
+        }
+    }
+    std::error_code ec;
+    if (!fs::is_directory(bundle, ec)) {
+        return startError(fmt::format("tankclient: the bundle folder {} does not exist (--bundle DIR)", bundle));
+    }
+    std::unique_ptr<ScriptDriver> driver;
+    if (!script.empty()) {
+        if (!fs::exists(script, ec)) return startError(fmt::format("tankclient: the script {} does not exist", script));
+        if (!fs::is_regular_file(script, ec) || !std::ifstream(script)) {
+            return startError(fmt::format("tankclient: the script {} is not a readable file", script));
+        }
+        driver = ScriptDriver::fromFile(script);
+        // A line that does not parse ends the program as a failing one does.
+        if (!driver->parseError().empty()) return startError(driver->parseError(), 1);
+        if (!out.empty()) {
+            fs::path dir = fs::absolute(out, ec);
+            if (!ec) fs::create_directories(dir, ec);
+            if (ec || !fs::is_directory(dir)) {
+                return startError(fmt::format("tankclient: cannot make the output folder {}", out));
+            }
+            driver->setOutputDir(dir.string());
+        } else if (driver->writesFiles()) {
+            std::string dir = makeTemporaryOutput();
+            if (dir.empty())
+                return startError("tankclient: cannot make a temporary output folder; give one with --out");
+            driver->setOutputDir(dir);
         }
     }
 
+    // The entry: the error handler first. (Our file utilities raise no pop-up
+    // notice for a missing file, so there is none to switch off.)
+    Entry::installErrorHandler();
+    if (driver && !driver->outputDir().empty()) {
+        engine::logf("tankclient: the script's files go to {}", driver->outputDir());
+    }
+
     auto& files = engine::FileUtils::getInstance();
-    if (!fs::is_directory(bundle)) engine::logf("tankclient: the bundle folder {} does not exist", bundle);
     files.setResourceRoot(bundle);
     files.setWritablePath(data);
     engine::logf("tankclient: bundle {}, data {}", files.getResourceRoot(), files.getWritablePath());
@@ -137,9 +224,7 @@ int main(int argc, char** argv) {
     // Without an SDK the update scene was entered inside run, so this one replaces it.
     if (!startScene.empty()) myApp->enterScene(startScene);
 
-    std::unique_ptr<ScriptDriver> driver;
-    if (!script.empty()) {
-        driver = ScriptDriver::fromFile(script);
+    if (driver) {
         // Drawing nothing, nobody could go on from where the script stops.
         if (std::string_view(backend->name()) == "headless") {
             driver->setOnEnd([] { engine::Director::getInstance().end(); });
@@ -152,7 +237,10 @@ int main(int argc, char** argv) {
     const double started = clock.now();
     double last = started;
     while (!director.isEnding() && !backend->quitRequested()) {
-        if (quitAfter > 0 && clock.now() - started >= quitAfter) break;
+        if (quitAfter > 0 && clock.now() - started >= quitAfter) {
+            engine::logf("tankclient: --quit-after {} s reached", quitAfter);
+            break;
+        }
         double frameStart = clock.now();
         director.mainLoop(frameStart - last);
         last = frameStart;

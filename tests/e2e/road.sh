@@ -2,10 +2,11 @@
 # Runs the client headless against a fresh tank-devserver and checks the road
 # it took through the game server.
 #   road.sh WORKDIR CLIENT SERVER SCRIPT EXPECTED...
-# The client runs the script in WORKDIR (its own writable folder there) and
-# must exit 0. EXPECTED are the first game requests of the session start, in
-# order, as "Action method" or "Action method -field" (the request must not
-# carry that field); they are compared with the devserver's record.
+# The client runs the script in WORKDIR (its own writable folder there, its
+# dumps in WORKDIR) and must exit 0. EXPECTED are the first game requests of
+# the session start, in order, as "Action method" or "Action method -field"
+# (the request must not carry that field); they are compared with the
+# devserver's record.
 set -u
 work="$1" client="$2" server="$3" script="$4"
 shift 4
@@ -36,7 +37,7 @@ if [ -z "$entrance" ]; then
   exit 1
 fi
 
-"$client" --headless --data "$work/data" --entrance "$entrance" --script "$script" >output.txt 2>&1
+"$client" --headless --data "$work/data" --out "$work" --entrance "$entrance" --script "$script" >output.txt 2>&1
 status=$?
 stop_server
 fail=0

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 using engine::sdl::FillAllMapping;
 
@@ -69,12 +70,14 @@ Picture Picture::load(const std::string& path) {
 }
 
 engine::sdl::WindowOptions WindowFixture::options() const {
-    // The environment may ask for the software renderer (TANK_SOFTWARE_RENDER);
-    // the size and sound are the tests' own.
-    engine::sdl::WindowOptions o = engine::sdl::WindowOptions::fromEnvironment();
+    // The tests' own window: the default size, fontconfig's font, no sound.
+    // TANK_SOFTWARE_RENDER=1 runs them on SDL's software renderer, as it does the program.
+    engine::sdl::WindowOptions o;
     o.width = 360;
     o.height = 640;
-    o.fontPath.clear();
+    o.title = "window_tests";
+    const char* software = std::getenv("TANK_SOFTWARE_RENDER");
+    o.softwareRenderer = software && *software && std::string_view(software) != "0";
     o.sound = false;
     return o;
 }

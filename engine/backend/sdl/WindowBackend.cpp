@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -24,9 +23,14 @@ namespace engine::sdl {
 
 namespace {
 
-bool envFlag(const char* name) {
+bool envSet(const char* name) {
     const char* v = std::getenv(name);
-    return v && *v && std::string_view(v) != "0";
+    return v && *v;
+}
+
+// SDL's drivers that draw into memory only: nothing reaches a screen.
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
 // The window's clear colour: what shows where the scene draws nothing.
@@ -36,24 +40,6 @@ constexpr SDL_Color kBackground{0, 0, 0, 255};
 
 void quitSdlWhenIdle() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-}
-
-WindowOptions WindowOptions::fromEnvironment() {
-    WindowOptions o;
-    if (const char* size = std::getenv("TANK_WINDOW_SIZE"); size && *size) {
-        int w = 0, h = 0;
-        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 8192 && h <= 8192) {
-            o.width = w;
-            o.height = h;
-        } else {
-            logf("window: TANK_WINDOW_SIZE \"{}\" is not WIDTHxHEIGHT (64 to 8192); using {}x{}", size, o.width,
-                 o.height);
-        }
-    }
-    if (const char* font = std::getenv("TANK_FONT"); font && *font) o.fontPath = font;
-    o.softwareRenderer = envFlag("TANK_SOFTWARE_RENDER");
-    o.sound = !envFlag("TANK_NO_SOUND");
-    return o;
 }
 
 struct WindowBackend::Impl {
@@ -110,7 +96,26 @@ struct WindowBackend::Impl {
     }
 };
 
-std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
+std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string* whyNot) {
+    // Returning null lets Impl's destructor close what was opened and let SDL go.
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Backend> {
+        if (whyNot) {
+            *whyNot = why;
+        } else {
+            logf("window: {}", why);
+        }
+        return nullptr;
+    };
+    // SDL_VIDEODRIVER (the environment or the hint) names the driver wanted;
+    // whatever it names is tried, a screen or not.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool driverAsked = asked && *asked;
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+    // Without either SDL would go on to a console or an offscreen driver.
+    if (!driverAsked && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+#endif
     auto impl = std::make_unique<WindowBackend::Impl>();
     impl->options = options;
     // A click that focuses the window also counts as a tap; the input
@@ -121,26 +126,27 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options) {
     // would drop out at small sizes).
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logf("window: no display ({})", SDL_GetError());
-        return nullptr;  // Impl's destructor lets SDL go
+        return fail(fmt::format("no display ({})", SDL_GetError()));
     }
     impl->videoStarted = true;
+    // SDL falls back to drawing into memory when no real driver starts: that
+    // costs a software renderer's time and shows nothing.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !driverAsked && showsNothing(driver)) {
+        return fail(
+            fmt::format("no display (SDL could start only its {0} driver, which shows nothing; "
+                        "SDL_VIDEODRIVER={0} uses it anyway)",
+                        driver));
+    }
     int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!impl->window) {
-        logf("window: cannot open a window ({})", SDL_GetError());
-        return nullptr;
-    }
+    if (!impl->window) return fail(fmt::format("cannot open a window ({})", SDL_GetError()));
     if (!options.softwareRenderer) {
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!impl->renderer) logf("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
     }
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        logf("window: cannot draw in the window ({})", SDL_GetError());
-        return nullptr;  // Impl's destructor closes the window
-    }
+    if (!impl->renderer) return fail(fmt::format("cannot draw in the window ({})", SDL_GetError()));
     // SDL starts with text input on: it is on only while a text field is focused.
     SDL_StopTextInput();
     if (TTF_Init() == 0) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -95,6 +96,19 @@ std::unique_ptr<ScriptDriver> ScriptDriver::fromFile(const std::string& path) {
 
 ScriptDriver::~ScriptDriver() { stop(); }
 
+bool ScriptDriver::writesFiles() const {
+    for (const auto& c : commands_) {
+        if (c.verb == Verb::Dump || c.verb == Verb::Shot) return true;
+    }
+    return false;
+}
+
+std::string ScriptDriver::outputPath(const std::string& file) const {
+    std::filesystem::path p(file);
+    if (outputDir_.empty() || p.is_absolute()) return file;
+    return (std::filesystem::path(outputDir_) / p).string();
+}
+
 bool ScriptDriver::parse(std::string_view script) {
     int lineNo = 0;
     size_t pos = 0;
@@ -126,7 +140,8 @@ bool ScriptDriver::parse(std::string_view script) {
             c.seconds = kDefaultWait;
             if (!rest.empty()) {
                 std::string_view s = nextWord(rest);
-                if (!parseSeconds(s, c.seconds) || !rest.empty()) return bad(std::string(verb) + " takes a name and seconds");
+                if (!parseSeconds(s, c.seconds) || !rest.empty())
+                    return bad(std::string(verb) + " takes a name and seconds");
             }
         } else if (verb == "tap") {
             c.verb = Verb::Tap;
@@ -317,16 +332,21 @@ bool ScriptDriver::execute(Command& c) {
             engine::Director::getInstance().dispatchBackKey();
             return true;
         case Verb::Dump: {
-            std::ofstream out(c.name, std::ios::binary | std::ios::trunc);
+            const std::string path = outputPath(c.name);
+            std::filesystem::path parent = std::filesystem::path(path).parent_path();
+            std::error_code ec;
+            if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << NodeTreeDump::tree().dump(2) << '\n';
-            if (!out) throw std::runtime_error(fmt::format("cannot write \"{}\"", c.name));
-            engine::logf("script {}:{}: node tree written to {}", sourceName_, c.line, c.name);
+            if (!out) throw std::runtime_error(fmt::format("cannot write \"{}\"", path));
+            engine::logf("script {}:{}: node tree written to {}", sourceName_, c.line, path);
             return true;
         }
         case Verb::Shot: {
+            const std::string path = outputPath(c.name);
             auto& backend = engine::Director::getInstance().getBackend();
-            if (backend.saveScreenshot(c.name)) {
-                engine::logf("script {}:{}: screenshot written to {}", sourceName_, c.line, c.name);
+            if (backend.saveScreenshot(path)) {
+                engine::logf("script {}:{}: screenshot written to {}", sourceName_, c.line, path);
             } else {
                 engine::logf("script {}:{}: the {} backend cannot save a screenshot", sourceName_, c.line,
                              backend.name());

@@ -25,6 +25,7 @@ class Node;
 //   expect NAME TEXT      NAME shows exactly TEXT
 //   dump FILE             writes the node tree as JSON
 //   shot FILE             asks the backend for a screenshot (logged when it cannot)
+//                         (a relative FILE is taken in the output folder, see setOutputDir)
 //   usage LABEL           logs the process's CPU time and peak resident memory
 //   quit                  ends the program with status 0
 //
@@ -70,6 +71,18 @@ public:
     bool quitRequested() const { return quit_; }
     const std::vector<Command>& commands() const { return commands_; }
 
+    // The text of the first line that does not parse (or why the file could
+    // not be read); empty when the script is good. start() fails with it.
+    const std::string& parseError() const { return parseError_; }
+    // Whether a command writes a file (dump, shot).
+    bool writesFiles() const;
+    // The folder relative dump and shot files are written in (made when
+    // missing); empty: the working folder.
+    void setOutputDir(std::string dir) { outputDir_ = std::move(dir); }
+    const std::string& outputDir() const { return outputDir_; }
+    // Where a dump or shot FILE lands.
+    std::string outputPath(const std::string& file) const;
+
     // Called once when the last command has run without `quit`.
     void setOnEnd(std::function<void()> fn) { onEnd_ = std::move(fn); }
 
@@ -84,6 +97,7 @@ private:
     void tapAt(const engine::Node& node);
 
     std::string sourceName_;
+    std::string outputDir_;
     std::vector<Command> commands_;
     std::string parseError_;
     size_t index_ = 0;

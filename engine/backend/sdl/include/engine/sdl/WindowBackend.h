@@ -20,12 +20,14 @@
 
 namespace engine::sdl {
 
+// What the program asks of its window. The engine reads no settings of its
+// own: the program fills this in (from its options or environment).
 struct WindowOptions {
     // Window size in points; the player may resize it. High-DPI screens draw
     // at the drawable size.
     int width = 360;
     int height = 640;
-    std::string title = "tankclient";
+    std::string title;
     // A font file to draw every text with; empty: a CJK-capable font found
     // through fontconfig (Noto Sans CJK SC on Debian).
     std::string fontPath;
@@ -35,13 +37,6 @@ struct WindowOptions {
     bool softwareRenderer = false;
     // Install the SDL_mixer sound backend (Audio::setBackend) with the window.
     bool sound = true;
-
-    // Defaults, overridden by the environment:
-    //   TANK_WINDOW_SIZE=WxH       window size in points (e.g. 640x1136)
-    //   TANK_FONT=/path/font.ttc   font file
-    //   TANK_SOFTWARE_RENDER=1     software renderer
-    //   TANK_NO_SOUND=1            no SDL_mixer backend
-    static WindowOptions fromEnvironment();
 };
 
 // FILL_ALL: the design rectangle is stretched over the whole drawable area,
@@ -90,7 +85,7 @@ public:
     bool isTextInputActive() const { return textInput_; }
 
 private:
-    friend std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options);
+    friend std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string* whyNot);
     struct Impl;
     explicit WindowBackend(std::unique_ptr<Impl> impl);
     void updateTextInput();
@@ -105,9 +100,13 @@ private:
     bool foreground_ = true;
 };
 
-// Opens the window. Null, with a log line saying why, when no display can be
-// opened (the program then runs headless).
-std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options = WindowOptions::fromEnvironment());
+// Opens the window. Null when there is no display to show it on: neither
+// DISPLAY nor WAYLAND_DISPLAY set, SDL's video failing to start, or SDL
+// falling back to its offscreen or dummy driver, which show nothing, without
+// SDL_VIDEODRIVER asking for it (an explicit driver is always tried). Null
+// too when the window or its renderer cannot be made. The reason goes to
+// `whyNot` when given, else to the log.
+std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options = {}, std::string* whyNot = nullptr);
 
 // Sound through SDL_mixer. Without an audio device it stays silent (one log
 // line) and never fails. Missing or unreadable sound files are silent, logged
