@@ -6,30 +6,42 @@ namespace CommonData {
 
 namespace {
 
-std::map<std::string, int, std::less<>> gValues;
+// One object of whole-number settings; members of another type are logged and left out.
+class Settings final : public TableFile::AnyTable {
+public:
+    using AnyTable::AnyTable;
+
+    const std::map<std::string, int, std::less<>>& values() const { return values_; }
+    void clear() override { values_.clear(); }
+
+protected:
+    void fill(const TableFile::Json& doc, const TableFile::TextLookup&) override {
+        TableFile::RowReader reader(file(), "settings", doc);
+        for (const auto& [key, value] : doc.items()) {
+            if (auto v = reader.optionalInteger(key)) values_.emplace(key, *v);
+        }
+    }
+
+private:
+    std::map<std::string, int, std::less<>> values_;
+};
+
+Settings gSettings(kFile);
 
 }  // namespace
 
-bool load() {
-    gValues.clear();
-    auto doc = TableFile::readObject(kFile);
-    if (!doc) return false;
-    TableFile::RowReader reader(kFile, "settings", *doc);
-    for (const auto& [key, value] : doc->items()) {
-        if (auto v = reader.optionalInteger(key)) gValues.emplace(key, *v);
-    }
-    return true;
-}
-
-void clear() { gValues.clear(); }
+bool load() { return gSettings.load(); }
+void clear() { gSettings.clear(); }
+TableFile::AnyTable& table() { return gSettings; }
 
 std::optional<int> get(std::string_view key) {
-    auto it = gValues.find(key);
-    if (it == gValues.end()) return std::nullopt;
+    const auto& values = gSettings.values();
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
     return it->second;
 }
 
-const std::map<std::string, int, std::less<>>& values() { return gValues; }
+const std::map<std::string, int, std::less<>>& values() { return gSettings.values(); }
 
 std::optional<int> coinsPerDraw(int drawType) { return get("lottery" + std::to_string(drawType)); }
 std::optional<int> unlockLevel(int drawType) { return get("lettery_unlock" + std::to_string(drawType)); }
@@ -44,8 +56,8 @@ std::optional<int> goldForMissingCoins(int drawType, int coinsOwned) {
     auto coins = coinsPerDraw(drawType);
     auto price = get("lukymoney");
     if (!coins || !price) return std::nullopt;
-    int missing = *coins - (coinsOwned > 0 ? coinsOwned : 0);
-    return missing > 0 ? missing * *price : 0;
+    const long long missing = static_cast<long long>(*coins) - (coinsOwned > 0 ? coinsOwned : 0);
+    return missing > 0 ? TableFile::saturated(missing * *price) : 0;
 }
 
 }  // namespace CommonData

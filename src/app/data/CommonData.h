@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/data/TableFile.h"
+
 // The shared settings: lucky-draw prices and unlock levels, the parts hunt's
 // ranking threshold.
 namespace CommonData {
@@ -13,6 +15,8 @@ inline constexpr std::string_view kFile = "CommonData.json";
 
 bool load();
 void clear();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 // The setting under the key ("lukymoney", "lottery1", ...); absent when there is none.
 std::optional<int> get(std::string_view key);
 const std::map<std::string, int, std::less<>>& values();

@@ -22,6 +22,15 @@
 
 namespace {
 
+// Every game table once, in load order.
+TableFile::AnyTable& (*const kTables[])() = {
+    &gBuilding::table,   &gTask::table,          &Tank::table,           &gVIP::table,
+    &gGuildtech::table,  &gGuildFb::table,       &gGuildFbReward::table, &gBuilding_Consumption::table,
+    &gGeneral::table,    &gTankskill::table,     &CommonData::table,     &gItem::table,
+    &gStore::table,      &gMilitary_rank::table, &parts::table,          &gStrongpoint::table,
+    &pve_mission::table,
+};
+
 bool gLoaded = false;
 
 }  // namespace
@@ -33,46 +42,14 @@ bool loadGameTables() {
 bool loadGameTables(const TableFile::TextLookup& text) {
     bool ok = true;
     // Each load runs even when one before it failed.
-    ok &= gBuilding::load();
-    ok &= gTask::load();
-    ok &= Tank::load();
-    ok &= gVIP::load();
-    ok &= gGuildtech::load(text);
-    ok &= gGuildFb::load(text);
-    ok &= gGuildFbReward::load(text);
-    ok &= gBuilding_Consumption::load();
-    ok &= gGeneral::load(text);
-    ok &= gTankskill::load(text);
-    ok &= CommonData::load();
-    ok &= gItem::load();
-    ok &= gStore::load();
-    ok &= gMilitary_rank::load();
-    ok &= parts::load(text);
-    ok &= gStrongpoint::load(text);
-    ok &= pve_mission::load();
+    for (auto table : kTables) ok &= table().load(text);
     if (!ok) engine::log("game tables: some tables are empty; see the lines above");
     gLoaded = true;
     return ok;
 }
 
 void clearGameTables() {
-    gBuilding::clear();
-    gTask::clear();
-    Tank::clear();
-    gVIP::clear();
-    gGuildtech::clear();
-    gGuildFb::clear();
-    gGuildFbReward::clear();
-    gBuilding_Consumption::clear();
-    gGeneral::clear();
-    gTankskill::clear();
-    CommonData::clear();
-    gItem::clear();
-    gStore::clear();
-    gMilitary_rank::clear();
-    parts::clear();
-    gStrongpoint::clear();
-    pve_mission::clear();
+    for (auto table : kTables) table().clear();
     gLoaded = false;
 }
 
@@ -81,14 +58,20 @@ bool gameTablesLoaded() { return gLoaded; }
 namespace GameTables {
 
 const std::vector<std::string_view>& files() {
-    static const std::vector<std::string_view> list = {
-        gBuilding::kFile,   gTask::kFile,          Tank::kFile,           gVIP::kFile,
-        gGuildtech::kFile,  gGuildFb::kFile,       gGuildFbReward::kFile, gBuilding_Consumption::kFile,
-        gGeneral::kFile,    gTankskill::kFile,     CommonData::kFile,     gItem::kFile,
-        gStore::kFile,      gMilitary_rank::kFile, parts::kFile,          gStrongpoint::kFile,
-        pve_mission::kFile,
-    };
+    static const std::vector<std::string_view> list = [] {
+        std::vector<std::string_view> out;
+        for (auto table : kTables) out.push_back(table().file());
+        return out;
+    }();
     return list;
+}
+
+bool loadText(std::string_view file, std::string_view content, const TableFile::TextLookup& text) {
+    for (auto table : kTables) {
+        if (table().file() == file) return table().loadText(content, text);
+    }
+    engine::logf("game tables: {} is no game table; nothing loaded", file);
+    return false;
 }
 
 }  // namespace GameTables

@@ -14,7 +14,7 @@
 //
 // Loading again replaces every table (tests, a reload after a patch); a
 // table whose file is missing or broken is left empty with a log line and the
-// others load all the same.
+// others load all the same. Each table is listed once, in GameTables.cpp.
 
 // Texts from StringRes. True when every table file was read.
 bool loadGameTables();
@@ -27,4 +27,8 @@ bool gameTablesLoaded();
 namespace GameTables {
 // The table files in load order, relative to src/app/data/.
 const std::vector<std::string_view>& files();
+// Loads the one table of `file` from its content in memory, as loading it
+// from the file would: a broken content leaves the table empty, logged.
+// False then, and for a file that is no game table.
+bool loadText(std::string_view file, std::string_view content, const TableFile::TextLookup& text);
 }  // namespace GameTables

@@ -14,14 +14,8 @@ namespace {
 
 const std::string kFolder = "src/app/data/";
 
-std::optional<Json> parseFile(std::string_view file) {
-    const std::string path = kFolder + std::string(file);
-    auto content = engine::FileUtils::getInstance().getStringFromFile(path);
-    if (!content) {
-        logProblem(file, "file not found; the table stays empty");
-        return std::nullopt;
-    }
-    Json doc = Json::parse(*content, nullptr, /*allow_exceptions=*/false);
+std::optional<Json> parseText(std::string_view file, std::string_view content) {
+    Json doc = Json::parse(content, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         logProblem(file, "does not parse as JSON; the table stays empty");
         return std::nullopt;
@@ -31,6 +25,16 @@ std::optional<Json> parseFile(std::string_view file) {
         return std::nullopt;
     }
     return doc;
+}
+
+std::optional<Json> parseFile(std::string_view file) {
+    const std::string path = kFolder + std::string(file);
+    auto content = engine::FileUtils::getInstance().getStringFromFile(path);
+    if (!content) {
+        logProblem(file, "file not found; the table stays empty");
+        return std::nullopt;
+    }
+    return parseText(file, *content);
 }
 
 bool isDigits(std::string_view s) {
@@ -69,23 +73,6 @@ std::optional<int> jsonWhole(const Json& v) {
 
 void logProblem(std::string_view file, std::string_view what) { engine::logf("table {}: {}", file, what); }
 
-std::optional<std::vector<std::pair<std::string, Json>>> readRows(std::string_view file) {
-    auto doc = parseFile(file);
-    if (!doc) return std::nullopt;
-    std::vector<std::pair<std::string, Json>> rows;
-    rows.reserve(doc->size());
-    for (auto& [key, value] : doc->items()) {
-        if (!value.is_object()) {
-            logProblem(file, "row " + key + " is not an object; skipped");
-            continue;
-        }
-        rows.emplace_back(key, std::move(value));
-    }
-    return rows;
-}
-
-std::optional<Json> readObject(std::string_view file) { return parseFile(file); }
-
 std::optional<int> parseId(std::string_view key) {
     if (!isDigits(key)) return std::nullopt;
     int v = 0;
@@ -114,6 +101,10 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
         out.push_back(text.substr(start, at - start));
         start = at + 1;
     }
+}
+
+size_t pieceCount(std::string_view text, char sep) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), sep)) + 1;
 }
 
 namespace {
@@ -152,6 +143,10 @@ std::string shortNumber(double v, int decimals) {
     }
     if (s == "-0") s = "0";
     return s;
+}
+
+int saturated(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string pairKey(int first, int second) { return std::to_string(first) + "_" + std::to_string(second); }
@@ -271,5 +266,52 @@ std::string RowReader::copiedText(std::string_view field, const TextLookup& look
     }
     return std::move(*found);
 }
+
+bool AnyTable::load(const TextLookup& text) { return loadFrom(parseFile(file_), text); }
+
+bool AnyTable::loadText(std::string_view content, const TextLookup& text) {
+    return loadFrom(parseText(file_, content), text);
+}
+
+bool AnyTable::loadFrom(const std::optional<Json>& doc, const TextLookup& text) {
+    clear();
+    if (!doc) return false;
+    fill(*doc, text);
+    return true;
+}
+
+namespace detail {
+
+void logRowsNotObjects(std::string_view file, const Json& doc) {
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_object()) logProblem(file, "row " + key + " is not an object; skipped");
+    }
+}
+
+std::optional<int> rowId(std::string_view file, const std::string& key) {
+    auto id = parseId(key);
+    if (!id) logProblem(file, "row key \"" + key + "\" is not a whole number; skipped");
+    return id;
+}
+
+std::optional<std::pair<int, int>> rowPair(std::string_view file, const std::string& key) {
+    auto pair = parsePairKey(key);
+    if (!pair) logProblem(file, "row key \"" + key + "\" is not two numbers joined by \"_\"; skipped");
+    return pair;
+}
+
+void checkRowId(const RowReader& reader, int id) {
+    if (auto again = reader.optionalInteger("id"); again && *again != id)
+        reader.problem("its id " + std::to_string(*again) + " differs from its key; the key counts");
+}
+
+std::string_view pairKeyIn(char (&buf)[24], int first, int second) {
+    char* end = std::to_chars(buf, buf + sizeof buf, first).ptr;
+    *end++ = '_';
+    end = std::to_chars(end, buf + sizeof buf, second).ptr;
+    return std::string_view(buf, static_cast<size_t>(end - buf));
+}
+
+}  // namespace detail
 
 }  // namespace TableFile

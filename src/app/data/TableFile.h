@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,13 +24,6 @@ using engine::Json;
 // The text of a language key, absent for a key without a text.
 using TextLookup = std::function<std::optional<std::string>(std::string_view key)>;
 
-// The rows of the table file, in key order; absent (after a log line) when the
-// file is missing, does not parse or is not an object. Members that are not
-// objects are left out with a log line.
-std::optional<std::vector<std::pair<std::string, Json>>> readRows(std::string_view file);
-// The file's whole JSON object, for tables that are one record of settings.
-std::optional<Json> readObject(std::string_view file);
-
 // A row key that is a whole number in decimal ("12"); absent for anything else.
 std::optional<int> parseId(std::string_view key);
 // A row key of two whole numbers joined by "_" ("1_10"); absent for anything else.
@@ -41,10 +35,15 @@ std::string pairKey(int first, int second);
 // at least one piece; the number readers take the whole piece (spaces around
 // it allowed) and give nothing for anything else.
 std::vector<std::string_view> split(std::string_view text, char sep);
+// The number of pieces split gives, without making them.
+size_t pieceCount(std::string_view text, char sep);
 std::optional<int> wholeNumber(std::string_view text);
 std::optional<double> decimalNumber(std::string_view text);
 // A number with at most the given decimals, trailing zeros dropped: 19, 1.25, 0.5.
 std::string shortNumber(double v, int decimals = 2);
+// A wide result brought into int, the nearest end of its range when outside:
+// sums of table values must not overflow whatever a patched file holds.
+int saturated(long long v);
 
 // Logs a problem of one table file.
 void logProblem(std::string_view file, std::string_view what);
@@ -93,51 +92,255 @@ using IdRows = std::map<int, Row>;
 template <typename Row>
 using KeyRows = std::map<std::string, Row, std::less<>>;
 
-// Replaces `out` with the rows of the file, each made by `make(reader, id)`.
-// Rows whose key is not a whole number are skipped with a log line. False
-// when the file itself could not be read (the table is then empty).
-template <typename Row, typename Make>
-bool loadIdRows(std::string_view file, IdRows<Row>& out, Make make) {
-    out.clear();
-    auto rows = readRows(file);
-    if (!rows) return false;
-    for (auto& [key, json] : *rows) {
-        auto id = parseId(key);
-        if (!id) {
-            logProblem(file, "row key \"" + key + "\" is not a whole number; skipped");
-            continue;
-        }
-        RowReader reader(file, key, json);
-        if (auto again = reader.optionalInteger("id"); again && *again != *id)
-            reader.problem("its id " + std::to_string(*again) + " differs from its key; the key counts");
-        out.emplace(*id, make(reader, *id));
-    }
-    return true;
-}
-
-// The same for rows keyed by two numbers joined by "_"; `make(reader, first, second)`.
-template <typename Row, typename Make>
-bool loadPairRows(std::string_view file, KeyRows<Row>& out, Make make) {
-    out.clear();
-    auto rows = readRows(file);
-    if (!rows) return false;
-    for (auto& [key, json] : *rows) {
-        auto pair = parsePairKey(key);
-        if (!pair) {
-            logProblem(file, "row key \"" + key + "\" is not two numbers joined by \"_\"; skipped");
-            continue;
-        }
-        RowReader reader(file, key, json);
-        out.emplace(key, make(reader, pair->first, pair->second));
-    }
-    return true;
-}
-
 // The row under the key, or null.
 template <typename Map, typename Key>
 const typename Map::mapped_type* findRow(const Map& rows, const Key& key) {
     auto it = rows.find(key);
     return it == rows.end() ? nullptr : &it->second;
 }
+
+// A row declares the fields of its file once, as the player records do:
+//     template <class S, class V>
+//     static void fields(S& s, V& v) {
+//         v.key(s.id);                          // the row's key: an id, its two numbers, or its text
+//         v("art", s.art, "0");                 // a field, and the default when it is missing or mistyped
+//         v.copied("name", s.name, s.nameKey);  // a language key whose text the row keeps
+//         v("reward", s.reward);                // a nested object of a type with fields of its own
+//         v.object("coordinate", [&](auto& c) { c("x", s.x); c("y", s.y); });  // one kept in the row
+//         v.list("rewards", s.rewards, "a reward");  // a list of objects; the noun names a bad entry
+//     }
+// Field types: int, double, std::string, std::optional<int> and
+// std::optional<std::string> (absent when missing), and types with fields.
+template <typename T, typename V>
+concept HasFields = requires(T& t, V& v) {
+    T::fields(t, v);
+};
+
+// Reads the declared fields of one row through its reader, with the reader's
+// log lines and defaults.
+class FieldReader {
+public:
+    FieldReader(const RowReader& row, const TextLookup& text, std::string_view key = {}, int first = 0, int second = 0)
+        : row_(row), text_(text), key_(key), first_(first), second_(second) {}
+
+    void operator()(std::string_view field, int& out, int def = 0) const { out = row_.integer(field, def); }
+    void operator()(std::string_view field, double& out, double def = 0) const { out = row_.number(field, def); }
+    void operator()(std::string_view field, std::string& out, std::string_view def = "") const {
+        out = row_.text(field, def);
+    }
+    void operator()(std::string_view field, std::optional<int>& out) const { out = row_.optionalInteger(field); }
+    void operator()(std::string_view field, std::optional<std::string>& out) const { out = row_.optionalText(field); }
+    template <typename T>
+    requires HasFields<T, FieldReader>
+    void operator()(std::string_view field, T& out) const {
+        object(field, [&](FieldReader& in) { T::fields(out, in); });
+    }
+
+    // The fields of a nested object; left as they are (after a log line)
+    // when the row has no such object.
+    template <typename Declare>
+    void object(std::string_view field, Declare&& declare) const {
+        if (const Json* value = row_.object(field)) {
+            RowReader nested = row_.nested(*value, field);
+            FieldReader in(nested, text_);
+            declare(in);
+        }
+    }
+    // The entries of a list of objects, each read by its type's fields;
+    // entries that are not objects are skipped with a log line.
+    template <typename T>
+    void list(std::string_view field, std::vector<T>& out, std::string_view entry) const {
+        const Json* values = row_.array(field);
+        if (!values) return;
+        for (size_t i = 0; i < values->size(); ++i) {
+            const Json& value = (*values)[i];
+            if (!value.is_object()) {
+                row_.problem(std::string(entry) + " is not an object; skipped");
+                continue;
+            }
+            RowReader nested = row_.nested(value, std::string(field) + "." + std::to_string(i));
+            FieldReader in(nested, text_);
+            T::fields(out.emplace_back(), in);
+        }
+    }
+    // The text of the language key in the field, through the lookup (empty,
+    // after a log line, when it has none); the key is kept in `key`.
+    void copied(std::string_view field, std::string& out, std::string& key) const {
+        out = row_.copiedText(field, text_, &key);
+    }
+
+    // The row's key: its id, its two numbers, or its text.
+    void key(int& id) const { id = first_; }
+    void key(int& first, int& second) const {
+        first = first_;
+        second = second_;
+    }
+    void key(std::string& out) const { out = std::string(key_); }
+
+private:
+    const RowReader& row_;
+    const TextLookup& text_;
+    std::string_view key_;
+    int first_, second_;
+};
+
+namespace detail {
+template <typename T>
+inline constexpr bool kIsOptional = false;
+template <typename T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+}  // namespace detail
+
+// Writes the declared fields of a row into a JSON object, replacing members of
+// the same name: copied texts as the text, absent optionals not at all. The
+// key is not written.
+class FieldWriter {
+public:
+    explicit FieldWriter(Json& out) : out_(out) {}
+
+    template <typename T, typename... Default>
+    void operator()(std::string_view field, const T& value, const Default&...) const {
+        if constexpr (HasFields<const T, FieldWriter>) {
+            object(field, [&](FieldWriter& in) { T::fields(value, in); });
+        } else if constexpr (detail::kIsOptional<T>) {
+            if (value) out_[std::string(field)] = *value;
+        } else {
+            out_[std::string(field)] = value;
+        }
+    }
+    template <typename Declare>
+    void object(std::string_view field, Declare&& declare) const {
+        Json nested = Json::object();
+        FieldWriter in(nested);
+        declare(in);
+        out_[std::string(field)] = std::move(nested);
+    }
+    template <typename T>
+    void list(std::string_view field, const std::vector<T>& values, std::string_view) const {
+        Json entries = Json::array();
+        for (const T& value : values) {
+            Json entry = Json::object();
+            FieldWriter in(entry);
+            T::fields(value, in);
+            entries.push_back(std::move(entry));
+        }
+        out_[std::string(field)] = std::move(entries);
+    }
+    void copied(std::string_view field, const std::string& text, const std::string&) const {
+        out_[std::string(field)] = text;
+    }
+    template <typename... Key>
+    void key(const Key&...) const {}
+
+private:
+    Json& out_;
+};
+
+template <typename Row>
+void writeFields(const Row& row, Json& into) {
+    FieldWriter writer(into);
+    Row::fields(row, writer);
+}
+
+// One table file, as the registry of the game tables loads and clears it.
+class AnyTable {
+public:
+    explicit AnyTable(std::string_view file) : file_(file) {}
+    AnyTable(const AnyTable&) = delete;
+    AnyTable& operator=(const AnyTable&) = delete;
+    virtual ~AnyTable() = default;
+
+    // The file, relative to src/app/data/.
+    std::string_view file() const { return file_; }
+    // Replaces the rows with those of the file, found through the search
+    // paths, or with those of the file's content in memory; `text` gives the
+    // texts rows copy. False, with the table empty, when the file is missing,
+    // does not parse or is not an object (each logged).
+    bool load(const TextLookup& text = {});
+    bool loadText(std::string_view content, const TextLookup& text = {});
+    virtual void clear() = 0;
+
+protected:
+    // Fills the emptied table from the file's object.
+    virtual void fill(const Json& doc, const TextLookup& text) = 0;
+
+private:
+    bool loadFrom(const std::optional<Json>& doc, const TextLookup& text);
+
+    std::string_view file_;
+};
+
+// How the rows of a table are keyed: by a whole number ("12"), or by two
+// joined by "_" ("1_10"), kept under the key's text.
+enum class Keys { id, pair };
+
+namespace detail {
+// Logs each member of the file that is not an object (such rows are skipped).
+void logRowsNotObjects(std::string_view file, const Json& doc);
+// The key's numbers; absent after a log line when the key is not of the kind.
+std::optional<int> rowId(std::string_view file, const std::string& key);
+std::optional<std::pair<int, int>> rowPair(std::string_view file, const std::string& key);
+// Logs a row whose "id" field differs from its key.
+void checkRowId(const RowReader& reader, int id);
+// pairKey written into `buf`, without an allocation.
+std::string_view pairKeyIn(char (&buf)[24], int first, int second);
+}  // namespace detail
+
+// The rows of one table file, each read through Row::fields. A row whose key
+// is not of the table's kind is skipped with a log line; a row of an id-keyed
+// table whose "id" differs from its key is logged, and the key counts.
+template <typename Row, Keys K = Keys::id>
+class Table final : public AnyTable {
+public:
+    using Rows = std::conditional_t<K == Keys::id, IdRows<Row>, KeyRows<Row>>;
+    // Run on each row once its fields are read: the values derived from them
+    // and checks across fields, logged through the reader.
+    using Finish = void (*)(Row& row, const RowReader& reader);
+
+    explicit Table(std::string_view file, Finish finish = nullptr) : AnyTable(file), finish_(finish) {}
+
+    const Rows& rows() const { return rows_; }
+    void clear() override { rows_.clear(); }
+
+    // The row under the key, or null.
+    const Row* get(int id) const requires(K == Keys::id) { return findRow(rows_, id); }
+    const Row* get(std::string_view key) const requires(K == Keys::pair) { return findRow(rows_, key); }
+    const Row* get(int first, int second) const requires(K == Keys::pair) {
+        char buf[24];
+        return get(detail::pairKeyIn(buf, first, second));
+    }
+
+protected:
+    void fill(const Json& doc, const TextLookup& text) override {
+        detail::logRowsNotObjects(file(), doc);
+        for (const auto& [key, value] : doc.items()) {
+            if (!value.is_object()) continue;
+            if constexpr (K == Keys::id) {
+                auto id = detail::rowId(file(), key);
+                if (!id) continue;
+                RowReader reader(file(), key, value);
+                detail::checkRowId(reader, *id);
+                rows_.emplace(*id, make(reader, text, key, *id, 0));
+            } else {
+                auto pair = detail::rowPair(file(), key);
+                if (!pair) continue;
+                RowReader reader(file(), key, value);
+                rows_.emplace(key, make(reader, text, key, pair->first, pair->second));
+            }
+        }
+    }
+
+private:
+    Row make(const RowReader& reader, const TextLookup& text, std::string_view key, int first, int second) const {
+        Row row;
+        FieldReader in(reader, text, key, first, second);
+        Row::fields(row, in);
+        if (finish_) finish_(row, reader);
+        return row;
+    }
+
+    Finish finish_;
+    Rows rows_;
+};
 
 }  // namespace TableFile

@@ -6,72 +6,16 @@ namespace Tank {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int id) {
-    Row row;
-    row.id = id;
-    row.name = r.text("name");
-    row.dec = r.text("dec");
-    row.icon = r.text("icon");
-    row.pic = r.text("pic");
-    row.image = r.text("image");
-    row.anim_base = r.text("anim_base");
-    row.anim_hit = r.text("anim_hit");
-    row.anim_fire = r.text("anim_fire");
-    row.anim_bullet = r.text("anim_bullet");
-    row.anim_shell = r.text("anim_shell");
-    row.anim_hole = r.text("anim_hole");
-    row.anim_miss = r.text("anim_miss");
-    row.anim_shield1 = r.text("anim_shield1");
-    row.anim_shield2 = r.text("anim_shield2");
-    row.anim_recoil = r.text("anim_recoil");
-    row.anim_fog = r.text("anim_fog");
-    row.anim_die = r.text("anim_die");
-    row.deathwreckage = r.text("deathwreckage");
-    row.anim_onfire = r.text("anim_onfire");
-    row.skillid = r.integer("skillid");
-    row.atkAudio = r.text("atkAudio");
-    row.hitAudio = r.text("hitAudio");
-    row.unlocklevel = r.integer("unlocklevel");
-    row.position = r.integer("position");
-    row.load = r.integer("load");
-    row.type = r.integer("type");
-    row.buffs = r.integer("buffs");
-    row.atkRange = r.integer("atkRange");
-    row.atk = r.number("atk");
-    row.hp = r.number("hp");
-    row.hit = r.number("hit");
-    row.dodge = r.number("dodge");
-    row.crit = r.number("crit");
-    row.armor = r.number("armor");
-    row.pierce = r.number("pierce");
-    row.def = r.number("def");
-    row.critAtk = r.number("critAtk");
-    row.tenacity = r.number("tenacity");
-    row.restrain = r.integer("restrain");
-    row.speed = r.integer("speed");
-    row.needFerrum = r.integer("needFerrum");
-    row.needOil = r.integer("needOil");
-    row.needLead = r.integer("needLead");
-    row.needTitanium = r.integer("needTitanium");
-    row.needTime = r.integer("needTime");
-    row.reformFerrum = r.integer("reformFerrum");
-    row.reformOil = r.integer("reformOil");
-    row.reformLead = r.integer("reformLead");
-    row.reformTitanium = r.integer("reformTitanium");
-    row.needItem = r.text("needItem", "0");
-    row.reformTime = r.integer("reformTime");
-    row.reformNeed = r.integer("reformNeed");
-    row.repairCrystal = r.integer("repairCrystal");
-    row.color = r.integer("color");
+// The needs read once from `needItem`.
+void finish(Row& row, const TableFile::RowReader& r) {
     row.needItems = parseNeedItem(row.needItem);
     if (row.needItem != "0" && !row.needItem.empty()) {
-        size_t entries = TableFile::split(row.needItem, ',').size();
-        if (row.needItems.size() != entries) r.problem("some entries of \"needItem\" are not item:count; left out");
+        if (row.needItems.size() != TableFile::pieceCount(row.needItem, ','))
+            r.problem("some entries of \"needItem\" are not item:count; left out");
     }
-    return row;
 }
+
+TableFile::Table<Row> gTable(kFile, finish);
 
 std::vector<const Row*> listWhere(bool (*keep)(const Row&)) {
     std::vector<const Row*> out;
@@ -83,10 +27,11 @@ std::vector<const Row*> listWhere(bool (*keep)(const Row&)) {
 
 }  // namespace
 
-bool load() { return TableFile::loadIdRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::vector<const Row*> listFromFirst() {
     std::vector<const Row*> out;
@@ -136,7 +81,7 @@ std::string kindKey(int type) {
 std::string attackTypeKey(int type) { return "attacktype_" + std::to_string(type); }
 
 std::string attackTypeIcon(int type) {
-    return "res/pic/common/icon/tank/btn_tank_attribute_" + std::to_string(type + 1) + ".png";
+    return "res/pic/common/icon/tank/btn_tank_attribute_" + std::to_string(type + 1LL) + ".png";
 }
 
 std::string titleColorName(const Row& row) {

@@ -46,6 +46,65 @@ struct Row {
     int color = 0;  // quality 1 to 8
     // `needItem` read once at load, so that the row stays read-only.
     std::vector<ItemNeed> needItems;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("name", s.name);
+        v("dec", s.dec);
+        v("icon", s.icon);
+        v("pic", s.pic);
+        v("image", s.image);
+        v("anim_base", s.anim_base);
+        v("anim_hit", s.anim_hit);
+        v("anim_fire", s.anim_fire);
+        v("anim_bullet", s.anim_bullet);
+        v("anim_shell", s.anim_shell);
+        v("anim_hole", s.anim_hole);
+        v("anim_miss", s.anim_miss);
+        v("anim_shield1", s.anim_shield1);
+        v("anim_shield2", s.anim_shield2);
+        v("anim_recoil", s.anim_recoil);
+        v("anim_fog", s.anim_fog);
+        v("anim_die", s.anim_die);
+        v("deathwreckage", s.deathwreckage);
+        v("anim_onfire", s.anim_onfire);
+        v("skillid", s.skillid);
+        v("atkAudio", s.atkAudio);
+        v("hitAudio", s.hitAudio);
+        v("unlocklevel", s.unlocklevel);
+        v("position", s.position);
+        v("load", s.load);
+        v("type", s.type);
+        v("buffs", s.buffs);
+        v("atkRange", s.atkRange);
+        v("atk", s.atk);
+        v("hp", s.hp);
+        v("hit", s.hit);
+        v("dodge", s.dodge);
+        v("crit", s.crit);
+        v("armor", s.armor);
+        v("pierce", s.pierce);
+        v("def", s.def);
+        v("critAtk", s.critAtk);
+        v("tenacity", s.tenacity);
+        v("restrain", s.restrain);
+        v("speed", s.speed);
+        v("needFerrum", s.needFerrum);
+        v("needOil", s.needOil);
+        v("needLead", s.needLead);
+        v("needTitanium", s.needTitanium);
+        v("needTime", s.needTime);
+        v("reformFerrum", s.reformFerrum);
+        v("reformOil", s.reformOil);
+        v("reformLead", s.reformLead);
+        v("reformTitanium", s.reformTitanium);
+        v("needItem", s.needItem, "0");
+        v("reformTime", s.reformTime);
+        v("reformNeed", s.reformNeed);
+        v("repairCrystal", s.repairCrystal);
+        v("color", s.color);
+    }
 };
 
 inline constexpr std::string_view kFile = "Tank.json";
@@ -56,6 +115,8 @@ bool load();
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // The rows from id 1 upward, up to the first missing id.
 std::vector<const Row*> listFromFirst();

@@ -10,40 +10,15 @@ namespace gBuilding {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int id) {
-    Row row;
-    row.id = id;
-    row.name = r.text("name");
-    row.dec = r.text("dec");
-    row.icon = r.text("icon");
-    row.pic = r.text("pic");
-    row.stand = r.text("stand");
-    row.position = r.text("position");
-    row.lvposition = r.text("lvposition");
-    row.proposition = r.text("proposition");
-    row.art = r.text("art", "0");
-    row.c_art = r.text("c_art", "0");
-    row.lv = r.integer("lv");
-    row.basere = r.number("basere");
-    row.fecoe = r.number("fecoe");
-    row.oilcoe = r.number("oilcoe");
-    row.leadcoe = r.number("leadcoe");
-    row.unlock = r.integer("unlock");
-    row.time = r.number("time");
-    row.timecoe = r.number("timecoe");
-    row.unlockdes = r.text("unlockdes", "0");
-    row.openAudio = r.text("openAudio");
-    return row;
-}
+TableFile::Table<Row> gTable(kFile);
 
 }  // namespace
 
-bool load() { return TableFile::loadIdRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 bool hasLevels(const Row& row) { return row.lv != 0; }
 

@@ -35,6 +35,31 @@ struct Row {
     double timecoe = 0;
     std::string unlockdes;  // key of the locked notice; "0" when open from the start
     std::string openAudio;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("name", s.name);
+        v("dec", s.dec);
+        v("icon", s.icon);
+        v("pic", s.pic);
+        v("stand", s.stand);
+        v("position", s.position);
+        v("lvposition", s.lvposition);
+        v("proposition", s.proposition);
+        v("art", s.art, "0");
+        v("c_art", s.c_art, "0");
+        v("lv", s.lv);
+        v("basere", s.basere);
+        v("fecoe", s.fecoe);
+        v("oilcoe", s.oilcoe);
+        v("leadcoe", s.leadcoe);
+        v("unlock", s.unlock);
+        v("time", s.time);
+        v("timecoe", s.timecoe);
+        v("unlockdes", s.unlockdes, "0");
+        v("openAudio", s.openAudio);
+    }
 };
 
 inline constexpr std::string_view kFile = "Building.json";
@@ -45,6 +70,8 @@ bool load();
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 bool hasLevels(const Row& row);
 // A point text of exactly two numbers separated by ","; (0, 0) for anything else.

@@ -6,25 +6,16 @@ namespace gBuilding_Consumption {
 
 namespace {
 
-TableFile::KeyRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int buildingId, int level) {
-    Row row;
-    row.buildingId = buildingId;
-    row.level = level;
-    row.fe = r.integer("fe");
-    row.oil = r.integer("oil");
-    row.lead = r.integer("lead");
-    return row;
-}
+TableFile::Table<Row, TableFile::Keys::pair> gTable(kFile);
 
 }  // namespace
 
-bool load() { return TableFile::loadPairRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(std::string_view k) { return TableFile::findRow(gRows, k); }
-const Row* get(int buildingId, int level) { return get(key(buildingId, level)); }
-const TableFile::KeyRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(std::string_view k) { return gTable.get(k); }
+const Row* get(int buildingId, int level) { return gTable.get(buildingId, level); }
+const TableFile::KeyRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::string key(int buildingId, int level) { return TableFile::pairKey(buildingId, level); }
 

@@ -16,6 +16,14 @@ struct Row {
     int fe = 0;  // iron ore
     int oil = 0;
     int lead = 0;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.buildingId, s.level);
+        v("fe", s.fe);
+        v("oil", s.oil);
+        v("lead", s.lead);
+    }
 };
 
 inline constexpr std::string_view kFile = "building_Consumption.json";
@@ -25,6 +33,8 @@ void clear();
 const Row* get(std::string_view key);
 const Row* get(int buildingId, int level);
 const TableFile::KeyRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // The key of a building and a level ("1_9", "1_10").
 std::string key(int buildingId, int level);

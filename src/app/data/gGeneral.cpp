@@ -10,35 +10,17 @@ namespace gGeneral {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
+void finish(Row& row, const TableFile::RowReader&) { row.skills = parseSkillIds(row.skillids); }
+
+TableFile::Table<Row> gTable(kFile, finish);
 
 }  // namespace
 
-bool load(const TableFile::TextLookup& text) {
-    return TableFile::loadIdRows(kFile, gRows, [&](const TableFile::RowReader& r, int id) {
-        Row row;
-        row.id = id;
-        row.icon = r.text("icon");
-        row.generalname = r.copiedText("generalname", text, &row.generalnameKey);
-        row.nation = r.copiedText("nation", text, &row.nationKey);
-        row.lifedes = r.copiedText("lifedes", text, &row.lifedesKey);
-        row.que = r.integer("que");
-        row.uppirace = r.integer("uppirace");
-        row.skillids = r.text("skillids");
-        row.basehit = r.number("basehit");
-        row.basedodge = r.number("basedodge");
-        row.basecrit = r.number("basecrit");
-        row.basearmor = r.number("basearmor");
-        row.basepierce = r.number("basepierce");
-        row.basedef = r.number("basedef");
-        row.skills = parseSkillIds(row.skillids);
-        return row;
-    });
-}
-
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::vector<SkillSlot> parseSkillIds(std::string_view text) {
     std::vector<SkillSlot> out;

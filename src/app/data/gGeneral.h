@@ -33,6 +33,24 @@ struct Row {
     // Read at load: the slots sorted by slot, and the language keys the texts came from.
     std::vector<SkillSlot> skills;
     std::string generalnameKey, nationKey, lifedesKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("icon", s.icon);
+        v.copied("generalname", s.generalname, s.generalnameKey);
+        v.copied("nation", s.nation, s.nationKey);
+        v.copied("lifedes", s.lifedes, s.lifedesKey);
+        v("que", s.que);
+        v("uppirace", s.uppirace);
+        v("skillids", s.skillids);
+        v("basehit", s.basehit);
+        v("basedodge", s.basedodge);
+        v("basecrit", s.basecrit);
+        v("basearmor", s.basearmor);
+        v("basepierce", s.basepierce);
+        v("basedef", s.basedef);
+    }
 };
 
 // One line of the base attributes on a general's card.
@@ -48,6 +66,8 @@ bool load(const TableFile::TextLookup& text);
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // Entries "slot:skill:extra" separated by ","; entries that are not three
 // whole numbers are left out; sorted by slot.

@@ -4,26 +4,16 @@ namespace gGuildFb {
 
 namespace {
 
-TableFile::KeyRows<Row> gRows;
+TableFile::Table<Row, TableFile::Keys::pair> gTable(kFile);
 
 }  // namespace
 
-bool load(const TableFile::TextLookup& text) {
-    return TableFile::loadPairRows(kFile, gRows, [&](const TableFile::RowReader& r, int, int) {
-        Row row;
-        row.key = std::string(r.key());
-        row.id = r.integer("id");
-        row.fbname = r.copiedText("fbname", text, &row.fbnameKey);
-        row.icon = r.text("icon");
-        row.expguild = r.integer("expguild");
-        return row;
-    });
-}
-
-void clear() { gRows.clear(); }
-const Row* get(std::string_view k) { return TableFile::findRow(gRows, k); }
-const Row* get(int chapter, int stage) { return get(key(chapter, stage)); }
-const TableFile::KeyRows<Row>& rows() { return gRows; }
+bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
+void clear() { gTable.clear(); }
+const Row* get(std::string_view k) { return gTable.get(k); }
+const Row* get(int chapter, int stage) { return gTable.get(chapter, stage); }
+const TableFile::KeyRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 std::string key(int chapter, int stage) { return TableFile::pairKey(chapter, stage); }
 
 std::vector<std::string> pictures(const Row& row) {

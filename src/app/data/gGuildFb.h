@@ -17,6 +17,15 @@ struct Row {
     std::string icon;  // one path, or five joined by ";", each without its ".png"
     int expguild = 0;
     std::string fbnameKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.key);
+        v("id", s.id);
+        v.copied("fbname", s.fbname, s.fbnameKey);
+        v("icon", s.icon);
+        v("expguild", s.expguild);
+    }
 };
 
 inline constexpr std::string_view kFile = "guildFb.json";
@@ -28,6 +37,8 @@ void clear();
 const Row* get(std::string_view key);
 const Row* get(int chapter, int stage);
 const TableFile::KeyRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 std::string key(int chapter, int stage);
 
 // The stage's pictures with ".png": the main one first, then the extra ones

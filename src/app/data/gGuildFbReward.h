@@ -16,6 +16,15 @@ struct Row {
     std::string icon1;  // while the box can be opened
     std::string icon2;  // once it is opened
     std::string boxnameKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.key);
+        v("id", s.id);
+        v.copied("boxname", s.boxname, s.boxnameKey);
+        v("icon1", s.icon1);
+        v("icon2", s.icon2);
+    }
 };
 
 inline constexpr std::string_view kFile = "guildFbReward.json";
@@ -25,5 +34,7 @@ void clear();
 const Row* get(std::string_view key);
 const Row* get(int chapter, int stage);
 const TableFile::KeyRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 }  // namespace gGuildFbReward

@@ -17,6 +17,16 @@ struct Row {
     int type = 0;
     int unlocklv = 0;  // army-group level that unlocks it
     std::string nameKey, desKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v.copied("name", s.name, s.nameKey);
+        v("icon", s.icon);
+        v.copied("des", s.des, s.desKey);
+        v("type", s.type);
+        v("unlocklv", s.unlocklv);
+    }
 };
 
 inline constexpr std::string_view kFile = "guildtech.json";
@@ -25,6 +35,8 @@ bool load(const TableFile::TextLookup& text);
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 bool isUnlocked(const Row& row, int guildLv);
 

@@ -8,27 +8,15 @@ namespace gItem {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int id) {
-    Row row;
-    row.id = id;
-    row.icon = r.text("icon");
-    row.name = r.text("name");
-    row.desc = r.text("desc");
-    row.btype = r.integer("btype");
-    row.stype = r.integer("stype");
-    row.iconeffect = r.integer("iconeffect");
-    row.use = r.integer("use");
-    return row;
-}
+TableFile::Table<Row> gTable(kFile);
 
 }  // namespace
 
-bool load() { return TableFile::loadIdRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::int64_t bagScore(const Row& row) {
     // Wide arithmetic: a broken row with a large tab must not overflow.

@@ -20,6 +20,18 @@ struct Row {
     int stype = 0;     // orders the items within a tab
     int iconeffect = 0;
     int use = 0;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("icon", s.icon);
+        v("name", s.name);
+        v("desc", s.desc);
+        v("btype", s.btype);
+        v("stype", s.stype);
+        v("iconeffect", s.iconeffect);
+        v("use", s.use);
+    }
 };
 
 inline constexpr std::string_view kFile = "item.json";
@@ -31,6 +43,8 @@ bool load();
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // btype x 1000000 + stype x 1000 + id: the bag sorts ascending by it.
 std::int64_t bagScore(const Row& row);

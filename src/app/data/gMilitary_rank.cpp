@@ -6,29 +6,15 @@ namespace gMilitary_rank {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int rank) {
-    Row row;
-    row.id = rank;
-    row.icon = r.text("icon");
-    row.military = r.text("military");
-    row.exp = r.integer("exp");
-    row.lv = r.integer("lv");
-    row.count_player = r.integer("count_player");
-    row.count_troop = r.integer("count_troop");
-    row.atc = r.number("atc");
-    row.hp = r.number("hp");
-    row.Prestige = r.integer("Prestige");
-    return row;
-}
+TableFile::Table<Row> gTable(kFile);
 
 }  // namespace
 
-bool load() { return TableFile::loadIdRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(int rank) { return TableFile::findRow(gRows, rank); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int rank) { return gTable.get(rank); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 bool contributionMet(const Row& row, int allWarCon) { return allWarCon >= row.exp; }
 bool levelMet(const Row& row, int playerLv) { return playerLv >= row.lv; }

@@ -19,6 +19,20 @@ struct Row {
     double atc = 0;
     double hp = 0;
     int Prestige = 0;  // prestige a day
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("icon", s.icon);
+        v("military", s.military);
+        v("exp", s.exp);
+        v("lv", s.lv);
+        v("count_player", s.count_player);
+        v("count_troop", s.count_troop);
+        v("atc", s.atc);
+        v("hp", s.hp);
+        v("Prestige", s.Prestige);
+    }
 };
 
 inline constexpr std::string_view kFile = "Military_rank.json";
@@ -28,6 +42,8 @@ bool load();
 void clear();
 const Row* get(int rank);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 bool contributionMet(const Row& row, int allWarCon);
 bool levelMet(const Row& row, int playerLv);

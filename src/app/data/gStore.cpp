@@ -9,21 +9,15 @@ namespace gStore {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int id) {
-    Row row;
-    row.id = id;
-    row.price = r.integer("price");
-    return row;
-}
+TableFile::Table<Row> gTable(kFile);
 
 }  // namespace
 
-bool load() { return TableFile::loadIdRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::optional<int> price(int itemId) {
     const Row* row = get(itemId);

@@ -13,6 +13,12 @@ namespace gStore {
 struct Row {
     int id = 0;
     int price = 0;  // gold for one item
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("price", s.price);
+    }
 };
 
 inline constexpr std::string_view kFile = "store.json";
@@ -21,6 +27,8 @@ bool load();
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 std::optional<int> price(int itemId);
 
 // The store tab: the items on sale, ascending by id, of the chosen bag tab;

@@ -9,35 +9,19 @@ namespace gStrongpoint {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
+TableFile::Table<Row> gTable(kFile);
 
 }  // namespace
 
-bool load(const TableFile::TextLookup& text) {
-    return TableFile::loadIdRows(kFile, gRows, [&](const TableFile::RowReader& r, int id) {
-        Row row;
-        row.id = id;
-        row.terrid = r.integer("terrid");
-        row.type = r.integer("type");
-        if (const engine::Json* c = r.object("coordinate")) {
-            auto cr = r.nested(*c, "coordinate");
-            row.x = cr.integer("x");
-            row.y = cr.integer("y");
-        }
-        row.name = r.copiedText("name", text, &row.nameKey);
-        row.pic = r.text("pic");
-        row.occupy = r.number("occupy");
-        return row;
-    });
-}
-
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::vector<const Row*> territory(int terrid) {
     std::vector<const Row*> out;
-    for (const auto& [id, row] : gRows) {
+    for (const auto& [id, row] : gTable.rows()) {
         if (row.terrid == terrid) out.push_back(&row);
     }
     return out;
@@ -60,12 +44,7 @@ bool mergeInto(engine::Json& record) {
     const Row* row = get(static_cast<int>(id));
     if (!row) return false;
     record["id"] = row->id;
-    record["terrid"] = row->terrid;
-    record["type"] = row->type;
-    record["coordinate"] = {{"x", row->x}, {"y", row->y}};
-    record["name"] = row->name;
-    record["pic"] = row->pic;
-    record["occupy"] = row->occupy;
+    TableFile::writeFields(*row, record);
     return true;
 }
 

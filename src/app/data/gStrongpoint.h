@@ -20,6 +20,20 @@ struct Row {
     std::string pic;
     double occupy = 0;
     std::string nameKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("terrid", s.terrid);
+        v("type", s.type);
+        v.object("coordinate", [&](auto& c) {
+            c("x", s.x);
+            c("y", s.y);
+        });
+        v.copied("name", s.name, s.nameKey);
+        v("pic", s.pic);
+        v("occupy", s.occupy);
+    }
 };
 
 inline constexpr std::string_view kFile = "strongpoint.json";
@@ -30,6 +44,8 @@ bool load(const TableFile::TextLookup& text);
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // The rows of one territory, in id order.
 std::vector<const Row*> territory(int terrid);

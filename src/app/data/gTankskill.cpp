@@ -4,7 +4,7 @@ namespace gTankskill {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
+TableFile::Table<Row> gTable(kFile);
 
 std::vector<std::string> pieces(std::string_view text) {
     std::vector<std::string> out;
@@ -17,29 +17,11 @@ std::vector<std::string> pieces(std::string_view text) {
 
 }  // namespace
 
-bool load(const TableFile::TextLookup& text) {
-    return TableFile::loadIdRows(kFile, gRows, [&](const TableFile::RowReader& r, int id) {
-        Row row;
-        row.id = id;
-        row.skillname = r.copiedText("skillname", text, &row.skillnameKey);
-        row.skillicon = r.text("skillicon");
-        row.skilldes = r.copiedText("skilldes", text, &row.skilldesKey);
-        row.skilleffects = r.text("skilleffects", "0");
-        row.vpoint = r.text("vpoint", "0");
-        row.condition = r.integer("condition");
-        row.disbuff = r.integer("disbuff");
-        row.bufficon = r.text("bufficon", "0");
-        row.lv = r.integer("lv");
-        row.etype = r.integer("etype");
-        row.covertime = r.integer("covertime");
-        row.layer = r.text("layer", "0");
-        return row;
-    });
-}
-
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 const Row* ofUnit(int skillid) { return skillid == 0 ? nullptr : get(skillid); }
 std::vector<std::string> effects(const Row& row) { return pieces(row.skilleffects); }

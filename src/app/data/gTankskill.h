@@ -25,6 +25,23 @@ struct Row {
     int covertime = 0;
     std::string layer;  // drawing order, one number per effect
     std::string skillnameKey, skilldesKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v.copied("skillname", s.skillname, s.skillnameKey);
+        v("skillicon", s.skillicon);
+        v.copied("skilldes", s.skilldes, s.skilldesKey);
+        v("skilleffects", s.skilleffects, "0");
+        v("vpoint", s.vpoint, "0");
+        v("condition", s.condition);
+        v("disbuff", s.disbuff);
+        v("bufficon", s.bufficon, "0");
+        v("lv", s.lv);
+        v("etype", s.etype);
+        v("covertime", s.covertime);
+        v("layer", s.layer, "0");
+    }
 };
 
 inline constexpr std::string_view kFile = "tankskill.json";
@@ -34,6 +51,8 @@ bool load(const TableFile::TextLookup& text);
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // The skill of a unit: null for 0 or an id without a row, which both mean no skill.
 const Row* ofUnit(int skillid);

@@ -7,35 +7,7 @@ namespace gTask {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int id) {
-    Row row;
-    row.id = id;
-    row.name = r.text("name");
-    row.desc = r.text("desc");
-    row.type = r.integer("type");
-    row.iconzoom = r.number("iconzoom", 1);
-    row.icon = r.text("icon");
-    row.gotothere = r.text("gotothere");
-    row.cond = r.text("cond");
-    row.pro = r.text("pro");
-    if (const engine::Json* reward = r.object("reward")) {
-        auto rr = r.nested(*reward, "reward");
-        row.reward.exp = rr.integer("exp");
-        row.reward.prestige = rr.integer("prestige");
-        row.reward.medal = rr.integer("medal");
-        row.reward.ferrum = rr.integer("ferrum");
-        row.reward.oil = rr.integer("oil");
-        row.reward.lead = rr.integer("lead");
-        row.reward.titan = rr.integer("titan");
-        row.reward.crystal = rr.integer("crystal");
-        row.reward.tank = rr.text("tank");
-        row.reward.guildcap = rr.optionalInteger("guildcap");
-    }
-    row.jumptip = r.optionalText("jumptip");
-    return row;
-}
+TableFile::Table<Row> gTable(kFile);
 
 std::optional<std::string> lookup(const TableFile::TextLookup& text, std::string_view key) {
     return text ? text(key) : std::nullopt;
@@ -62,10 +34,11 @@ std::string byMainRule(const Row& row, const std::string& key, const TableFile::
 
 }  // namespace
 
-bool load() { return TableFile::loadIdRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::optional<double> amount(std::string_view cond) {
     auto first = cond.find(':');

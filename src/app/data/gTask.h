@@ -14,6 +14,20 @@ struct Reward {
     int exp = 0, prestige = 0, medal = 0, ferrum = 0, oil = 0, lead = 0, titan = 0, crystal = 0;
     std::string tank;  // "id:UNIT,count:N"
     std::optional<int> guildcap;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v("exp", s.exp);
+        v("prestige", s.prestige);
+        v("medal", s.medal);
+        v("ferrum", s.ferrum);
+        v("oil", s.oil);
+        v("lead", s.lead);
+        v("titan", s.titan);
+        v("crystal", s.crystal);
+        v("tank", s.tank);
+        v("guildcap", s.guildcap);
+    }
 };
 
 struct Row {
@@ -28,6 +42,21 @@ struct Row {
     std::string pro;        // key of the progress format
     Reward reward;
     std::optional<std::string> jumptip;  // key of the toast when the target is locked
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("name", s.name);
+        v("desc", s.desc);
+        v("type", s.type);
+        v("iconzoom", s.iconzoom, 1);
+        v("icon", s.icon);
+        v("gotothere", s.gotothere);
+        v("cond", s.cond);
+        v("pro", s.pro);
+        v("reward", s.reward);
+        v("jumptip", s.jumptip);
+    }
 };
 
 // The task window's lists; the title rule depends on the list.
@@ -53,6 +82,8 @@ bool load();
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // The amount of a task: the text between the first and the second ":" of
 // `cond` (for one pair, its value), read as a number; absent otherwise.

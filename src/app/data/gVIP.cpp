@@ -6,20 +6,7 @@ namespace gVIP {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int level) {
-    Row row;
-    row.lv = level;
-    row.exp = r.integer("exp");
-    row.troopsNum = r.integer("troopsNum");
-    row.vippow = r.text("vippow");
-    row.queueNum = r.integer("queueNum");
-    row.buildQueue = r.integer("buildQueue");
-    row.strengthScale = r.number("strengthScale");
-    row.commandPro = r.number("commandPro");
-    return row;
-}
+TableFile::Table<Row> gTable(kFile);
 
 int valueOf(const Row& row, Limit limit) {
     switch (limit) {
@@ -35,13 +22,11 @@ int valueOf(const Row& row, Limit limit) {
 
 }  // namespace
 
-bool load() {
-    // The level is the key; the row's `lv` repeats it and is not read.
-    return TableFile::loadIdRows(kFile, gRows, makeRow);
-}
-void clear() { gRows.clear(); }
-const Row* get(int level) { return TableFile::findRow(gRows, level); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int level) { return gTable.get(level); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::optional<int> levelLifting(Limit limit, int vipLv) {
     const Row* current = get(vipLv);
@@ -57,12 +42,12 @@ std::optional<int> levelLifting(Limit limit, int vipLv) {
 std::optional<int> expToReach(int level, int vipExp) {
     const Row* row = get(level);
     if (!row) return std::nullopt;
-    return row->exp - vipExp;
+    return TableFile::saturated(static_cast<long long>(row->exp) - vipExp);
 }
 
 int researchLimit(int vipLv) {
     const Row* row = get(vipLv);
-    return (row ? row->queueNum : 0) + 1;
+    return TableFile::saturated((row ? row->queueNum : 0) + 1LL);
 }
 
 double strengthBonus(int vipLv) {
@@ -80,11 +65,11 @@ Progress progress(int vipLv, int vipExp) {
         return p;
     }
     const Row* here = get(vipLv);
-    const int from = here ? here->exp : 0;
+    const long long from = here ? here->exp : 0;
     p.nextLevel = vipLv + 1;
-    p.expNeeded = next->exp - vipExp;
-    const int span = next->exp - from;
-    p.percent = span > 0 ? std::clamp(double(vipExp - from) / span * 100, 0.0, 100.0) : 100;
+    p.expNeeded = TableFile::saturated(static_cast<long long>(next->exp) - vipExp);
+    const long long span = next->exp - from;
+    p.percent = span > 0 ? std::clamp(double(vipExp - from) / double(span) * 100, 0.0, 100.0) : 100;
     return p;
 }
 

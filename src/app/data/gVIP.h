@@ -18,6 +18,19 @@ struct Row {
     int buildQueue = 0;
     double strengthScale = 0;
     double commandPro = 0;
+
+    // The level is the key; the row's `lv` repeats it and is not read.
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.lv);
+        v("exp", s.exp);
+        v("troopsNum", s.troopsNum);
+        v("vippow", s.vippow);
+        v("queueNum", s.queueNum);
+        v("buildQueue", s.buildQueue);
+        v("strengthScale", s.strengthScale);
+        v("commandPro", s.commandPro);
+    }
 };
 
 // The privileges a queue dialog can be short of.
@@ -30,6 +43,8 @@ bool load();
 void clear();
 const Row* get(int level);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // The first of the levels 1 to 10 whose value of the limit is above the
 // value at `vipLv`; absent when none is (or `vipLv` has no row).

@@ -6,8 +6,6 @@ namespace parts {
 
 namespace {
 
-TableFile::IdRows<Row> gRows;
-
 double gainOf(const std::vector<Bonus>& gains, const std::string& attr) {
     for (const Bonus& b : gains) {
         if (b.attr == attr) return b.value;
@@ -15,37 +13,24 @@ double gainOf(const std::vector<Bonus>& gains, const std::string& attr) {
     return 0;
 }
 
-}  // namespace
-
-bool load(const TableFile::TextLookup& text) {
-    return TableFile::loadIdRows(kFile, gRows, [&](const TableFile::RowReader& r, int id) {
-        Row row;
-        row.id = id;
-        row.icon = r.text("icon");
-        row.name = r.copiedText("name", text, &row.nameKey);
-        row.decript = r.copiedText("decript", text, &row.decriptKey);
-        row.effect = r.text("effect");
-        row.type = r.integer("type");
-        row.pos = r.integer("pos");
-        row.upId = r.integer("upId");
-        row.comcount = r.integer("comcount");
-        row.que = r.integer("que");
-        row.reformlv = r.integer("reformlv");
-        row.strengthlv = r.integer("strengthlv");
-        row.reformup = r.text("reformup");
-        row.strengthup = r.text("strengthup");
-        row.effects = parseBonus(row.effect);
-        row.reformGain = parseBonus(row.reformup);
-        row.strengthGain = parseBonus(row.strengthup);
-        if (isFragment(row) && id != kUniversalFragment && row.comcount <= 0)
-            r.problem("a fragment whose \"comcount\" is not above 0 can never be composed");
-        return row;
-    });
+// The bonuses read once from their texts.
+void finish(Row& row, const TableFile::RowReader& r) {
+    row.effects = parseBonus(row.effect);
+    row.reformGain = parseBonus(row.reformup);
+    row.strengthGain = parseBonus(row.strengthup);
+    if (isFragment(row) && row.id != kUniversalFragment && row.comcount <= 0)
+        r.problem("a fragment whose \"comcount\" is not above 0 can never be composed");
 }
 
-void clear() { gRows.clear(); }
-const Row* get(int id) { return TableFile::findRow(gRows, id); }
-const TableFile::IdRows<Row>& rows() { return gRows; }
+TableFile::Table<Row> gTable(kFile, finish);
+
+}  // namespace
+
+bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 
 std::vector<Bonus> parseBonus(std::string_view text) {
     std::vector<Bonus> out;

@@ -37,6 +37,24 @@ struct Row {
     // Read at load.
     std::vector<Bonus> effects, reformGain, strengthGain;
     std::string nameKey, decriptKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v("icon", s.icon);
+        v.copied("name", s.name, s.nameKey);
+        v.copied("decript", s.decript, s.decriptKey);
+        v("effect", s.effect);
+        v("type", s.type);
+        v("pos", s.pos);
+        v("upId", s.upId);
+        v("comcount", s.comcount);
+        v("que", s.que);
+        v("reformlv", s.reformlv);
+        v("strengthlv", s.strengthlv);
+        v("reformup", s.reformup);
+        v("strengthup", s.strengthup);
+    }
 };
 
 inline constexpr std::string_view kFile = "parts.json";
@@ -51,6 +69,8 @@ bool load(const TableFile::TextLookup& text);
 void clear();
 const Row* get(int id);
 const TableFile::IdRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 
 // "attr:value" entries separated by ","; entries that do not read so are left out.
 std::vector<Bonus> parseBonus(std::string_view text);

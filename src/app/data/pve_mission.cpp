@@ -7,46 +7,31 @@ namespace pve_mission {
 
 namespace {
 
-TableFile::KeyRows<Row> gRows;
-
-Row makeRow(const TableFile::RowReader& r, int chapter, int stage) {
-    Row row;
-    row.key = std::string(r.key());
-    row.charId = r.integer("charId");
-    row.missionId = r.integer("missionId");
+// The key counts over "charId" and "missionId"; the drops and the formation
+// are read once from their texts.
+void finish(Row& row, const TableFile::RowReader& r) {
+    auto [chapter, stage] = TableFile::parsePairKey(row.key).value_or(std::pair{0, 0});
     if (row.charId != chapter || row.missionId != stage) {
         r.problem("\"charId\" and \"missionId\" differ from the key; the key counts");
         row.charId = chapter;
         row.missionId = stage;
     }
-    if (const engine::Json* list = r.array("rewards")) {
-        for (size_t i = 0; i < list->size(); ++i) {
-            const engine::Json& entry = (*list)[i];
-            if (!entry.is_object()) {
-                r.problem("a reward is not an object; skipped");
-                continue;
-            }
-            auto er = r.nested(entry, "rewards." + std::to_string(i));
-            row.rewards.push_back({er.text("name"), er.integer("num")});
-        }
-    }
-    row.coeRewards = r.text("coeRewards", "0");
-    row.troops = r.text("troops");
-    row.maintank = r.integer("maintank");
     row.drops = parseChanceList(row.coeRewards);
     row.formation = parseTroops(row.troops);
-    if (!row.troops.empty() && row.formation.size() != TableFile::split(row.troops, ',').size())
+    if (!row.troops.empty() && row.formation.size() != TableFile::pieceCount(row.troops, ','))
         r.problem("some triples of \"troops\" are broken or name a slot twice; left out");
-    return row;
 }
+
+TableFile::Table<Row, TableFile::Keys::pair> gTable(kFile, finish);
 
 }  // namespace
 
-bool load() { return TableFile::loadPairRows(kFile, gRows, makeRow); }
-void clear() { gRows.clear(); }
-const Row* get(std::string_view k) { return TableFile::findRow(gRows, k); }
-const Row* get(int chapter, int stage) { return get(key(chapter, stage)); }
-const TableFile::KeyRows<Row>& rows() { return gRows; }
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(std::string_view k) { return gTable.get(k); }
+const Row* get(int chapter, int stage) { return gTable.get(chapter, stage); }
+const TableFile::KeyRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
 std::string key(int chapter, int stage) { return TableFile::pairKey(chapter, stage); }
 
 std::vector<ChanceDrop> parseChanceList(std::string_view text) {

@@ -14,6 +14,12 @@ namespace pve_mission {
 struct Reward {
     std::string name;  // "exp" or "prestige": a key of the resource icons and of the texts
     int num = 0;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v("name", s.name);
+        v("num", s.num);
+    }
 };
 
 // One chance drop of `coeRewards`: an item and its chance.
@@ -42,6 +48,17 @@ struct Row {
     // Read at load.
     std::vector<ChanceDrop> drops;
     std::vector<Troop> formation;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.key);
+        v("charId", s.charId);
+        v("missionId", s.missionId);
+        v.list("rewards", s.rewards, "a reward");
+        v("coeRewards", s.coeRewards, "0");
+        v("troops", s.troops);
+        v("maintank", s.maintank);
+    }
 };
 
 inline constexpr std::string_view kFile = "pve_mission.json";
@@ -53,6 +70,8 @@ void clear();
 const Row* get(std::string_view key);
 const Row* get(int chapter, int stage);
 const TableFile::KeyRows<Row>& rows();
+// The table, for the registry of the game tables.
+TableFile::AnyTable& table();
 std::string key(int chapter, int stage);
 
 // The chance list: entries separated by ",", pairs of an entry by "_", key

@@ -171,6 +171,53 @@ TEST_F(GameTablesTest, LoadingAgainReplacesEveryTableAndABrokenOneLeavesTheOther
     EXPECT_FALSE(CommonData::get("lukymoney"));
 }
 
+TEST_F(GameTablesTest, OneTableLoadsFromATextInMemoryAsFromItsFile) {
+    const size_t units = Tank::rows().size();
+    ASSERT_TRUE(GameTables::loadText("guildtech.json", R"({"4": {"name": "guildtech_name_4", "icon": "t.png",
+        "des": "no_such_key", "type": 0, "unlocklv": 6}, "x": {}})",
+                                     lookup()));
+    ASSERT_EQ(gGuildtech::rows().size(), 1u);
+    const gGuildtech::Row& tech = *gGuildtech::get(4);
+    EXPECT_EQ(tech.name, *text("guildtech_name_4"));
+    EXPECT_EQ(tech.des, "");
+    EXPECT_EQ(tech.unlocklv, 6);
+    EXPECT_TRUE(logContains("table guildtech.json: row 4: no text for the key \"no_such_key\""));
+    EXPECT_TRUE(logContains("table guildtech.json: row key \"x\" is not a whole number"));
+    EXPECT_EQ(Tank::rows().size(), units);
+
+    clearLog();
+    EXPECT_FALSE(GameTables::loadText("guildtech.json", "[1]", lookup()));
+    EXPECT_TRUE(gGuildtech::rows().empty());
+    EXPECT_TRUE(logContains("table guildtech.json: is not a JSON object"));
+    EXPECT_FALSE(GameTables::loadText("Language_cn.json", "{}", lookup()));
+    EXPECT_TRUE(logContains("Language_cn.json is no game table"));
+    EXPECT_EQ(Tank::rows().size(), units);
+}
+
+// Inputs the table fuzzer found: the extreme numbers a patched file may hold
+// overflowed the rules that add to them.
+TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
+    ASSERT_TRUE(GameTables::loadText("Tank.json", R"({"1": {"type": 2147483647}})", lookup()));
+    EXPECT_EQ(Tank::attackTypeIcon(Tank::get(1)->type), "res/pic/common/icon/tank/btn_tank_attribute_2147483648.png");
+
+    ASSERT_TRUE(GameTables::loadText(
+        "VIP.json", R"({"0": {"exp": -2147483648, "queueNum": 2147483647}, "1": {"exp": 2147483647}})", lookup()));
+    EXPECT_EQ(gVIP::researchLimit(0), 2147483647);
+    EXPECT_EQ(gVIP::expToReach(1, -1), 2147483647);
+    EXPECT_EQ(gVIP::expToReach(0, 1), -2147483647 - 1);
+    const gVIP::Progress halfway = gVIP::progress(0, 0);
+    EXPECT_FALSE(halfway.atMax);
+    EXPECT_EQ(halfway.expNeeded, 2147483647);
+    EXPECT_NEAR(halfway.percent, 50, 1e-6);
+    EXPECT_EQ(gVIP::progress(0, -2147483647 - 1).percent, 0);
+
+    ASSERT_TRUE(GameTables::loadText("CommonData.json", R"({"lottery1": -2147483648, "lukymoney": 100000})", lookup()));
+    EXPECT_EQ(CommonData::goldForMissingCoins(1, 1), 0);
+    ASSERT_TRUE(GameTables::loadText("CommonData.json", R"({"lottery1": 2147483647, "lukymoney": 100000})", lookup()));
+    EXPECT_EQ(CommonData::goldForMissingCoins(1, 0), 2147483647);
+    EXPECT_EQ(CommonData::goldForMissingCoins(1, 2147483647), 0);
+}
+
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
     ASSERT_EQ(files.size(), 17u);

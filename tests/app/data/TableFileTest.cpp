@@ -9,6 +9,138 @@ namespace {
 
 using TableFileTest = TablesFixture;
 
+// A row with every kind of field the tables declare.
+struct SampleRow {
+    struct Part {
+        int n = 0;
+        std::string s;
+        template <class S, class V>
+        static void fields(S& s, V& v) {
+            v("n", s.n);
+            v("s", s.s, "none");
+        }
+    };
+    int id = 0;
+    std::string name, nameKey, word;
+    double share = 0;
+    std::optional<int> cap;
+    std::optional<std::string> tip;
+    Part part;
+    int x = 0, y = 0;
+    std::vector<Part> parts;
+    int partCount = 0;  // derived at load
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v.copied("name", s.name, s.nameKey);
+        v("word", s.word, "0");
+        v("share", s.share, 1);
+        v("cap", s.cap);
+        v("tip", s.tip);
+        v("part", s.part);
+        v.object("at", [&](auto& c) {
+            c("x", s.x);
+            c("y", s.y);
+        });
+        v.list("parts", s.parts, "a part");
+    }
+};
+
+struct PairRow {
+    std::string key;
+    int first = 0, second = 0;
+    int fe = 0;
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.key);
+        v.key(s.first, s.second);
+        v("fe", s.fe);
+    }
+};
+
+TEST_F(TableFileTest, DeclaredFieldsAreReadOnceAndWrittenBack) {
+    TableFile::Table<SampleRow> table("sample.json", [](SampleRow& row, const TableFile::RowReader&) {
+        row.partCount = static_cast<int>(row.parts.size());
+    });
+    clearLog();
+    ASSERT_TRUE(table.loadText(R"({
+        "5": {"name": "Tank_Name_1", "word": "w", "share": 0.25, "cap": 3, "tip": "t", "part": {"n": 7, "s": "p"},
+              "at": {"x": 10, "y": -4}, "parts": [{"n": 1}, 2, {"n": 3, "s": "c"}]},
+        "6": {"id": 7, "name": "", "cap": "x", "part": 1}
+    })",
+                               lookup()));
+    ASSERT_EQ(table.rows().size(), 2u);
+    const SampleRow& five = *table.get(5);
+    EXPECT_EQ(five.id, 5);
+    EXPECT_EQ(five.nameKey, "Tank_Name_1");
+    EXPECT_EQ(five.name, *text("Tank_Name_1"));
+    EXPECT_EQ(five.word, "w");
+    EXPECT_EQ(five.share, 0.25);
+    EXPECT_EQ(five.cap, 3);
+    EXPECT_EQ(five.tip, "t");
+    EXPECT_EQ(five.part.n, 7);
+    EXPECT_EQ(five.part.s, "p");
+    EXPECT_EQ(std::make_pair(five.x, five.y), std::make_pair(10, -4));
+    ASSERT_EQ(five.parts.size(), 2u);
+    EXPECT_EQ(five.parts[0].s, "none");
+    EXPECT_EQ(five.parts[1].n, 3);
+    EXPECT_EQ(five.partCount, 2);
+    EXPECT_TRUE(logContains("row 5.parts.0: field \"s\" is missing; using \"none\""));
+    EXPECT_TRUE(logContains("row 5: a part is not an object; skipped"));
+    EXPECT_FALSE(logContains("row 5: field"));
+
+    // Missing and mistyped fields take the declared defaults; absent optionals stay absent.
+    const SampleRow& six = *table.get(6);
+    EXPECT_EQ(six.id, 6);
+    EXPECT_EQ(six.name, "");
+    EXPECT_EQ(six.word, "0");
+    EXPECT_EQ(six.share, 1);
+    EXPECT_FALSE(six.cap);
+    EXPECT_FALSE(six.tip);
+    EXPECT_EQ(six.part.n, 0);
+    EXPECT_EQ(six.partCount, 0);
+    for (const char* line : {"row 6: its id 7 differs from its key", "row 6: field \"share\" is missing; using 1",
+                             "row 6: field \"cap\" is not a whole number", "row 6: field \"part\" is not an object",
+                             "row 6: field \"at\" is missing", "row 6: field \"parts\" is missing"}) {
+        EXPECT_TRUE(logContains(line)) << line;
+    }
+
+    engine::Json written = {{"other", 1}, {"share", "old"}};
+    TableFile::writeFields(five, written);
+    engine::Json expected = engine::Json::parse(R"({"other": 1, "word": "w", "share": 0.25, "cap": 3, "tip": "t",
+        "part": {"n": 7, "s": "p"}, "at": {"x": 10, "y": -4}, "parts": [{"n": 1, "s": "none"}, {"n": 3, "s": "c"}]})");
+    expected["name"] = *text("Tank_Name_1");
+    EXPECT_EQ(written, expected);
+    engine::Json sparse = engine::Json::object();
+    TableFile::writeFields(six, sparse);
+    EXPECT_FALSE(sparse.contains("cap"));
+    EXPECT_FALSE(sparse.contains("tip"));
+}
+
+TEST_F(TableFileTest, PairKeyedRowsAreFoundByTheirTwoNumbersAndNothingElse) {
+    TableFile::Table<PairRow, TableFile::Keys::pair> table("pairs.json");
+    ASSERT_TRUE(
+        table.loadText(R"({"1_10": {"fe": 5}, "999999999_0": {"fe": 6}, "2147483647_0": {"fe": 8}, "3": {"fe": 7}})"));
+    ASSERT_EQ(table.rows().size(), 2u);
+    const PairRow* row = table.get(1, 10);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, table.get("1_10"));
+    EXPECT_EQ(row->key, "1_10");
+    EXPECT_EQ(std::make_pair(row->first, row->second), std::make_pair(1, 10));
+    EXPECT_EQ(row->fe, 5);
+    ASSERT_NE(table.get(999999999, 0), nullptr);
+    EXPECT_EQ(table.get(999999999, 0)->fe, 6);
+    for (auto [a, b] : {std::pair{1, 1}, std::pair{10, 1}, std::pair{-1, 10},
+                        std::pair{-2147483647 - 1, -2147483647 - 1}, std::pair{0, 0}, std::pair{2147483647, 0}}) {
+        EXPECT_EQ(table.get(a, b), nullptr) << a << "_" << b;
+    }
+    EXPECT_EQ(table.get("01_10"), nullptr);
+    table.clear();
+    EXPECT_TRUE(table.rows().empty());
+    EXPECT_EQ(table.get(1, 10), nullptr);
+}
+
 TEST(TableKeys, IdsAndPairKeysAreDecimalWithoutLeadingZeros) {
     struct Case {
         const char* key;
@@ -31,6 +163,8 @@ TEST(TableKeys, IdsAndPairKeysAreDecimalWithoutLeadingZeros) {
 TEST(TableCells, SplitKeepsEmptyPiecesAndNumbersReadWhole) {
     EXPECT_EQ(TableFile::split("a,,b", ','), (std::vector<std::string_view>{"a", "", "b"}));
     EXPECT_EQ(TableFile::split("", ','), (std::vector<std::string_view>{""}));
+    EXPECT_EQ(TableFile::pieceCount("a,,b", ','), 3u);
+    EXPECT_EQ(TableFile::pieceCount("", ','), 1u);
     EXPECT_EQ(TableFile::wholeNumber(" 42 "), 42);
     EXPECT_FALSE(TableFile::wholeNumber("42x"));
     EXPECT_FALSE(TableFile::wholeNumber("99999999999"));
