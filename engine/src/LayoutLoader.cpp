@@ -39,7 +39,10 @@ struct Context {
     std::string path;                // the layout being read, for log lines
     std::vector<std::string> stack;  // the files being read, outermost first
     std::vector<LayoutResult::Project>* projects = nullptr;
+    int nodeDepth = 0;  // nodes being built, nested layouts' included
 };
+
+constexpr float kMaxArmatureSpeed = 1000;
 
 template <typename E>
 using Choices = std::initializer_list<std::pair<const char*, E>>;
@@ -421,7 +424,14 @@ void applyKind(Props& p, Node& n) {
         if (auto v = p.flag("reverse")) pt->setReverseDirection(*v);
     } else if (auto* a = dynamic_cast<Armature*>(&n)) {
         p.markUsed("armature");
-        if (auto v = p.num("speed")) a->setSpeedScale(*v);
+        if (auto v = p.num("speed")) {
+            // The armature counts its frames in whole numbers, which a huge factor overflows.
+            if (*v > kMaxArmatureSpeed) {
+                p.bad("speed", fmt::format("a number up to {}", kMaxArmatureSpeed));
+            } else {
+                a->setSpeedScale(*v);
+            }
+        }
         bool loop = p.flag("loop").value_or(true);
         if (auto v = p.str("animation")) a->play(*v, loop);
     }
@@ -662,6 +672,7 @@ NodePtr buildProject(Props& p, Context& ctx, const Node* parent, int depth) {
         sub.path = *file;
         sub.stack = ctx.stack;
         sub.projects = ctx.projects;
+        sub.nodeDepth = ctx.nodeDepth - 1;  // its root takes the Project node's place
         std::string jsonPath = LayoutLoader::jsonPathFor(*file);
         sub.stack.push_back(jsonPath);
         if (auto doc = readLayoutFile(*file, jsonPath, sub, nullptr)) {
@@ -735,6 +746,16 @@ NodePtr build(const Json& j, Context& ctx, const Node* parent, int depth) {
     std::string name;
     if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
     std::string label = name.empty() ? fmt::format("({})", type) : fmt::format("\"{}\"", name);
+    // Building, drawing and freeing a tree all recurse: a deep one would overflow the stack.
+    if (ctx.nodeDepth >= LayoutLoader::kMaxNodeDepth) {
+        logf("layout {}: node {} nests deeper than {} levels; skipped", ctx.path, label, LayoutLoader::kMaxNodeDepth);
+        return nullptr;
+    }
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(++d) {}
+        ~Level() { --depth; }
+    } level(ctx.nodeDepth);
     Props p(j, ctx, label);
     p.markUsed("type");
 

@@ -255,7 +255,8 @@ bool Node::hitTest(const Vec2& world) const {
 void Node::notify(NodeEvent ev) {
     if (nodeListeners_.empty()) return;
     auto snapshot = nodeListeners_;
-    for (auto& [id, fn] : snapshot) {
+    for (auto& entry : snapshot) {
+        auto& fn = entry.second;
         runGuarded("node event", [&] { fn(ev); });
     }
 }

@@ -90,35 +90,6 @@ void callGuarded(const char* where, F&& fn) {
 
 }  // namespace
 
-struct PatchDownloader::Unpacker {
-    struct Entry {
-        zip_uint64_t index = 0;
-        std::string path;
-        bool dir = false;
-        zip_uint64_t size = 0;
-    };
-    zip_t* archive = nullptr;
-    std::vector<Entry> entries;
-    bool opened = false;
-    size_t next = 0;
-    zip_file_t* current = nullptr;
-    FILE* out = nullptr;
-    zip_uint64_t written = 0;
-
-    ~Unpacker() { close(); }
-    void closeEntry() {
-        if (current) zip_fclose(current);
-        current = nullptr;
-        if (out) std::fclose(out);
-        out = nullptr;
-    }
-    void close() {
-        closeEntry();
-        if (archive) zip_discard(archive);
-        archive = nullptr;
-    }
-};
-
 const char* PatchDownloader::errorName(ErrorCode code) {
     switch (code) {
         case ErrorCode::Network:
@@ -269,7 +240,8 @@ void PatchDownloader::startDownload() {
         self->reportProgress(100);
         if (self->state_ != State::Downloading) return;
         self->state_ = State::Unpacking;
-        self->unpacker_ = std::make_unique<Unpacker>();
+        self->unpacker_ =
+            std::make_unique<PatchArchive>(self->archivePath(), self->stagingPath(), self->settings_.storagePath);
         self->ticker_->start();
     });
 }
@@ -308,130 +280,188 @@ void PatchDownloader::succeed() {
 void PatchDownloader::unpackStep() {
     if (state_ != State::Unpacking || !unpacker_) return;
     auto self = shared_from_this();  // a handler may drop the last owner
-    Unpacker& u = *unpacker_;
-    const fs::path staging = stagingPath();
-
-    if (!u.opened) {
-        u.opened = true;
-        int err = 0;
-        // Not ZIP_CHECKCONS: it refuses archives streamed with data descriptors,
-        // as the zip tool writes them to a pipe. Damage still shows: every
-        // entry's size and checksum are checked as it is read.
-        u.archive = zip_open(archivePath().c_str(), ZIP_RDONLY, &err);
-        if (!u.archive) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, err);
-            engine::logf("patch: the archive cannot be opened: {}", zip_error_strerror(&ze));
-            zip_error_fini(&ze);
-            fail(ErrorCode::Uncompress);
+    switch (unpacker_->step(kSliceBytes)) {
+        case PatchArchive::Step::More:
             return;
-        }
-        zip_int64_t count = zip_get_num_entries(u.archive, 0);
-        if (count < 0 || count > kMaxEntries) {
-            engine::log("patch: the archive has too many entries");
-            fail(ErrorCode::Uncompress);
+        case PatchArchive::Step::Done:
+            succeed();
             return;
-        }
-        std::set<std::string> files;
-        std::set<std::string> dirs;
-        zip_uint64_t total = 0;
-        for (zip_int64_t i = 0; i < count; ++i) {
-            auto index = static_cast<zip_uint64_t>(i);
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(u.archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-                !(st.valid & ZIP_STAT_SIZE)) {
-                engine::log("patch: an archive entry cannot be read");
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            std::string_view name(st.name);
-            Unpacker::Entry e;
-            e.index = index;
-            e.size = st.size;
-            if (!safeEntryName(name, e.path, e.dir)) {
-                engine::logf("patch: refused archive entry \"{}\"", printable(name));
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            // Belt and braces: a checked name cannot leave the folder it is unpacked in.
-            if (!staysInside(staging, e.path) ||
-                !staysInside(withoutTrailingSeparator(settings_.storagePath), e.path)) {
-                engine::logf("patch: refused archive entry \"{}\": outside the update folder", printable(name));
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            zip_uint8_t opsys = 0;
-            zip_uint32_t attributes = 0;
-            if (zip_file_get_external_attributes(u.archive, index, 0, &opsys, &attributes) == 0 &&
-                opsys == ZIP_OPSYS_UNIX) {
-                unsigned type = (attributes >> 16) & S_IFMT;
-                if (type == S_IFDIR) {
-                    e.dir = true;
-                } else if (type != 0 && type != S_IFREG) {
-                    engine::logf("patch: refused archive entry \"{}\": not a plain file", printable(name));
-                    fail(ErrorCode::Uncompress);
-                    return;
-                }
-            }
-            if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-                engine::logf("patch: refused archive entry \"{}\": encrypted", printable(name));
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            if (e.dir && e.size != 0) {
-                engine::logf("patch: refused archive entry \"{}\": a folder with contents", printable(name));
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            total += e.size;
-            if (total > kMaxTotalBytes) {
-                engine::log("patch: the archive unpacks to more than the limit");
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            // Every folder above the entry.
-            for (size_t slash = e.path.find('/'); slash != std::string::npos; slash = e.path.find('/', slash + 1)) {
-                dirs.insert(e.path.substr(0, slash));
-            }
-            if (e.dir) {
-                dirs.insert(e.path);
-            } else if (!files.insert(e.path).second) {
-                engine::logf("patch: refused archive entry \"{}\": named twice", printable(name));
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-            u.entries.push_back(std::move(e));
-        }
-        for (const auto& f : files) {
-            if (dirs.count(f)) {
-                engine::logf("patch: refused archive entry \"{}\": both a file and a folder", printable(f));
-                fail(ErrorCode::Uncompress);
-                return;
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(staging, ec);
-        if (!fs::create_directories(staging, ec) || ec) {
-            engine::log("patch: the unpack folder cannot be created");
-            fail(ErrorCode::CreateFile);
+        case PatchArchive::Step::Failed:
+            fail(unpacker_->error());
             return;
-        }
-        return;  // unpacking starts on the next frame
     }
+}
 
-    size_t budget = kSliceBytes;
+// --- the archive ---
+
+struct PatchArchive::State {
+    struct Entry {
+        zip_uint64_t index = 0;
+        std::string path;
+        bool dir = false;
+        zip_uint64_t size = 0;
+    };
+    zip_t* archive = nullptr;
+    std::vector<Entry> entries;
+    bool opened = false;
+    size_t next = 0;
+    zip_file_t* current = nullptr;
+    FILE* out = nullptr;
+    zip_uint64_t written = 0;
+
+    ~State() { close(); }
+    void closeEntry() {
+        if (current) zip_fclose(current);
+        current = nullptr;
+        if (out) std::fclose(out);
+        out = nullptr;
+    }
+    void close() {
+        closeEntry();
+        if (archive) zip_discard(archive);
+        archive = nullptr;
+    }
+};
+
+PatchArchive::PatchArchive(std::string archivePath, std::string stagingPath, std::string updateFolder)
+    : archivePath_(std::move(archivePath)),
+      stagingPath_(std::move(stagingPath)),
+      updateFolder_(std::move(updateFolder)),
+      s_(std::make_unique<State>()) {}
+
+PatchArchive::~PatchArchive() = default;
+
+PatchArchive::Step PatchArchive::fail(ErrorCode code) {
+    s_->close();
+    error_ = code;
+    failed_ = true;
+    return Step::Failed;
+}
+
+std::optional<PatchArchive::ErrorCode> PatchArchive::unpackAll() {
+    Step st = Step::More;
+    while (st == Step::More) st = step(kSliceBytes);
+    if (st == Step::Failed) return error_;
+    return std::nullopt;
+}
+
+PatchArchive::Step PatchArchive::open() {
+    State& u = *s_;
+    const fs::path staging = stagingPath_;
+    u.opened = true;
+    int err = 0;
+    // Not ZIP_CHECKCONS: it refuses archives streamed with data descriptors,
+    // as the zip tool writes them to a pipe. Damage still shows: every
+    // entry's size and checksum are checked as it is read.
+    u.archive = zip_open(archivePath_.c_str(), ZIP_RDONLY, &err);
+    if (!u.archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        engine::logf("patch: the archive cannot be opened: {}", zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return fail(ErrorCode::Uncompress);
+    }
+    zip_int64_t count = zip_get_num_entries(u.archive, 0);
+    if (count < 0 || count > kMaxEntries) {
+        engine::log("patch: the archive has too many entries");
+        return fail(ErrorCode::Uncompress);
+    }
+    std::set<std::string> files;
+    std::set<std::string> dirs;
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(u.archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            engine::log("patch: an archive entry cannot be read");
+            return fail(ErrorCode::Uncompress);
+        }
+        std::string_view name(st.name);
+        State::Entry e;
+        e.index = index;
+        e.size = st.size;
+        if (!safeEntryName(name, e.path, e.dir)) {
+            engine::logf("patch: refused archive entry \"{}\"", printable(name));
+            return fail(ErrorCode::Uncompress);
+        }
+        // Belt and braces: a checked name cannot leave the folder it is unpacked in.
+        if (!staysInside(staging, e.path) || !staysInside(withoutTrailingSeparator(updateFolder_), e.path)) {
+            engine::logf("patch: refused archive entry \"{}\": outside the update folder", printable(name));
+            return fail(ErrorCode::Uncompress);
+        }
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(u.archive, index, 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX) {
+            unsigned type = (attributes >> 16) & S_IFMT;
+            if (type == S_IFDIR) {
+                e.dir = true;
+            } else if (type != 0 && type != S_IFREG) {
+                engine::logf("patch: refused archive entry \"{}\": not a plain file", printable(name));
+                return fail(ErrorCode::Uncompress);
+            }
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            engine::logf("patch: refused archive entry \"{}\": encrypted", printable(name));
+            return fail(ErrorCode::Uncompress);
+        }
+        if (e.dir && e.size != 0) {
+            engine::logf("patch: refused archive entry \"{}\": a folder with contents", printable(name));
+            return fail(ErrorCode::Uncompress);
+        }
+        // Compared before adding: a huge size must not wrap the sum round.
+        if (e.size > kMaxTotalBytes - total) {
+            engine::log("patch: the archive unpacks to more than the limit");
+            return fail(ErrorCode::Uncompress);
+        }
+        total += e.size;
+        // Every folder above the entry.
+        for (size_t slash = e.path.find('/'); slash != std::string::npos; slash = e.path.find('/', slash + 1)) {
+            dirs.insert(e.path.substr(0, slash));
+        }
+        if (e.dir) {
+            dirs.insert(e.path);
+        } else if (!files.insert(e.path).second) {
+            engine::logf("patch: refused archive entry \"{}\": named twice", printable(name));
+            return fail(ErrorCode::Uncompress);
+        }
+        u.entries.push_back(std::move(e));
+    }
+    for (const auto& f : files) {
+        if (dirs.count(f)) {
+            engine::logf("patch: refused archive entry \"{}\": both a file and a folder", printable(f));
+            return fail(ErrorCode::Uncompress);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    if (!fs::create_directories(staging, ec) || ec) {
+        engine::log("patch: the unpack folder cannot be created");
+        return fail(ErrorCode::CreateFile);
+    }
+    return Step::More;  // unpacking starts on the next frame
+}
+
+PatchArchive::Step PatchArchive::step(size_t budgetBytes) {
+    if (failed_) return Step::Failed;
+    if (done_) return Step::Done;
+    if (!s_->opened) return open();
+
+    State& u = *s_;
+    const fs::path staging = stagingPath_;
+    size_t budget = budgetBytes;
     std::vector<char> buffer(64 * 1024);
     while (budget > 0 && u.next < u.entries.size()) {
-        const Unpacker::Entry& e = u.entries[u.next];
+        const State::Entry& e = u.entries[u.next];
         const fs::path target = staging / e.path;
         std::error_code ec;
         if (e.dir) {
             fs::create_directories(target, ec);
             if (ec) {
                 engine::log("patch: a folder cannot be created");
-                fail(ErrorCode::CreateFile);
-                return;
+                return fail(ErrorCode::CreateFile);
             }
             ++u.next;
             budget -= std::min(budget, kEntryCost);
@@ -442,15 +472,13 @@ void PatchDownloader::unpackStep() {
             u.out = ec ? nullptr : std::fopen(target.c_str(), "wb");
             if (!u.out) {
                 engine::log("patch: a file cannot be created");
-                fail(ErrorCode::CreateFile);
-                return;
+                return fail(ErrorCode::CreateFile);
             }
             u.current = zip_fopen_index(u.archive, e.index, 0);
             if (!u.current) {
                 engine::logf("patch: archive entry \"{}\" cannot be read: {}", printable(e.path),
                              zip_strerror(u.archive));
-                fail(ErrorCode::Uncompress);
-                return;
+                return fail(ErrorCode::Uncompress);
             }
             u.written = 0;
             budget -= std::min(budget, kEntryCost);
@@ -459,8 +487,7 @@ void PatchDownloader::unpackStep() {
         zip_int64_t n = zip_fread(u.current, buffer.data(), want);
         if (n < 0) {
             engine::logf("patch: archive entry \"{}\" is damaged: {}", printable(e.path), zip_file_strerror(u.current));
-            fail(ErrorCode::Uncompress);
-            return;
+            return fail(ErrorCode::Uncompress);
         }
         if (n == 0) {
             bool closedZip = zip_fclose(u.current) == 0;
@@ -469,13 +496,11 @@ void PatchDownloader::unpackStep() {
             u.out = nullptr;
             if (!closedZip || u.written != e.size) {
                 engine::logf("patch: archive entry \"{}\" is damaged", printable(e.path));
-                fail(ErrorCode::Uncompress);
-                return;
+                return fail(ErrorCode::Uncompress);
             }
             if (!closedOut) {
                 engine::log("patch: a file cannot be written");
-                fail(ErrorCode::CreateFile);
-                return;
+                return fail(ErrorCode::CreateFile);
             }
             ++u.next;
             continue;
@@ -483,29 +508,32 @@ void PatchDownloader::unpackStep() {
         u.written += static_cast<zip_uint64_t>(n);
         if (u.written > e.size) {
             engine::logf("patch: archive entry \"{}\" is longer than it says", printable(e.path));
-            fail(ErrorCode::Uncompress);
-            return;
+            return fail(ErrorCode::Uncompress);
         }
         if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), u.out) != static_cast<size_t>(n)) {
             engine::log("patch: a file cannot be written");
-            fail(ErrorCode::CreateFile);
-            return;
+            return fail(ErrorCode::CreateFile);
         }
         budget -= std::min(budget, static_cast<size_t>(n));
     }
-    if (u.next < u.entries.size()) return;  // more on the next frame
+    if (u.next < u.entries.size()) return Step::More;  // more on the next frame
     u.close();
+    return install();
+}
+
+PatchArchive::Step PatchArchive::install() {
+    State& u = *s_;
+    const fs::path staging = stagingPath_;
 
     // Every entry is unpacked: check that each can take its place in the
     // update folder (no symbolic link or file where a folder must go, no
     // folder where a file must go), then move the files in.
-    const fs::path root = withoutTrailingSeparator(settings_.storagePath);
+    const fs::path root = withoutTrailingSeparator(updateFolder_);
     std::error_code ec;
     fs::create_directories(root, ec);
     if (ec || !fs::is_directory(root)) {
         engine::log("patch: the update folder cannot be created");
-        fail(ErrorCode::CreateFile);
-        return;
+        return fail(ErrorCode::CreateFile);
     }
     for (const auto& e : u.entries) {
         fs::path rel(e.path);
@@ -520,8 +548,7 @@ void PatchDownloader::unpackStep() {
             bool inTheWay = needDir ? (fs::is_symlink(st) || !fs::is_directory(st)) : fs::is_directory(st);
             if (inTheWay) {
                 engine::logf("patch: \"{}\" is in the way in the update folder", printable(at.string()));
-                fail(ErrorCode::CreateFile);
-                return;
+                return fail(ErrorCode::CreateFile);
             }
         }
     }
@@ -536,11 +563,11 @@ void PatchDownloader::unpackStep() {
         if (ec) {
             engine::logf("patch: moving \"{}\" into the update folder failed; the patch is applied in part",
                          printable(e.path));
-            fail(ErrorCode::CreateFile);
-            return;
+            return fail(ErrorCode::CreateFile);
         }
     }
-    succeed();
+    done_ = true;
+    return Step::Done;
 }
 
 }  // namespace platform

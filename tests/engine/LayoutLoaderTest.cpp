@@ -561,6 +561,55 @@ TEST_F(LayoutLoaderTest, MistakesInsideAFileAreLoggedAndSkipped) {
     EXPECT_TRUE(nodeCast<ListView>(r.find("list"))->getItems().empty());
 }
 
+// Values a damaged or hostile file may hold that the nodes could not take:
+// each is logged and ignored, and the layout plays on.
+TEST_F(LayoutLoaderTest, ValuesBeyondWhatTheNodesTakeAreIgnored) {
+    struct Case {
+        const char* layout;
+        const char* log;
+        std::function<void(const LayoutResult&)> check;
+    };
+    const Case cases[] = {
+        // Overflowed the armature's frame count (1e118 is no float at all).
+        {R"({"root": {"type": "Armature", "name": "a", "armature": "test_tank", "animation": "idle", "speed": 1e118}})",
+         "node \"a\": \"speed\" should be a number up to 1000; ignored",
+         [](const LayoutResult& r) { EXPECT_EQ(nodeCast<Armature>(r.root)->getSpeedScale(), 1.0f); }},
+        {R"({"root": {"type": "Armature", "name": "a", "armature": "test_tank", "animation": "idle", "speed": 1e30}})",
+         "node \"a\": \"speed\" should be a number up to 1000; ignored",
+         [](const LayoutResult& r) { EXPECT_EQ(nodeCast<Armature>(r.root)->getSpeedScale(), 1.0f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        clearLog();
+        auto r = LayoutLoader::loadFromString(c.layout, "mem/Beyond.csb");
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(logContains(c.log));
+        c.check(r);
+        scene()->addChild(r.root);
+        r.playTimeline(0, 10, true);
+        advance(1.0);
+        r.root->removeFromParent();
+    }
+}
+
+TEST_F(LayoutLoaderTest, NodesNestedTooDeepAreSkipped) {
+    // 100000 levels would overflow the stack while building, drawing or freeing them.
+    constexpr int kLevels = 100000;
+    std::string text = R"({"root": )";
+    for (int i = 0; i < kLevels; ++i) text += R"({"type": "Node", "children": [)";
+    text += "{}";
+    for (int i = 0; i < kLevels; ++i) text += "]}";
+    text += "}";
+    auto r = LayoutLoader::loadFromString(text, "mem/Deep.csb");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(logContains("layout mem/Deep.csb: node (Node) nests deeper than 256 levels; skipped"));
+    int depth = 1;
+    for (NodePtr n = r.root; !n->getChildren().empty(); n = n->getChildren().front()) ++depth;
+    EXPECT_EQ(depth, 256);
+    scene()->addChild(r.root);
+    advance(0.1);
+}
+
 TEST_F(LayoutLoaderTest, FindLogsTheLayoutAndTheName) {
     auto r = LayoutLoader::load("csd/public/OneBtnPromptLayer.csb");
     ASSERT_TRUE(r);

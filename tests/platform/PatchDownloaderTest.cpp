@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Guard.h"
@@ -46,6 +47,84 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
             out[rel] = readAll(e.path());
         }
     }
+    return out;
+}
+
+void putLE(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+uint32_t crc32Of(std::string_view data) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A zip archive of stored entries whose central directory may claim another
+// size than the data has (a 64-bit size goes into a zip64 extra field), as
+// no zip tool writes them.
+struct StoredEntry {
+    std::string name;
+    std::string data;
+    uint64_t claimedSize;
+};
+
+std::string storedZip(const std::vector<StoredEntry>& entries) {
+    std::string out, central;
+    for (const auto& e : entries) {
+        const uint64_t offset = out.size();
+        const uint32_t crc = crc32Of(e.data);
+        putLE(out, 0x04034b50, 4);
+        putLE(out, 20, 2);    // version needed
+        putLE(out, 0, 2);     // flags
+        putLE(out, 0, 2);     // stored
+        putLE(out, 0, 2);     // time
+        putLE(out, 0x21, 2);  // 1980-01-01
+        putLE(out, crc, 4);
+        putLE(out, e.data.size(), 4);
+        putLE(out, e.data.size(), 4);
+        putLE(out, e.name.size(), 2);
+        putLE(out, 0, 2);
+        out += e.name + e.data;
+
+        const bool wide = e.claimedSize >= 0xffffffffu;
+        putLE(central, 0x02014b50, 4);
+        putLE(central, (3 << 8) | 45, 2);  // made on Unix
+        putLE(central, wide ? 45 : 20, 2);
+        putLE(central, 0, 2);
+        putLE(central, 0, 2);
+        putLE(central, 0, 2);
+        putLE(central, 0x21, 2);
+        putLE(central, crc, 4);
+        putLE(central, e.data.size(), 4);
+        putLE(central, wide ? 0xffffffffu : e.claimedSize, 4);
+        putLE(central, e.name.size(), 2);
+        putLE(central, wide ? 12 : 0, 2);
+        putLE(central, 0, 2);  // comment
+        putLE(central, 0, 2);  // disk
+        putLE(central, 0, 2);  // internal attributes
+        putLE(central, 0100644u << 16, 4);
+        putLE(central, offset, 4);
+        central += e.name;
+        if (wide) {
+            putLE(central, 0x0001, 2);  // zip64: the uncompressed size alone
+            putLE(central, 8, 2);
+            putLE(central, e.claimedSize, 8);
+        }
+    }
+    const uint64_t centralAt = out.size();
+    out += central;
+    putLE(out, 0x06054b50, 4);
+    putLE(out, 0, 2);
+    putLE(out, 0, 2);
+    putLE(out, entries.size(), 2);
+    putLE(out, entries.size(), 2);
+    putLE(out, central.size(), 4);
+    putLE(out, centralAt, 4);
+    putLE(out, 0, 2);
     return out;
 }
 
@@ -294,6 +373,33 @@ TEST_F(PatchDownloaderTest, BadArchivesLeaveTheUpdateFolderAsItWas) {
     EXPECT_FALSE(fs::exists(writable_ / "escape.txt"));
     EXPECT_FALSE(fs::exists(tempDir() / "escape.txt"));
     EXPECT_FALSE(fs::exists("/tmp/tank-absolute-entry.txt"));
+}
+
+TEST_F(PatchDownloaderTest, ClaimedSizesAreAddedWithoutWrappingRound) {
+    // 16 bytes, then a size that brings the 64-bit sum round to 8 bytes.
+    const std::string archive =
+        storedZip({{"res/a.txt", std::string(16, 'a'), 16}, {"res/b.txt", std::string(32, 'b'), ~uint64_t{0} - 7}});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        versionText_ = "2";
+        archive_ = archive;
+    }
+    const auto before = snapshot(update_);
+    runUpdate();
+    EXPECT_EQ(errors_, std::vector<Code>{Code::Uncompress});
+    EXPECT_TRUE(logContains("unpacks to more than the limit"));
+    EXPECT_EQ(snapshot(update_), before);
+    expectNoTemporaries();
+
+    // The same archive with the true sizes is applied.
+    errors_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        archive_ = storedZip({{"res/a.txt", std::string(16, 'a'), 16}, {"res/b.txt", std::string(32, 'b'), 32}});
+    }
+    runUpdate();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(readAll(update_ / "res" / "b.txt"), std::string(32, 'b'));
 }
 
 TEST_F(PatchDownloaderTest, ArchiveNotFetchedIsANetworkError) {

@@ -79,6 +79,9 @@ public:
 
     // Nested layouts deeper than this are refused (a guard against loops).
     static constexpr int kMaxNesting = 16;
+    // Nodes nested deeper than this (counting through nested layouts) are
+    // skipped with a log line.
+    static constexpr int kMaxNodeDepth = 256;
 
 private:
     static void logWrongType(std::string_view layoutPath, std::string_view name, const NodePtr& found);

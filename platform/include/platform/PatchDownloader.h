@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/HttpClient.h"
@@ -11,6 +13,8 @@ namespace platform {
 namespace detail {
 class FrameTicker;
 }
+
+class PatchArchive;
 
 // Resource patches: a version file names the patch's version; the patch is a
 // zip archive of files laid out as in the bundle ("src/...", "res/...") that
@@ -80,7 +84,6 @@ public:
 
 private:
     enum class State { Idle, Checking, Fetching, Downloading, Unpacking };
-    struct Unpacker;
 
     PatchDownloader(Settings settings, HttpClient& http);
 
@@ -100,11 +103,50 @@ private:
     HttpRequestId request_ = 0;
     std::string remoteVersion_;
     int lastPercent_ = -1;
-    std::unique_ptr<Unpacker> unpacker_;
+    std::unique_ptr<PatchArchive> unpacker_;
     std::function<void(ErrorCode)> onError_;
     std::function<void(int)> onProgress_;
     std::function<void(const std::string&)> onSuccess_;
     std::unique_ptr<detail::FrameTicker> ticker_;
+};
+
+// The check and unpacking of a downloaded patch archive, a slice at a time:
+// what the downloader runs on the frame loop, usable on its own. The first
+// step opens the archive and checks every entry (as the downloader's comment
+// says) before anything is written, and makes the staging folder afresh; the
+// next steps unpack into it, a budget of bytes each; the last one moves the
+// files into the update folder once each can take its place there. A failure
+// leaves the update folder as it was, except when a move itself fails; the
+// archive and the staging folder are the caller's to remove.
+class PatchArchive {
+public:
+    enum class Step { More, Done, Failed };
+    using ErrorCode = PatchDownloader::ErrorCode;
+
+    PatchArchive(std::string archivePath, std::string stagingPath, std::string updateFolder);
+    ~PatchArchive();
+    PatchArchive(const PatchArchive&) = delete;
+    PatchArchive& operator=(const PatchArchive&) = delete;
+
+    Step step(size_t budgetBytes);
+    // Why it failed (Uncompress or CreateFile), once step gave Failed.
+    ErrorCode error() const { return error_; }
+    // Every step at once; the error when it fails.
+    std::optional<ErrorCode> unpackAll();
+
+private:
+    struct State;
+    Step open();
+    Step install();
+    Step fail(ErrorCode code);
+
+    std::string archivePath_;
+    std::string stagingPath_;
+    std::string updateFolder_;
+    std::unique_ptr<State> s_;
+    ErrorCode error_ = ErrorCode::Uncompress;
+    bool done_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace platform
