@@ -84,8 +84,9 @@ engine::sdl::WindowOptions WindowFixture::options() const {
 
 void WindowFixture::SetUp() {
     EngineFixture::SetUp();
-    backend_ = engine::sdl::createWindowBackend(options());
-    ASSERT_TRUE(backend_) << "no window could be opened: run the window tests under xvfb-run -a";
+    std::string whyNot;
+    backend_ = engine::sdl::createWindowBackend(options(), &whyNot);
+    ASSERT_TRUE(backend_) << "no window could be opened (" << whyNot << "): run the window tests under xvfb-run -a";
     window_ = dynamic_cast<engine::sdl::WindowBackend*>(backend_.get());
     ASSERT_NE(window_, nullptr);
     director().setBackend(backend_);
