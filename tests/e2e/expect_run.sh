@@ -12,6 +12,7 @@
 #                         @ENTRANCE@ in the program's arguments is its entrance URL
 #   --server-not PATTERN  the devserver's log must not match PATTERN
 set -u
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$1" want="$2" pattern="$3"
 shift 3
 nots=() stderr_pats=() files=() no_files=() server="" server_nots=()
@@ -30,31 +31,10 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 2
 
-server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-    server_pid=""
-  fi
-}
-trap stop_server EXIT
+. "$here/devserver.sh"
 args=("$@")
 if [ -n "$server" ]; then
-  "$server" --http-port 0 --game-port 0 --chat-port 0 >server.txt 2>&1 &
-  server_pid=$!
-  entrance=""
-  for _ in $(seq 1 200); do
-    entrance="$(sed -n 's/^entrance \(http[^ ]*\).*/\1/p' server.txt | head -n 1)"
-    [ -n "$entrance" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ -z "$entrance" ]; then
-    echo "the devserver did not start:"
-    cat server.txt
-    exit 1
-  fi
+  start_devserver "$server"
   args=("${args[@]//@ENTRANCE@/$entrance}")
 fi
 

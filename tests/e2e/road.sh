@@ -8,34 +8,15 @@
 # (the request must not carry that field); they are compared with the
 # devserver's record.
 set -u
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$1" client="$2" server="$3" script="$4"
 shift 4
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 2
 
-"$server" --http-port 0 --game-port 0 --chat-port 0 --record record.txt >server.txt 2>&1 &
-server_pid=$!
-stop_server() {
-  if [ -n "${server_pid:-}" ]; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-    server_pid=""
-  fi
-}
-trap stop_server EXIT
-entrance=""
-for _ in $(seq 1 200); do
-  entrance="$(sed -n 's/^entrance \(http[^ ]*\).*/\1/p' server.txt | head -n 1)"
-  [ -n "$entrance" ] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ -z "$entrance" ]; then
-  echo "the devserver did not start:"
-  cat server.txt
-  exit 1
-fi
+. "$here/devserver.sh"
+start_devserver "$server" --record record.txt
 
 "$client" --headless --data "$work/data" --out "$work" --entrance "$entrance" --script "$script" >output.txt 2>&1
 status=$?

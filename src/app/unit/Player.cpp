@@ -1,7 +1,5 @@
 #include "app/unit/Player.h"
 
-#include <vector>
-
 #include "app/AppBase.h"
 #include "app/OrvNet/OrvSocketTCP.h"
 #include "app/unit/GeneralData.h"
@@ -13,7 +11,6 @@
 #include "app/util/SDKPlatform.h"
 #include "app/util/ScreenHooks.h"
 #include "app/util/SecureStore.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 
