@@ -1280,6 +1280,45 @@ def shared_texts():
 
 
 # ---------------------------------------------------------------------------
+# Campaign buffs (pve_buf): three levels a kind, id = (kind - 1) x 3 + level.
+# Their texts were written with lang_add.py and are kept as they are.
+
+PVE_BUF_ICONS = [
+    "res/pic/common/item/icon_item99.png",
+    "res/pic/common/icon/tank/btn_tank_attribute_1.png",
+    "res/pic/common/icon/tank/btn_tank_attribute_6.png",
+    "res/pic/player/skill/icon_skill_accurate.png",
+    "res/pic/player/skill/icon_skill_avoid.png",
+    "res/pic/player/skill/icon_skill_critical.png",
+    "res/pic/player/skill/icon_skill_armor.png",
+]
+
+
+def gen_pve_buf():
+    rows = {}
+    for bid in range(1, 22):
+        kind = (bid - 1) // 3 + 1
+        # The opening conditions of kinds 2 and 3 are each other's.
+        opened = bid + 3 if 4 <= bid <= 6 else bid - 3 if 7 <= bid <= 9 else bid
+        rows[bid] = {"id": bid, "icon": PVE_BUF_ICONS[kind - 1], "name": f"PVEbuff__Name_{kind}",
+                     "desc": f"PVEbuff__Description_{bid}", "gotdes": f"PVEbuff__Got_{bid}",
+                     "open": f"PVEbuff__Open_{opened}"}
+    return rows
+
+
+# ---------------------------------------------------------------------------
+# Outskirts plots (block): plot id to its button on the outskirts map.
+
+BLOCK_BUTTONS = [3, 10, 5, 11, 6, 4, 2, 13, 14, 17, 25, 21, 8, 9, 16, 22, 30, 31, 28, 27, 29, 20, 24, 32, 26,
+                 23, 15, 7, 12, 19, 18, 33, 34, 36, 35]
+
+
+def gen_blocks():
+    assert sorted(BLOCK_BUTTONS) == list(range(2, 37))
+    return {pid: {"id": pid, "position": f"Button_{b}"} for pid, b in enumerate(BLOCK_BUTTONS, 1)}
+
+
+# ---------------------------------------------------------------------------
 
 def build_all():
     tables = {
@@ -1297,6 +1336,8 @@ def build_all():
         "task.json": gen_tasks(),
         "strongpoint.json": gen_strongpoints(),
         "pve_mission.json": gen_stages(),
+        "pve_buf.json": gen_pve_buf(),
+        "block.json": gen_blocks(),
         "guildtech.json": gen_guild_tech(),
     }
     tables["guildFb.json"], tables["guildFbReward.json"] = gen_guild_fb()

@@ -84,6 +84,8 @@ float Button::getDisplayZoom() const {
     return pressedAction_ && getDisplayState() == DisplayState::PRESSED ? 1 + zoomScale_ : 1;
 }
 
+bool Button::isDisplayedImageGrey() const { return disabledLookGrey_ && getDisplayState() == DisplayState::DISABLED; }
+
 NodePtr Button::createCloneInstance() const { return create(); }
 
 void Button::copyPropertiesTo(Node& target) const {
@@ -104,6 +106,7 @@ void Button::copyPropertiesTo(Node& target) const {
     t.titleLayout_ = titleLayout_;
     t.pressedAction_ = pressedAction_;
     t.zoomScale_ = zoomScale_;
+    t.disabledLookGrey_ = disabledLookGrey_;
 }
 
 }  // namespace engine

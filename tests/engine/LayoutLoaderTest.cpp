@@ -592,6 +592,54 @@ TEST_F(LayoutLoaderTest, ValuesBeyondWhatTheNodesTakeAreIgnored) {
     }
 }
 
+TEST_F(LayoutLoaderTest, ALoopThroughSeveralFilesEndsAtTheFirstFileSeenAgain) {
+    // Each file's root holds one Project naming the next file; the last names
+    // the first again. Only a guard that sees the whole chain of files being
+    // read stops at the first repeat: one that sees a single file lets the loop
+    // run until the nesting limit.
+    struct Case {
+        const char* what;
+        std::vector<std::string> next;  // file i includes next[i]; files are loop/F0.json, loop/F1.json, ...
+    } cases[] = {
+        {"two files", {"loop/F1.csb", "loop/F0.csb"}},
+        {"two files, the loop named by its .json", {"loop/F1.csb", "loop/F0.json"}},
+        {"three files", {"loop/F1.csb", "loop/F2.csb", "loop/F0.csb"}},
+    };
+    FileUtils::getInstance().addSearchPath(tempDir().string() + "/");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        const size_t files = c.next.size();
+        for (size_t i = 0; i < files; ++i) {
+            std::string doc = R"({"version": 1, "root": {"type": "Node", "name": "root)" + std::to_string(i) +
+                              R"(", "children": [{"type": "Project", "name": "inc)" + std::to_string(i) +
+                              R"(", "file": ")" + c.next[i] + R"("}]}})";
+            ASSERT_TRUE(
+                FileUtils::writeFileAtomic((tempDir() / "loop" / ("F" + std::to_string(i) + ".json")).string(), doc));
+        }
+
+        auto r = LayoutLoader::load("loop/F0.csb");
+        ASSERT_TRUE(r);
+        // root0 > inc0 (F1's root) > ... > inc(n-1): a plain Node where F0 would come again.
+        NodePtr n = r.root;
+        EXPECT_EQ(n->getName(), "root0");
+        for (size_t i = 0; i < files; ++i) {
+            ASSERT_EQ(n->getChildrenCount(), 1u) << "level " << i;
+            n = n->getChildren().front();
+            EXPECT_EQ(n->getName(), "inc" + std::to_string(i));
+        }
+        EXPECT_EQ(n->typeName(), "Node");
+        EXPECT_EQ(n->getChildrenCount(), 0u) << "the first file was read again inside the loop";
+        EXPECT_EQ(r.projects.size(), files - 1) << "each file nested once";
+        std::string last = "loop/F" + std::to_string(files - 1) + ".csb";
+        EXPECT_TRUE(logContains("layout " + last + ": node \"inc" + std::to_string(files - 1) + "\": nested layout " +
+                                c.next.back() + " includes itself"));
+        scene()->addChild(r.root);
+        advance(0.1);
+        r.root->removeFromParent();
+    }
+}
+
 TEST_F(LayoutLoaderTest, NodesNestedTooDeepAreSkipped) {
     // 100000 levels would overflow the stack while building, drawing or freeing them.
     constexpr int kLevels = 100000;

@@ -60,6 +60,7 @@ TEST_F(WidgetCloneTest, ButtonSubtreeKeepsTitlesImagesAndChildrenButNoListeners)
     b->setCapInsets(Rect(4, 4, 8, 8));
     b->setContentSize({200, 80});
     b->setPressedActionEnabled(true);
+    b->setDisabledLookGrey(true);
     b->setCallbackName("onOk");
     b->setPosition(320, 500);
     auto icon = ImageView::create("icon.png");
@@ -95,6 +96,7 @@ TEST_F(WidgetCloneTest, ButtonSubtreeKeepsTitlesImagesAndChildrenButNoListeners)
     EXPECT_EQ(copy->getCapInsets().size, Size(8, 8));
     EXPECT_EQ(copy->getContentSize(), Size(200, 80));
     EXPECT_TRUE(copy->isPressedActionEnabled());
+    EXPECT_TRUE(copy->isDisabledLookGrey()) << "a pooled copy of a greyed button greys when disabled";
     EXPECT_EQ(copy->getCallbackName(), "onOk");
     EXPECT_TRUE(copy->isTouchEnabled());
 
@@ -112,6 +114,7 @@ TEST_F(WidgetCloneTest, ButtonSubtreeKeepsTitlesImagesAndChildrenButNoListeners)
     auto copyInner = nodeCast<Button>(copy->getChildByName("inner"));
     ASSERT_TRUE(copyInner);
     EXPECT_EQ(copyInner->getTitleText(), "inner");
+    EXPECT_FALSE(copyInner->isDisabledLookGrey());
 
     // The copy takes touches of its own, but none of the original's listeners run.
     b->removeFromParent();

@@ -402,6 +402,47 @@ TEST_F(PatchDownloaderTest, ClaimedSizesAreAddedWithoutWrappingRound) {
     EXPECT_EQ(readAll(update_ / "res" / "b.txt"), std::string(32, 'b'));
 }
 
+TEST_F(PatchDownloaderTest, EntriesThatOnlyLookHarmlessRefuseTheWholeArchive) {
+    // Each stays inside the update folder once normalised on this system, so
+    // only the name check itself can refuse it: a ".." component anywhere, or
+    // a backslash (a separator where the archive was made, or on another
+    // system reading the same folder).
+    struct Case {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"res/../x.txt", true},
+        {"res/sub/../../res/x.txt", true},
+        {"res\\x.txt", true},
+        {"res\\..\\x.txt", true},
+        {"res/a\\b.txt", true},
+        // The same archive with a plain name is applied.
+        {"res/x.txt", false},
+    };
+    const auto before = snapshot(update_);
+    const fs::path archive = tempDir() / "entries.zip";
+    const fs::path staging = writable_ / "tmpdir.unpack";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        // A good entry first: a refused one later must still keep it out.
+        writeAll(archive, storedZip({{"res/good.txt", "good\n", 5}, {c.name, "bad\n", 4}}));
+        platform::PatchArchive unpacker(archive.string(), staging.string(), update_.string() + "/");
+        auto error = unpacker.unpackAll();
+        fs::remove_all(staging);
+        if (!c.refused) {
+            EXPECT_FALSE(error.has_value());
+            EXPECT_EQ(readAll(update_ / "res" / "good.txt"), "good\n");
+            EXPECT_EQ(readAll(update_ / c.name), "bad\n");
+            continue;
+        }
+        EXPECT_EQ(error, Code::Uncompress);
+        EXPECT_TRUE(logContains(std::string("patch: refused archive entry \"") + c.name + "\""));
+        EXPECT_EQ(snapshot(update_), before);
+        EXPECT_FALSE(fs::exists(writable_ / "x.txt"));
+    }
+}
+
 TEST_F(PatchDownloaderTest, ArchiveNotFetchedIsANetworkError) {
     serve("2", "good.zip");
     {

@@ -458,6 +458,102 @@ TEST_F(WindowDrawTest, GreyIsTheNodeAloneDesaturated) {
     EXPECT_GT(Picture::green(s), 100);
 }
 
+TEST_F(WindowDrawTest, AButtonWithTheGreyDisabledLookDrawsItsImageGreyOnlyWhileDisabled) {
+    FileUtils::getInstance().addSearchPath(tempDir().string());
+    const auto red = writePng(tempDir(), "img/btn_red.png", 100, 60, 0xFFFF0000);
+    const auto yellow = writePng(tempDir(), "img/btn_off.png", 100, 60, 0xFFFFFF00);
+    // As the game's helpers disable a button: bright, enabled and touch all off.
+    auto disable = [](Button& b) {
+        b.setBright(false);
+        b.setEnabled(false);
+        b.setTouchEnabled(false);
+    };
+    auto dimOnly = [](Button& b) { b.setBright(false); };
+    auto reenable = [&](Button& b) {
+        disable(b);
+        b.setBright(true);
+        b.setEnabled(true);
+    };
+    auto leave = [](Button&) {};
+    enum class Look { Red, Yellow, GreyOfRed, GreyOfYellow, Tinted, Grey };
+    struct Case {
+        const char* what;
+        std::string normal;
+        bool disabledImage;
+        bool greyLook;
+        std::function<void(Button&)> state;
+        Look look;
+    };
+    const std::vector<Case> cases = {
+        {"grey look, enabled: unchanged", red, false, true, leave, Look::Red},
+        {"grey look, disabled, no disabled image: the normal one grey", red, false, true, disable, Look::GreyOfRed},
+        {"grey look, only made not bright", red, false, true, dimOnly, Look::GreyOfRed},
+        {"grey look, disabled, own disabled image: that one grey", red, true, true, disable, Look::GreyOfYellow},
+        {"grey look, disabled and enabled again", red, true, true, reenable, Look::Red},
+        {"no grey look, disabled, no disabled image: the normal one as it is", red, false, false, disable, Look::Red},
+        {"no grey look, disabled, own disabled image: as it is", red, true, false, disable, Look::Yellow},
+        {"no grey look, missing image: a coloured placeholder", "img/missing_btn.png", false, false, disable,
+         Look::Tinted},
+        {"grey look, missing image: a grey placeholder", "img/missing_btn.png", false, true, disable, Look::Grey},
+    };
+    std::vector<std::shared_ptr<Button>> buttons;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        auto b = Button::create(c.normal, "", c.disabledImage ? yellow : "");
+        b->setContentSize({100, 60});
+        b->setPosition(120 + 200 * static_cast<float>(i % 3), 1000 - 200 * static_cast<float>(i / 3));
+        b->setTitleText("OK");
+        b->setTitleFontSize(28);
+        b->setTitleColor({0, 255, 255});
+        b->setDisabledLookGrey(c.greyLook);
+        c.state(*b);
+        scene()->addChild(b);
+        buttons.push_back(b);
+    }
+
+    Picture pic = shoot();
+    auto isGrey = [](uint32_t p) {
+        return std::abs(Picture::red(p) - Picture::green(p)) <= 2 &&
+               std::abs(Picture::green(p) - Picture::blue(p)) <= 2;
+    };
+    int greyOfRed = -1, greyOfYellow = -1;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SDL_Rect r = pixelBox(*buttons[i]);
+        ASSERT_GT(r.w, 20) << c.what;
+        // Near a corner, clear of the title (and of a placeholder's frame and name).
+        uint32_t p = pic.at(r.x + 3, r.y + 3);
+        EXPECT_EQ(pic.at(r.x + r.w - 4, r.y + r.h - 4), p) << c.what << ": one colour over the image";
+        switch (c.look) {
+            case Look::Red:
+                EXPECT_EQ(p, 0xFF0000u) << c.what;
+                break;
+            case Look::Yellow:
+                EXPECT_EQ(p, 0xFFFF00u) << c.what;
+                break;
+            case Look::GreyOfRed:
+            case Look::GreyOfYellow:
+            case Look::Grey:
+                EXPECT_TRUE(isGrey(p)) << c.what << std::hex << ": " << p;
+                EXPECT_GT(Picture::red(p), 20) << c.what << ": grey, not black";
+                if (c.look == Look::GreyOfRed) greyOfRed = Picture::red(p);
+                if (c.look == Look::GreyOfYellow) greyOfYellow = Picture::red(p);
+                break;
+            case Look::Tinted:
+                EXPECT_FALSE(isGrey(p)) << c.what << std::hex << ": " << p;
+                break;
+        }
+        if (c.look == Look::GreyOfRed || c.look == Look::GreyOfYellow) {
+            // The title keeps its cyan over the grey image.
+            int cyan = pic.countWhere(r, [](uint32_t q) { return Picture::blue(q) > Picture::red(q) + 80; });
+            EXPECT_GT(cyan, 10) << c.what << ": the title is not greyed";
+        }
+    }
+    // Yellow is lighter than red by any measure of brightness: the disabled
+    // image was greyed, not the normal one.
+    EXPECT_GT(greyOfYellow, greyOfRed + 60);
+}
+
 TEST_F(WindowDrawTest, NestedClipsIntersect) {
     auto panel = Layout::create();
     panel->setClippingEnabled(true);

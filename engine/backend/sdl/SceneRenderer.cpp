@@ -526,13 +526,17 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
             float zoom = b.getDisplayZoom();
             if (zoom != 1) q.world = zoomedAbout(p.world, {box.size.width / 2, box.size.height / 2}, zoom);
             const TextureHandle& image = b.getDisplayedImage();
-            if (!drawImage(q, image, box, tint(q, 255, 255, 255), b.isScale9Enabled(), b.getCapInsets())) {
+            // The grey disabled look greys the image (or its placeholder), not the title.
+            Paint art = q;
+            art.grey = q.grey || b.isDisplayedImageGrey();
+            if (!drawImage(art, image, box, tint(art, 255, 255, 255), b.isScale9Enabled(), b.getCapInsets())) {
                 auto state = b.getDisplayState();
                 float shade = state == Button::DisplayState::DISABLED  ? 0.6f
                               : state == Button::DisplayState::PRESSED ? 1.3f
                                                                        : 1.0f;
                 std::string name = image.empty() ? n.getName() : imageStem(image.name());
-                drawPlaceholder(q, box, b.getTitleText().empty() ? std::string_view(name) : std::string_view(), shade);
+                drawPlaceholder(art, box, b.getTitleText().empty() ? std::string_view(name) : std::string_view(),
+                                shade);
             }
             TextRenderer::Style style{tint(q, b.getTitleColor()), nullptr, q.opacity, q.grey};
             text_.drawLayout(canvas_, q.world, b.getTitleTextLayout(), b.getTitleFontSize(), box.size,

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/Types.h"
+
 namespace engine {
 
 class Director;
@@ -22,6 +24,8 @@ public:
     }
     // The window asked to close.
     virtual bool quitRequested() const { return false; }
+    // The size the player sees the game at, in points; zero without a screen.
+    virtual Size screenSize() const { return {}; }
 };
 
 class HeadlessBackend : public Backend {

@@ -69,12 +69,21 @@ public:
     void setZoomScale(float scale) { zoomScale_ = scale; }
     float getZoomScale() const { return zoomScale_; }
 
+    // --- disabled look ---
+    // Off by default: a disabled button shows its disabled image, else its
+    // normal one, in their own colours. On: whatever image it shows while
+    // disabled (or not bright) is drawn grey; the title keeps its colour.
+    void setDisabledLookGrey(bool grey) { disabledLookGrey_ = grey; }
+    bool isDisabledLookGrey() const { return disabledLookGrey_; }
+
     // --- for the renderer ---
     DisplayState getDisplayState() const;
     // The image to draw now: the state's own image, else the normal one.
     const TextureHandle& getDisplayedImage() const;
     // 1, or 1 + zoom scale while pressed with the pressed action on.
     float getDisplayZoom() const;
+    // Whether the displayed image is drawn grey now: disabled with the grey look on.
+    bool isDisplayedImageGrey() const;
 
     Size getVirtualRendererSize() const override { return normal_.size(); }
     Size getFallbackContentSize() const override { return titleLayout_.size; }
@@ -99,6 +108,7 @@ private:
     TextLayout titleLayout_;
     bool pressedAction_ = false;
     float zoomScale_ = 0.1f;
+    bool disabledLookGrey_ = false;
 };
 
 }  // namespace engine

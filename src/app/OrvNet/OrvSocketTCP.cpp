@@ -152,7 +152,10 @@ void OrvSocketTCP::dispatchFrame(std::string_view body) {
     engine::Json event = {{"code", frame->code}, {"data", std::move(data)}};
     // The views point into the receive buffer, which a listener may clear: copy the name first.
     const std::string name(frame->callback);
-    events_.dispatchEvent(name, event);
+    if (events_.dispatchEvent(name, event) == 0 && unheard_.insert(name).second) {
+        // Unexpected server input; the body may carry the session key, so only the name.
+        engine::logf("{}: no handler for '{}'; such frames are dropped", name_, name);
+    }
 }
 
 bool OrvSocketTCP::send(std::string_view frame) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -116,6 +117,8 @@ private:
     platform::FrameCutter receive_;
     std::string sendBuf_;
     size_t sendPos_ = 0;
+    // Frame names nobody listened for, logged once each.
+    std::set<std::string, std::less<>> unheard_;
     bool writeLost_ = false;
     int connectPolls_ = 0;
     // Scheduler keys unique in the run, so a stale socket never touches the

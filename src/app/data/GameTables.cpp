@@ -3,6 +3,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/CommonData.h"
 #include "app/data/Tank.h"
+#include "app/data/gBlock.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
 #include "app/data/gGeneral.h"
@@ -11,6 +12,7 @@
 #include "app/data/gGuildtech.h"
 #include "app/data/gItem.h"
 #include "app/data/gMilitary_rank.h"
+#include "app/data/gPve_buf.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
 #include "app/data/gTankskill.h"
@@ -24,11 +26,11 @@ namespace {
 
 // Every game table once, in load order.
 TableFile::AnyTable& (*const kTables[])() = {
-    &gBuilding::table,   &gTask::table,          &Tank::table,           &gVIP::table,
-    &gGuildtech::table,  &gGuildFb::table,       &gGuildFbReward::table, &gBuilding_Consumption::table,
-    &gGeneral::table,    &gTankskill::table,     &CommonData::table,     &gItem::table,
-    &gStore::table,      &gMilitary_rank::table, &parts::table,          &gStrongpoint::table,
-    &pve_mission::table,
+    &gBuilding::table,    &gTask::table,       &Tank::table,           &gVIP::table,
+    &gGuildtech::table,   &gGuildFb::table,    &gGuildFbReward::table, &gBuilding_Consumption::table,
+    &gGeneral::table,     &gTankskill::table,  &gPve_buf::table,       &CommonData::table,
+    &gItem::table,        &gStore::table,      &gMilitary_rank::table, &parts::table,
+    &gStrongpoint::table, &pve_mission::table, &gBlock::table,
 };
 
 bool gLoaded = false;

@@ -7,10 +7,11 @@
 
 // The shared game tables, loaded together in one fixed order: gBuilding,
 // gTask, Tank, gVIP, gGuildtech, gGuildFb, gGuildFbReward,
-// gBuilding_Consumption, gGeneral, gTankskill, CommonData, gItem, gStore,
-// gMilitary_rank, parts, gStrongpoint, pve_mission. The tables that copy
-// texts (generals, skills, parts, strongpoints, army-group tables) copy them
-// from the text lookup at this moment, so it must already have its language.
+// gBuilding_Consumption, gGeneral, gTankskill, gPve_buf, CommonData, gItem,
+// gStore, gMilitary_rank, parts, gStrongpoint, pve_mission. The tables that
+// copy texts (generals, skills, parts, strongpoints, army-group tables) copy
+// them from the text lookup at this moment, so it must already have its
+// language.
 //
 // Loading again replaces every table (tests, a reload after a patch); a
 // table whose file is missing or broken is left empty with a log line and the

@@ -101,9 +101,12 @@ void PlayerState::applyTroops(const Json& troops) {
         logShape("troops", "a list");
         return;
     }
-    // A battle without losses sends an empty list: the stock stays.
-    if (troops.empty()) return;
     tanks = JsonRecord::readList<TankVO>(troops);
+}
+
+void PlayerState::applyBattleTroops(const Json& troops) {
+    if (!troops.is_array() || troops.empty()) return;
+    applyTroops(troops);
 }
 
 void PlayerState::applyGarrisons(const Json& list) {

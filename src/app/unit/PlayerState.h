@@ -497,9 +497,12 @@ public:
     // Replaces the whole player record (getPlayerInfo, notifyGuildState, the
     // playerInfoVO or info of a reply). A body that is no object changes nothing.
     void applyPlayerInfo(const Json& record);
-    // Replaces the unit stock from a `troops` list; an empty or missing list
-    // leaves it unchanged.
+    // Replaces the unit stock with a `troops` list, an empty one included
+    // (loadInterface, notifyRefTroops, production).
     void applyTroops(const Json& troops);
+    // A battle reply's `troops`: only a non-empty list replaces the stock,
+    // since a battle without losses sends none.
+    void applyBattleTroops(const Json& troops);
     // Rebuilds FriendTroop from a list of garrisons.
     void applyGarrisons(const Json& list);
 

@@ -85,9 +85,9 @@ void Common::showCodeInfo(int code) {
 
 namespace {
 
-// The device values (the desktop's fixed ones until replaced).
+// The device values: the running system's until replaced.
 Common::DeviceInfo& device() {
-    static Common::DeviceInfo d;
+    static Common::DeviceInfo d = Common::desktopDevice();
     return d;
 }
 
@@ -178,7 +178,12 @@ std::string Common::getSysVersion() { return device().sysVersion; }
 long long Common::getSysTotalMemery() { return device().totalMemory; }
 std::string Common::getImei() { return device().imei; }
 std::string Common::getOperatorName() { return device().operatorName; }
-std::string Common::getWidthAndHeight() { return device().widthAndHeight; }
+std::string Common::getWidthAndHeight() {
+    if (!device().widthAndHeight.empty()) return device().widthAndHeight;
+    const engine::Size s = engine::Director::getInstance().getBackend().screenSize();
+    if (s.width <= 0 || s.height <= 0) return {};
+    return std::to_string(static_cast<long long>(s.width)) + "X" + std::to_string(static_cast<long long>(s.height));
+}
 
 void Common::initBackKey(const std::shared_ptr<engine::Node>& scene) {
     if (!scene) return;

@@ -66,17 +66,24 @@ public:
     static void setJsonData(const std::string& storeKey, const std::string& subKey, const engine::Json& value);
     static void setJsonData(const std::string& storeKey, long long subKey, const engine::Json& value);
 
-    // --- device information (fixed values on the desktop; replaceable) ---
+    // --- device information ---
+    // A phone's native side answers these; the desktop reads its own system
+    // (desktopDevice) and leaves empty what it has no source for, so nothing
+    // invented reaches the statistics. An empty screen text asks the
+    // director's backend for the window's size.
     struct DeviceInfo {
         std::string version = "1.2.7";
-        std::string model = "C8813D";
-        std::string networkType = "nettt";
-        std::string sysVersion = "4.0";
-        long long totalMemory = 2048;
-        std::string imei = "123456";
-        std::string operatorName = "CHINA UNICOM";
-        std::string widthAndHeight = "100X100";
+        std::string model;
+        std::string networkType;
+        std::string sysVersion;
+        long long totalMemory = 2048;  // megabytes; also the fallback when unknown
+        std::string imei;
+        std::string operatorName;
+        std::string widthAndHeight;
     };
+    // The running desktop's values: the system's name and version, the
+    // machine's model where the firmware names it, the total memory.
+    static DeviceInfo desktopDevice();
     static void setDeviceInfo(const DeviceInfo& info);
     static std::string getVersion();
     static std::string getModel();

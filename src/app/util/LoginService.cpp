@@ -2,6 +2,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/Player.h"
+#include "app/util/Common.h"
 #include "app/util/ConnectHttp.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/SDKPlatform.h"
@@ -161,10 +162,8 @@ void LoginService::registerAccount(const std::string& account, const std::string
         });
 }
 
-std::string LoginService::appVersion() { return "1.0.0"; }
-
 void LoginService::getServerList(std::function<void(const Json& serverList)> then) {
-    ConnectHttp::requestHttp(fields("getServerList", {{"version", appVersion()}}),
+    ConnectHttp::requestHttp(fields("getServerList", {{"version", Common::getVersion()}}),
                              [then = std::move(then)](const Json& reply) {
                                  if (!isSuccess(reply)) return;
                                  const Json data = dataOf(reply);
@@ -174,7 +173,7 @@ void LoginService::getServerList(std::function<void(const Json& serverList)> the
 }
 
 void LoginService::getServerHost(const std::string& serverIdText, std::function<void(const Json& host)> then) {
-    ConnectHttp::requestHttp(fields("getServerHost", {{"serverid", serverIdText}, {"version", appVersion()}}),
+    ConnectHttp::requestHttp(fields("getServerHost", {{"serverid", serverIdText}, {"version", Common::getVersion()}}),
                              [then = std::move(then)](const Json& reply) {
                                  if (isSuccess(reply)) {
                                      if (then) then(dataOf(reply));

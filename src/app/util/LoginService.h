@@ -56,6 +56,4 @@ public:
     // success; 1007 shows Prompt_123).
     static void getServerList(std::function<void(const Json& serverList)> then);
     static void getServerHost(const std::string& serverIdText, std::function<void(const Json& host)> then);
-    // The app version the server methods send.
-    static std::string appVersion();
 };

@@ -42,13 +42,15 @@ void answer(const std::shared_ptr<Fetch>& f, const Json& data) {
 void create(const std::string& action, const std::string& method, const std::shared_ptr<Fetch>& f) {
     Connect::sendMsg(
         action, method, Json(),
-        [action, f](const Json& data) {
+        [action, method, f](const Json& data) {
             auto& all = entries();
             auto it = all.find(action);
             if (it != all.end() && it->second.fetch == f) {
                 it->second.data = data;
                 it->second.isLocal = true;
                 it->second.fetch.reset();
+            } else {
+                engine::logf("Singleton: {}.{} replied after a newer value or fetch; not stored", action, method);
             }
             answer(f, data);
         },
@@ -89,12 +91,15 @@ void Singleton::get(const std::string& action, const std::string& method, Func f
 }
 
 void Singleton::set(const std::string& action, const std::string&, const Json& value) {
+    const Json stored = value;  // a caller answered below may change the cache
     Entry& e = entries()[action];
-    e.data = value;
+    e.data = stored;
     e.isLocal = true;
-    // A fetch still in flight answers its own callers but no longer overwrites
-    // the value given here.
+    // A fetch still in flight is overtaken: its callers get this value now,
+    // whatever becomes of the request, and its late reply replaces nothing.
+    std::shared_ptr<Fetch> overtaken = std::move(e.fetch);
     e.fetch.reset();
+    if (overtaken) answer(overtaken, stored);
 }
 
 void Singleton::setFromServer(const std::string& action, const std::string&) {

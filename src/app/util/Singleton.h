@@ -15,7 +15,9 @@
 // fetch and are all answered when its reply arrives. A fetch that fails (a
 // result code other than 1, the time-out, no link) leaves no entry, so the
 // next get fetches again; its callers are answered only if its reply still
-// comes, as the request layer does for any late reply.
+// comes, as the request layer does for any late reply. A set while a fetch is
+// pending answers that fetch's callers with the value set, and the fetch's
+// reply then changes nothing.
 class Singleton {
 public:
     using Json = engine::Json;
@@ -27,7 +29,8 @@ public:
     // Calls the function at once with the cached value when the action's entry
     // is current; otherwise with the reply of a fetch when it comes.
     static void get(const std::string& action, const std::string& method, Func func);
-    // Stores the value as the action's cached value and makes it current.
+    // Stores the value as the action's cached value and makes it current;
+    // callers waiting on a pending fetch get this value at once.
     static void set(const std::string& action, const std::string& method, const Json& value);
     // Marks the entry stale: the next get asks the server again. Nothing
     // without an entry.

@@ -1,5 +1,6 @@
 #include "app/util/showShader.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/Button.h"
@@ -13,19 +14,15 @@ enum class Mark { Gray, Normal };
 struct Marks {
     // Keyed by owner, so a new node at a dead one's address never finds its mark.
     std::map<std::weak_ptr<const engine::Node>, Mark, std::owner_less<>> program;
-    std::map<std::weak_ptr<const engine::Node>, bool, std::owner_less<>> disabledLook;
     size_t made = 0;
     size_t purgeAt = 64;
 
-    template <typename M>
-    void purge(M& m) {
-        for (auto it = m.begin(); it != m.end();) it = it->first.expired() ? m.erase(it) : std::next(it);
-    }
     void purgeIfLarge() {
-        if (program.size() + disabledLook.size() < purgeAt) return;
-        purge(program);
-        purge(disabledLook);
-        purgeAt = std::max<size_t>(64, 2 * (program.size() + disabledLook.size()));
+        if (program.size() < purgeAt) return;
+        for (auto it = program.begin(); it != program.end();) {
+            it = it->first.expired() ? program.erase(it) : std::next(it);
+        }
+        purgeAt = std::max<size_t>(64, 2 * program.size());
     }
 };
 
@@ -71,23 +68,19 @@ void AlltoNormal(const engine::NodePtr& node) { putAll(node, Mark::Normal); }
 
 void buttonToGray(const std::shared_ptr<engine::Button>& button) {
     if (!button || isDisabledLookGray(*button)) return;
-    // The image a button shows while not bright is its disabled one; in this
-    // engine that image is part of the button, so the mark is the button's.
+    // The image a button shows while not bright is its disabled one (its
+    // normal one when it has none); the button greys it whenever it is shown,
+    // so the look goes with the button, into its clones too.
     button->setBright(false);
-    auto& m = marks();
-    ++m.made;
-    m.purgeIfLarge();
-    m.disabledLook[key(*button)] = true;
+    button->setDisabledLookGrey(true);
+    ++marks().made;
     button->setBright(true);
 }
 
 bool isshowShaderGray(const engine::Node& node) { return markOf(node) == Mark::Gray; }
 bool isshowShaderNormal(const engine::Node& node) { return markOf(node) == Mark::Normal; }
 
-bool isDisabledLookGray(const engine::Button& button) {
-    auto& m = marks().disabledLook;
-    return m.find(key(button)) != m.end();
-}
+bool isDisabledLookGray(const engine::Button& button) { return button.isDisabledLookGrey(); }
 
 size_t programsMade() { return marks().made; }
 

@@ -25,8 +25,9 @@ void toNormal(const engine::NodePtr& node);
 // The same on the node and then, depth first, on every descendant in child order.
 void AlltoGray(const engine::NodePtr& node);
 void AlltoNormal(const engine::NodePtr& node);
-// Prepares the grey disabled look: the image a not-bright button shows is
-// greyed; the button stays bright (callers disable it afterwards). Once per button.
+// Prepares the grey disabled look (Button::setDisabledLookGrey): the image a
+// not-bright button shows is drawn grey; the button stays bright, so it looks
+// unchanged until callers disable it. Once per button.
 void buttonToGray(const std::shared_ptr<engine::Button>& button);
 
 // The marks: the node carries the grey (normal) program.

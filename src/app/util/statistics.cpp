@@ -2,6 +2,7 @@
 
 #include "app/unit/PlayerData.h"
 #include "app/unit/Session.h"
+#include "app/util/Common.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 
@@ -46,13 +47,12 @@ void load() { state().url = g_Statics; }
 
 engine::Json loginRecord() {
     engine::Json r = base(0);
-    // The desktop build has no phone side: the device helpers' fixed values.
-    r["model"] = "desktop";
-    r["os"] = "linux";
-    r["screen"] = "640*1136";
-    r["net"] = "wifi";
-    r["operators"] = "";
-    r["imei"] = "";
+    r["model"] = Common::getModel();
+    r["os"] = Common::getSysVersion();
+    r["screen"] = Common::getWidthAndHeight();
+    r["net"] = Common::getNetworkType();
+    r["operators"] = Common::getOperatorName();
+    r["imei"] = Common::getImei();
     return r;
 }
 

@@ -14,6 +14,7 @@
 #include "app/views/prompt/ConnectWaitLayer.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
+#include "app/views/public/PanelTabLayer.h"
 #include "app/views/vip/Recharge.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -97,6 +98,13 @@ void registerScreenHooks() {
     ScreenHooks::setGuide(std::make_shared<Guide>());
     ScreenHooks::setCity(std::make_shared<City>());
     ScreenHooks::setSessionScreens(std::make_shared<SessionScreens>());
+    // A tabbed window's close asks the city for its shortcut timers and badges.
+    PanelTabLayer::setCityRefresh([](const std::shared_ptr<engine::Scene>& scene) {
+        auto city = std::dynamic_pointer_cast<WorldScene>(scene);
+        if (!city) return;
+        city->freshQuick();
+        city->getGametips();
+    });
     preLoad::addWarmer("TankFactory", [] { TankFactory::preload(); });
     preLoad::addWarmer("Mission", [] { Mission::preLoad(); });
     preLoad::addWarmer("ArmyGroupMain", [] { ArmyGroupMain::preload(); });

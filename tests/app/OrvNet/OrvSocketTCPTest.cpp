@@ -228,6 +228,26 @@ TEST_F(OrvSocketTCPTest, FramesWithoutANameEmptyOrUndecodableAreDroppedAndReadin
     EXPECT_TRUE(sock->isConnected());
 }
 
+TEST_F(OrvSocketTCPTest, AFrameNobodyListensForIsLoggedOncePerNameWithoutItsBody) {
+    LoopbackServer server;
+    connectTo(server, {"heard"});
+    const std::string bytes = reply(1, "notifyNew", R"({"sessionKey":"s3cr3t"})") +
+                              reply(1, "notifyNew", R"({"n":2})") + reply(1, "notifyOther", "1") +
+                              reply(1, "heard", "2");
+    ASSERT_TRUE(server.write(bytes));
+    delivered(bytes.size());
+    poll();
+    EXPECT_EQ(events, Strings{R"(heard {"code":1,"data":2})"});
+    size_t aboutNew = 0;
+    for (const auto& line : logLines()) {
+        aboutNew += line.find("'notifyNew'") != std::string::npos;
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+        EXPECT_EQ(line.find("'heard'"), std::string::npos) << line;
+    }
+    EXPECT_EQ(aboutNew, 1u);
+    EXPECT_TRUE(logContains("'notifyOther'"));
+}
+
 TEST_F(OrvSocketTCPTest, LengthAboveTheLimitTreatsTheLinkAsLost) {
     LoopbackServer server;
     connectTo(server, {"before"});

@@ -13,6 +13,7 @@
 #include "app/data/gGuildtech.h"
 #include "app/data/gItem.h"
 #include "app/data/gMilitary_rank.h"
+#include "app/data/gPve_buf.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
 #include "app/data/gTankskill.h"
@@ -53,6 +54,7 @@ std::set<std::string> namedKeys() {
     for (const auto& [key, r] : gGuildFb::rows()) add(r.fbnameKey);
     for (const auto& [key, r] : gGuildFbReward::rows()) add(r.boxnameKey);
     for (const auto& [id, r] : gGuildtech::rows()) add(r.nameKey), add(r.desKey);
+    for (const auto& [id, r] : gPve_buf::rows()) add(r.name), add(r.desc), add(r.gotdes), add(r.open);
     for (const char* k : {"task_finish",
                           "titanium",
                           "Item_Name_42",
@@ -220,9 +222,15 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 17u);
+    ASSERT_EQ(files.size(), 19u);
     EXPECT_EQ(files.front(), "Building.json");
-    EXPECT_EQ(files.back(), "pve_mission.json");
+    EXPECT_EQ(files[17], "pve_mission.json");
+    EXPECT_EQ(files.back(), "block.json");
+    // The campaign buffs stand where the client's load order has them: after
+    // the unit skills, before the shared settings.
+    EXPECT_EQ(files[9], "tankskill.json");
+    EXPECT_EQ(files[10], "pve_buf.json");
+    EXPECT_EQ(files[11], "CommonData.json");
     for (auto f : files) EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist("src/app/data/" + std::string(f)));
 }
 

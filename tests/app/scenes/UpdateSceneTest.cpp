@@ -73,7 +73,7 @@ protected:
         platform::HttpClient::getInstance().cancelAll();
         platform::HttpClient::getInstance().setBlockingPollMs(0);
         Common::setApkDownloader({});
-        Common::setDeviceInfo({});
+        Common::setDeviceInfo(Common::desktopDevice());
         myApp.reset();
         server.reset();
         NotificationNode.reset();
@@ -243,14 +243,19 @@ TEST_F(UpdateSceneTest, TheSecondEntranceAnswersWhenTheFirstFailsOrTimesOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server->clearRecords();
+        clearLog();
         loginArgs.clear();
         g_EntranceIp = c.first;
         start();
         if (c.slow) {
             ASSERT_TRUE(server->waitForHttp("mbx_assist/slow/getDomains.php"));
             platform::HttpClient::getInstance().setBlockingPollMs(0);
-            advance(UpdateScene::kRequestTimeout - 0.3);
+            // The first entrance is given 5 s: still waited for at 4.7 s, given up by 5.1 s.
+            advance(4.7);
             EXPECT_TRUE(requestsTo("mbx_assist/getDomains.php").empty());
+            EXPECT_FALSE(logContains("timed out"));
+            advance(0.4);
+            EXPECT_TRUE(logContains("timed out")) << "no time-out of the first entrance by 5.1 s";
             platform::HttpClient::getInstance().setBlockingPollMs(20);
         }
         ASSERT_TRUE(pumpUntil([this] { return atLogin() || !dialogTexts().empty(); }));
@@ -266,7 +271,7 @@ TEST_F(UpdateSceneTest, BothEntrancesFailingGiveOneRetryDialogWhoseConfirmStarts
     g_EntranceHttp = server->httpBase() + "/mbx_assist/missing/getDomains.php";
     start();
     ASSERT_TRUE(pumpUntilDialog());
-    advance(UpdateScene::kRequestTimeout + 1);  // no late time-out adds another
+    advance(6);  // no late time-out adds another
     EXPECT_EQ(dialogTexts(), Strings{text("text_reconnect")});
     EXPECT_EQ(requestsTo("mbx_assist/down/getDomains.php").size(), 1u);
     EXPECT_EQ(requestsTo("mbx_assist/missing/getDomains.php").size(), 1u);

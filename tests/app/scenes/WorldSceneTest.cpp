@@ -7,6 +7,7 @@
 #include "app/unit/SessionFixture.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/chat/ChatMainView.h"
+#include "app/views/public/PanelTabLayer.h"
 #include "engine/Audio.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
@@ -327,6 +328,19 @@ TEST_F(WorldSceneTest, TheShortcutAndBadgeRequestsGoWithoutTheWaitLayerAndStoreT
     }));
     EXPECT_EQ(pd->ShortcutVO[0]["templateId"], 5);
     EXPECT_EQ(pd->getGametipsVO["mail"], 3);
+}
+
+TEST_F(WorldSceneTest, ClosingATabbedWindowOverTheCityRefreshesItsShortcutsAndBadges) {
+    auto city = enter();
+    ASSERT_TRUE(pumpUntil([&] { return waitLayers() == 0; }));
+    const size_t tips = requestsOf("InterfaceAction", "getGametips").size();
+    const size_t shortcuts = requestsOf("InterfaceAction", "getShortcutInfo").size();
+    auto window = PanelTabLayer::create(city, {"Title", std::vector<std::string>{"A"}});
+    city->addChild(window);
+    window->close();
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("InterfaceAction", "getGametips").size() == tips + 1; }));
+    EXPECT_EQ(requestsOf("InterfaceAction", "getShortcutInfo").size(), shortcuts + 1);
+    EXPECT_EQ(waitLayers(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data/GameTables.h"
 #include "app/data/TablesFixture.h"
 #include "app/data/Tank.h"
 #include "app/unit/GeneralData.h"
@@ -65,6 +66,96 @@ TEST_F(FormulaTest, UnitPowerWithBonusesAndGenerals) {
     EXPECT_NEAR(Formula::getFightAddRole(1, 7), (209.0 + 95.0) / 3, 1e-9);
     EXPECT_NEAR(Formula::getFightAddRole(1, 8), 95.0, 1e-9);
     EXPECT_NEAR(Formula::getFightAddRole(1, std::nullopt), 95.0, 1e-9);
+}
+
+// A unit of kind 2 with every attribute of its own non-zero, so that every
+// term of the formula shows in the result. Expected scores worked out by hand:
+//   attack  = (atk + atk × crit × critAtk) × (1 + pierce) × (1 + hit), atk = (U.atk + U.atk × addAtk) × 10
+//   defence = (hp + hp × dodge × (1 + tenacity)) × (1 + def) × (1 + armor), hp = U.hp + U.hp × addHp
+//   power   = (attack + defence) / 3
+// Alone: atk 200, crit 0.2, critAtk 1.5, pierce 0.15, hit 0.1 give attack
+// (200 + 60) × 1.15 × 1.1 = 328.9; hp 100, dodge 0.2, tenacity 0.4, def 0.25,
+// armor 0.05 give defence (100 + 28) × 1.25 × 1.05 = 168.
+constexpr const char* kAllAttributesUnit = R"({"77": {"id": 77, "type": 2, "atk": 20, "hp": 100,
+    "hit": 0.1, "dodge": 0.2, "crit": 0.2, "critAtk": 1.5, "armor": 0.05, "pierce": 0.15,
+    "def": 0.25, "tenacity": 0.4}})";
+
+TEST_F(FormulaTest, EveryTermOfTheUnitFormulaCounts) {
+    ASSERT_TRUE(GameTables::loadText("Tank.json", kAllAttributesUnit, lookup()));
+    ASSERT_NE(Tank::get(77), nullptr);
+    // The bonus entry of kind 2 only; the entries of the other kinds must not count.
+    auto kindTwo = [](WarUnitAddAttrVO b) {
+        WarUnitAddAttrVO other;
+        other.addAtk = other.addHp = other.addHit = other.addDodge = other.addCrit = 5;
+        other.addCritAtk = other.addArmor = other.addPierce = other.addDef = other.addTenacity = 5;
+        return Formula::Bonuses{other, b, other, other};
+    };
+    auto bonus = [](double WarUnitAddAttrVO::*field, double v) {
+        WarUnitAddAttrVO b;
+        b.*field = v;
+        return b;
+    };
+    WarUnitAddAttrVO all;
+    all.addAtk = 0.2;
+    all.addHp = 0.3;
+    all.addHit = 0.05;
+    all.addDodge = 0.1;
+    all.addCrit = 0.05;
+    all.addCritAtk = 0.5;
+    all.addArmor = 0.15;
+    all.addPierce = 0.05;
+    all.addDef = 0.05;
+    all.addTenacity = 0.1;
+    const Json none;
+    const Json allGeneral = {{"templateId", 30}, {"hit", 10},    {"dodge", 20}, {"crit", 30},
+                             {"armor", 40},      {"pierce", 50}, {"def", 60}};
+    struct Case {
+        const char* what;
+        WarUnitAddAttrVO bonus;
+        Json general;  // null: no general
+        double attack, defence;
+    };
+    const Case cases[] = {
+        {"the unit alone", {}, none, 328.9, 168},
+        // Each bonus alone.
+        {"addAtk 0.2: atk 240", bonus(&WarUnitAddAttrVO::addAtk, 0.2), none, 312 * 1.15 * 1.1, 168},
+        {"addHp 0.3: hp 130", bonus(&WarUnitAddAttrVO::addHp, 0.3), none, 328.9, 166.4 * 1.25 * 1.05},
+        {"addHit 0.05: hit 0.15", bonus(&WarUnitAddAttrVO::addHit, 0.05), none, 260 * 1.15 * 1.15, 168},
+        {"addDodge 0.1: dodge 0.3", bonus(&WarUnitAddAttrVO::addDodge, 0.1), none, 328.9, 142 * 1.25 * 1.05},
+        {"addCrit 0.05: crit 0.25", bonus(&WarUnitAddAttrVO::addCrit, 0.05), none, 275 * 1.15 * 1.1, 168},
+        {"addCritAtk 0.5: critAtk 2", bonus(&WarUnitAddAttrVO::addCritAtk, 0.5), none, 280 * 1.15 * 1.1, 168},
+        {"addArmor 0.15: armor 0.2", bonus(&WarUnitAddAttrVO::addArmor, 0.15), none, 328.9, 128 * 1.25 * 1.2},
+        {"addPierce 0.05: pierce 0.2", bonus(&WarUnitAddAttrVO::addPierce, 0.05), none, 260 * 1.2 * 1.1, 168},
+        {"addDef 0.05: def 0.3", bonus(&WarUnitAddAttrVO::addDef, 0.05), none, 328.9, 128 * 1.3 * 1.05},
+        {"addTenacity 0.1: tenacity 0.5", bonus(&WarUnitAddAttrVO::addTenacity, 0.1), none, 328.9, 130 * 1.25 * 1.05},
+        // Each attribute of a general alone, in percent.
+        {"general hit 10: hit 0.2", {}, {{"hit", 10}}, 260 * 1.15 * 1.2, 168},
+        {"general dodge 20: dodge 0.4", {}, {{"dodge", 20}}, 328.9, 156 * 1.25 * 1.05},
+        {"general crit 30: crit 0.5", {}, {{"crit", 30}}, 350 * 1.15 * 1.1, 168},
+        {"general armor 40: armor 0.45", {}, {{"armor", 40}}, 328.9, 128 * 1.25 * 1.45},
+        {"general pierce 50: pierce 0.65", {}, {{"pierce", 50}}, 260 * 1.65 * 1.1, 168},
+        {"general def 60: def 0.85", {}, {{"def", 60}}, 328.9, 128 * 1.85 * 1.05},
+        // Everything together: atk 240, crit 0.55, critAtk 2, pierce 0.7, hit 0.25;
+        // hp 130, dodge 0.5, tenacity 0.5, def 0.9, armor 0.6.
+        {"all bonuses", all, none, 360 * 1.2 * 1.15, 188.5 * 1.3 * 1.2},
+        {"all bonuses and a general", all, allGeneral, 1071, 691.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double power = (c.attack + c.defence) / 3;
+        const Json* g = c.general.is_null() ? nullptr : &c.general;
+        EXPECT_NEAR(Formula::getFightAddRole(77, g, kindTwo(c.bonus)), power, 1e-9);
+        if (!g) {
+            EXPECT_NEAR(Formula::getFight(77, kindTwo(c.bonus)), power, 1e-9);
+        }
+    }
+
+    // The same through the player's bonuses and the generals cache: 263.62 and 587.5333...
+    PlayerData::getInstanse()->warUnitAddAttrs = kindTwo(all);
+    GeneralData::set(allGeneral);
+    EXPECT_NEAR(Formula::getFight(77), 263.62, 1e-9);
+    EXPECT_NEAR(Formula::getFightAddRole(77, 30), 1762.6 / 3, 1e-9);
+    EXPECT_NEAR(Formula::getFightAddRole(77, 31), 263.62, 1e-9);
 }
 
 TEST_F(FormulaTest, UnknownUnitOrKindWithoutBonusGivesZeroWithALogLine) {

@@ -151,14 +151,36 @@ TEST_F(PlayerDataTest, GarrisonsOfDifferentPlayersNeverShareAKey) {
     EXPECT_TRUE(pd->FriendTroop.empty());
 }
 
-TEST_F(PlayerDataTest, AnEmptyTroopsListLeavesTheUnitStock) {
+TEST_F(PlayerDataTest, TheTroopsOfTheInterfaceAndThePushReplaceTheStockEvenWhenEmpty) {
+    auto pd = PlayerData::getInstanse();
+    const Json one = {{{"baseId", 101}, {"num", 3}}};
+    pd->applyLoadInterface({{"troops", one}});
+    ASSERT_EQ(pd->tanks.size(), 1u);
+    pd->applyLoadInterface({{"troops", Json::array()}});
+    EXPECT_TRUE(pd->tanks.empty());
+
+    pd->notifyRefTroops({{"troops", {{{"baseId", 102}, {"num", 9}}}}});
+    ASSERT_EQ(pd->tanks.size(), 1u);
+    EXPECT_EQ(pd->tanks[0].baseId, 102);
+    pd->notifyRefTroops({{"troops", Json::array()}});
+    EXPECT_TRUE(pd->tanks.empty());
+
+    // An interface without troops leaves the stock alone.
+    pd->applyTroops(one);
+    pd->applyLoadInterface({{"signOr7day", 1}});
+    EXPECT_EQ(pd->tanks.size(), 1u);
+}
+
+TEST_F(PlayerDataTest, ABattleReplyReplacesTheStockOnlyWithUnits) {
     auto pd = PlayerData::getInstanse();
     pd->applyTroops({{{"baseId", 101}, {"num", 3}}});
-    pd->applyTroops(Json::array());
+    pd->applyBattleTroops(Json::array());
+    pd->applyBattleTroops(Json());
     ASSERT_EQ(pd->tanks.size(), 1u);
     EXPECT_EQ(pd->tanks[0].num, 3);
-    pd->notifyRefTroops({{"troops", {{{"baseId", 102}, {"num", 9}}}}});
-    EXPECT_EQ(pd->tanks[0].baseId, 102);
+    pd->applyBattleTroops({{{"baseId", 101}, {"num", 1}}, {{"baseId", 102}, {"num", 4}}});
+    ASSERT_EQ(pd->tanks.size(), 2u);
+    EXPECT_EQ(pd->tanks[0].num, 1);
 }
 
 TEST_F(PlayerDataTest, ABodyOfTheWrongShapeChangesNothing) {
@@ -186,7 +208,7 @@ TEST_F(PlayerDataTest, ABodyOfTheWrongShapeChangesNothing) {
         {&PlayerData::notifyLvUp, {{"lv", "24"}}},
         {&PlayerData::notifyCombatChange, Json::object()},
         {&PlayerData::notifyUpdateMainData, {{"playerInfoVO", 3}, {"middleInterfaceVOs", "x"}}},
-        {&PlayerData::applyLoadInterface, {{"playerInfoVO", nullptr}, {"troops", Json::array()}}},
+        {&PlayerData::applyLoadInterface, {{"playerInfoVO", nullptr}, {"troops", Json::object()}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.dump());

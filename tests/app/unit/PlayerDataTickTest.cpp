@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/scenes/WorldScene.h"
@@ -160,6 +162,68 @@ TEST_F(PlayerDataTickTest, MarchesGoBelowZeroWhileGarrisonsBuffsAndBoostsStopAtZ
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(PlayerDataTickTest, ACountdownLandingExactlyOnZeroFiresLikeOneThatPassesIt) {
+    // Two steps of the tick's own float delta take these times to 0 exactly
+    // (0.5 and 0.8f are exact doubles, and so are their differences).
+    for (float delta : {0.5f, 0.8f}) {
+        SCOPED_TRACE(delta);
+        sent.clear();
+        const double twoSteps = 2.0 * static_cast<double>(delta);
+        PlayerState st;
+        st.basicData = Json{{"energyTime", twoSteps}};
+        st.baseBuild = {base(5, twoSteps, 1)};
+        OutsideBlockVO fresh;
+        fresh.blockId = 9;
+        fresh.buildLv = 0;
+        fresh.time = twoSteps;
+        fresh.buildType = 3;
+        fresh.dbId = 31;
+        OutsideBlockVO upgrade = fresh;
+        upgrade.blockId = 10;
+        upgrade.buildLv = 2;
+        upgrade.dbId = 32;
+        st.outSideBuild = {fresh, upgrade};
+        ProducingTankVO made;
+        made.buildId = 501;
+        made.baseId = 1;
+        made.remainTime = twoSteps;
+        st.producingTank["key2"] = {made};
+        EnemyIncomingVO march;
+        march.troopId = 4;
+        march.time = twoSteps;
+        st.EnemyIncoming = {march};
+
+        PlayerDataTick::tick(st, delta);
+        advance(0.9);
+        EXPECT_TRUE(sent.empty());
+
+        PlayerDataTick::tick(st, delta);
+        EXPECT_EQ(st.baseBuild[0].time, 0);
+        EXPECT_EQ(st.producingTank["key2"][0].remainTime, 0);
+        EXPECT_EQ(st.basicData["energyTime"], 0);
+        // A hostile march at exactly 0 has not yet gone below it: it stays one tick more.
+        ASSERT_EQ(st.EnemyIncoming.size(), 1u);
+        EXPECT_EQ(st.EnemyIncoming[0].time, 0);
+        advance(0.9);
+        auto count = [&](const std::string& action, const std::string& method, const Json& data) {
+            return std::count_if(sent.begin(), sent.end(), [&](const Connect::Request& r) {
+                return r.action == action && r.method == method && r.data == data;
+            });
+        };
+        EXPECT_EQ(sent.size(), 5u);
+        EXPECT_EQ(count("BuildAction", "buildlvUpTimeOver", {{"type", 105}, {"dbId", 1}}), 1);
+        EXPECT_EQ(count("BuildAction", "buildingTimeOver", {{"buildType", 3}, {"dbId", 31}, {"blockId", 9}}), 1);
+        EXPECT_EQ(count("BuildAction", "buildlvUpTimeOver", {{"type", 3}, {"dbId", 32}}), 1);
+        EXPECT_EQ(count("TankFactoryAction", "refWarUnits", {{"buildId", 501}}), 1);
+        EXPECT_EQ(count("PlayerAction", "heart", Json()), 1);
+
+        PlayerDataTick::tick(st, delta);
+        EXPECT_TRUE(st.EnemyIncoming.empty());
+        advance(0.9);
+        EXPECT_EQ(sent.size(), 5u) << "each countdown fires once";
+    }
+}
+
 TEST_F(PlayerDataTickTest, EnergyRunningOutSchedulesTheHeartbeatOnceAndItsRecordReplacesTheOld) {
     auto pd = PlayerData::getInstanse();
     pd->basicData = Json{{"energyTime", 1.0}, {"energy", 3}};
@@ -244,6 +308,26 @@ TEST_F(PlayerDataTickTest, ThePlayerStatesOwnTimersRunTheTickAndTheHeartbeat) {
     PlayerData::Relese();
     advance(61);
     EXPECT_EQ(sent.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerDataTickTest, TheLiveTickComesEvery0Point8SecondsOfTheFrameClock) {
+    // A buff shows each tick: it loses the time since the previous one.
+    auto pd = PlayerData::getInstanse();
+    BuffInfoVO buff;
+    buff.time = 10;
+    pd->buffInfos = {buff};
+    advance(0.7);
+    EXPECT_EQ(pd->buffInfos[0].time, 10) << "no tick before 0.8 s";
+    advance(0.2);  // 0.9 s
+    EXPECT_NEAR(pd->buffInfos[0].time, 9.2, 1e-3) << "one tick by 0.9 s";
+    advance(0.8);  // 1.7 s
+    EXPECT_NEAR(pd->buffInfos[0].time, 8.4, 1e-3) << "two ticks by 1.7 s";
+    advance(0.8);  // 2.5 s
+    EXPECT_NEAR(pd->buffInfos[0].time, 7.6, 1e-3) << "three ticks by 2.5 s";
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
+#include <sys/utsname.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +14,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
+#include "engine/Director.h"
 #include "engine/UserDefault.h"
 
 namespace {
@@ -23,7 +29,7 @@ protected:
     }
     void TearDown() override {
         PlayerData::Relese();
-        Common::setDeviceInfo({});
+        Common::setDeviceInfo(Common::desktopDevice());
         clearGameTables();
         UiKitFixture::TearDown();
     }
@@ -66,6 +72,92 @@ TEST_F(CommonHelpers, GoldForTimeAndMissingResources) {
     EXPECT_EQ(Common::getSpendByRes(0, 0, 0, 4001, 0), 2);
 }
 
+TEST_F(CommonHelpers, EachResourceShortfallIsPricedByItsOwnDivisor) {
+    // One gold per started 20,000 iron ore, oil or lead and per started 4,000
+    // titanium or crystal missing; only the shortfall counts.
+    enum Res { Fe, Oil, Lead, Titanium, Crystal };
+    const char* stockField[] = {"ferrum", "oil", "lead", "titanium", "crystal"};
+    struct Case {
+        Res res;
+        double required;
+        long long stock;
+        long long gold;
+    };
+    const Case cases[] = {
+        {Fe, 20000, 0, 1},       {Fe, 20001, 0, 2},       {Fe, 60000, 0, 3},
+        {Fe, 60000, 19999, 3},   {Fe, 60000, 20000, 2},   {Fe, 4001, 0, 1},
+        {Fe, 20000, 20000, 0},   {Fe, 20000, 30000, 0},   {Oil, 20000, 0, 1},
+        {Oil, 20001, 0, 2},      {Oil, 60000, 0, 3},      {Oil, 60000, 20000, 2},
+        {Oil, 4001, 0, 1},       {Oil, 5, 5, 0},          {Lead, 20000, 0, 1},
+        {Lead, 20001, 0, 2},     {Lead, 60000, 0, 3},     {Lead, 60000, 20000, 2},
+        {Lead, 4001, 0, 1},      {Lead, 5, 5, 0},         {Titanium, 4000, 0, 1},
+        {Titanium, 4001, 0, 2},  {Titanium, 12000, 0, 3}, {Titanium, 12000, 4000, 2},
+        {Titanium, 20000, 0, 5}, {Titanium, 5, 5, 0},     {Crystal, 4000, 0, 1},
+        {Crystal, 4001, 0, 2},   {Crystal, 12000, 0, 3},  {Crystal, 12000, 4000, 2},
+        {Crystal, 20000, 0, 5},  {Crystal, 5, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(stockField[c.res]) + " required " + std::to_string(c.required) + " stock " +
+                     std::to_string(c.stock));
+        // The other resources are amply stocked, so only this one can cost.
+        Json record = Json::object();
+        for (const char* f : stockField) record[f] = 1000000;
+        record[stockField[c.res]] = c.stock;
+        setPlayerRecord(record);
+        double need[5] = {0, 0, 0, 0, 0};
+        need[c.res] = c.required;
+        EXPECT_EQ(Common::getSpendByRes(need[0], need[1], need[2], need[3], need[4]), c.gold);
+        // With every resource required alike, the others add nothing either.
+        for (double& n : need) n = n == 0 ? c.required : n;
+        EXPECT_EQ(Common::getSpendByRes(need[0], need[1], need[2], need[3], need[4]), c.gold);
+    }
+
+    // All five short at once, each against its own stock: 3 + 2 + 1 + 3 + 2.
+    setPlayerRecord({{"ferrum", 1000}, {"oil", 20000}, {"lead", 39999}, {"titanium", 500}, {"crystal", 4000}});
+    EXPECT_EQ(Common::getSpendByRes(41001, 60000, 40000, 9000, 12000), 11);
+    // Nothing required or a negative requirement costs nothing.
+    setPlayerRecord({{"ferrum", 0}});
+    EXPECT_EQ(Common::getSpendByRes(0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Common::getSpendByRes(-20000, -1, -1, -4000, -1), 0);
+}
+
+TEST_F(CommonHelpers, GoldToBuildAtOnceAddsTheTimeAndTheMissingIronOreOilAndLead) {
+    // The command centre (time coefficient 5) from level 9 to 10: 1000 s, or
+    // 909 s with a 10 % building bonus.
+    ASSERT_TRUE(GameTables::loadText("building_Consumption.json",
+                                     R"({"1_10": {"fe": 45000, "oil": 20001, "lead": 20000}})",
+                                     [](std::string_view) { return std::optional<std::string>(); }));
+    struct Case {
+        const char* what;
+        Json stock;
+        double buildAdd;
+        long long gold;
+    };
+    const Case cases[] = {
+        // 17 gold for 1000 s; iron ore 40,000 short = 2, oil 20,001 = 2, lead 20,000 = 1.
+        {"time and three resources", {{"ferrum", 5000}, {"oil", 0}, {"lead", 0}}, 0, 17 + 5},
+        // 909 s: 16 gold.
+        {"with a building bonus", {{"ferrum", 5000}, {"oil", 0}, {"lead", 0}}, 0.1, 16 + 5},
+        {"resources in stock", {{"ferrum", 45000}, {"oil", 20001}, {"lead", 20000}}, 0, 17},
+        // Titanium and crystal never count, whatever the stock holds.
+        {"no titanium or crystal",
+         {{"ferrum", 45000}, {"oil", 20001}, {"lead", 0}, {"titanium", 0}, {"crystal", 0}},
+         0,
+         17 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPlayerRecord(c.stock);
+        PlayerAdditionVO add;
+        add.buildAdd = c.buildAdd;
+        PlayerData::getInstanse()->PlayerAddition = add;
+        EXPECT_EQ(Common::getGoldNeedForBuild(1, 9), c.gold);
+    }
+    // A level without a cost row: logged, nothing priced.
+    EXPECT_EQ(Common::getGoldNeedForBuild(1, 10), 0);
+    EXPECT_TRUE(logContains("no cost row for level 11"));
+}
+
 TEST_F(CommonHelpers, JsonValuesInTheStore) {
     EXPECT_EQ(Common::getJsonData("ActivityList", 12), 0);
     Common::setJsonData("ActivityList", 12, 1);
@@ -78,17 +170,38 @@ TEST_F(CommonHelpers, JsonValuesInTheStore) {
     EXPECT_EQ(Common::getJsonData("Announcement", "3"), 1);
 }
 
-TEST_F(CommonHelpers, DeviceInformationIsFixedOnTheDesktopAndReplaceable) {
+TEST_F(CommonHelpers, DeviceInformationComesFromTheRunningSystemAndIsReplaceable) {
     EXPECT_EQ(Common::getVersion(), "1.2.7");
-    EXPECT_EQ(Common::getModel(), "C8813D");
-    EXPECT_EQ(Common::getSysTotalMemery(), 2048);
-    EXPECT_EQ(Common::getWidthAndHeight(), "100X100");
+    utsname u{};
+    ASSERT_EQ(uname(&u), 0);
+    const std::string sys = Common::getSysVersion();
+    EXPECT_NE(sys.find(u.sysname), std::string::npos) << sys;
+    EXPECT_NE(sys.find(u.release), std::string::npos) << sys;
+    const long long megabytes =
+        static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) / (1024 * 1024);
+    EXPECT_EQ(Common::getSysTotalMemery(), megabytes);
+    // A desktop has no phone identity, operator or mobile network to report.
+    EXPECT_EQ(Common::getImei(), "");
+    EXPECT_EQ(Common::getOperatorName(), "");
+    EXPECT_EQ(Common::getNetworkType(), "");
+
+    // The screen is the window's, and there is none headless.
+    EXPECT_EQ(Common::getWidthAndHeight(), "");
+    struct Windowed : engine::HeadlessBackend {
+        engine::Size screenSize() const override { return {360, 640}; }
+    };
+    engine::Director::getInstance().setBackend(std::make_shared<Windowed>());
+    EXPECT_EQ(Common::getWidthAndHeight(), "360X640");
+    engine::Director::getInstance().setBackend(nullptr);
+
     Common::DeviceInfo phone;
     phone.version = "2.0.0";
     phone.totalMemory = 512;
+    phone.widthAndHeight = "720X1280";
     Common::setDeviceInfo(phone);
     EXPECT_EQ(Common::getVersion(), "2.0.0");
     EXPECT_EQ(Common::getSysTotalMemery(), 512);
+    EXPECT_EQ(Common::getWidthAndHeight(), "720X1280");
 }
 
 TEST(CommonTables, CopiesAreDeepAndCountEveryKey) {

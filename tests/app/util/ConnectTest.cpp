@@ -107,7 +107,7 @@ TEST_F(ConnectTest, WithoutALinkNothingIsNumberedShownOrCalled) {
     EXPECT_EQ(Connect::getMessageCount(), count);
     EXPECT_EQ(waitLayers(), 0);
     EXPECT_EQ(failures, std::vector<int>{Connect::kFailNoLink});
-    advance(Connect::CONECTTIME + 1);
+    advance(11);
     EXPECT_EQ(PromptView::currentPage(), nullptr);
 }
 
@@ -127,10 +127,11 @@ TEST_F(ConnectTest, OneWaitLayerThatTheFirstReplyRemovesWhileTheSecondKeepsItsTi
     EXPECT_EQ(replies, Strings{"answered"});
     EXPECT_EQ(waitLayers(), 0);
 
-    advance(Connect::CONECTTIME - 0.3);
-    EXPECT_EQ(PromptView::currentPage(), nullptr);
-    advance(0.3);
-    EXPECT_EQ(dialogText(), text("timeout"));
+    // The requests went out 0.1 s ago (the delivery's poll); their time-out is 10 s.
+    advance(9.8);
+    EXPECT_EQ(PromptView::currentPage(), nullptr) << "no time-out at 9.9 s";
+    advance(0.2);
+    EXPECT_EQ(dialogText(), text("timeout")) << "the time-out by 10.1 s";
     EXPECT_TRUE(logContains("no reply to silent2"));
     EXPECT_FALSE(logContains("no reply to answered1"));
 }
@@ -179,7 +180,10 @@ TEST_F(ConnectTest, AReplyAfterItsTimeoutStillRunsItsCallbackAndTellsTheGuide) {
         [&](int code) { failures.push_back(code); });
     auto req = server().waitForRequest("TestAction", "slow");
     ASSERT_TRUE(req);
-    advance(Connect::CONECTTIME + 0.1);
+    advance(9.9);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    EXPECT_TRUE(failures.empty());
+    advance(0.2);
     EXPECT_EQ(dialogText(), text("timeout"));
     EXPECT_EQ(waitLayers(), 0);
     EXPECT_EQ(failures, std::vector<int>{Connect::kFailTimeout});
@@ -281,8 +285,8 @@ TEST_F(ConnectTest, ALostLinkIsReopenedSilentlyAndTheSessionStartGoesOutOnTheNew
     deliver();
     EXPECT_EQ(pushes, 1);
 
-    // The request pending on the lost link ends with its time-out.
-    advance(Connect::CONECTTIME);
+    // The request pending on the lost link ends with its time-out, 10 s after it was sent.
+    advance(10);
     EXPECT_EQ(dialogText(), text("timeout"));
 }
 

@@ -111,6 +111,23 @@ TEST_F(DialogUtilTest, TheSwitchSkipsSpeedUpQuestionsButNeverPurchaseQuestions) 
     EXPECT_NE(PromptView::currentPage(), nullptr);
 }
 
+TEST_F(DialogUtilTest, AnySwitchValueOtherThanOneSkipsTheSpeedUpQuestion) {
+    for (int value : {2, -1}) {
+        SCOPED_TRACE(value);
+        setPlayerRecord({{"gold", 100}, {"useGoldConfirm", value}});
+        int runs = 0;
+        DialogUtil::speedUp(300, [&] { ++runs; });
+        DialogUtil::LvupNow(50, [&] { ++runs; });
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(PromptView::currentPage(), nullptr);
+        // A purchase still asks.
+        DialogUtil::buy(10, "坦克", [&] { ++runs; });
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(dialogText("Text_content"), "是否花费10金币购买1个坦克？");
+        PromptView::destroyLast();
+    }
+}
+
 TEST_F(DialogUtilTest, Buy2SpendsWithoutAskingAndCancelAsksWhateverTheGold) {
     setPlayerRecord({{"gold", 100}});
     int runs = 0;

@@ -195,6 +195,45 @@ TEST_F(SingletonTest, SetCreatesACurrentEntry) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(SingletonTest, ASetWhileAFetchIsPendingKeepsItsValueAgainstTheLateReply) {
+    get("a");
+    get("b");
+    ASSERT_EQ(sent.size(), 1u);
+    Singleton::set(kAction, kMethod, {{"n", "set"}});
+    // The waiting callers get the value set, not nothing.
+    EXPECT_EQ(got, (Strings{R"(a {"n":"set"})", R"(b {"n":"set"})"}));
+    EXPECT_EQ(Singleton::state(kAction), Singleton::EntryState::Current);
+
+    reply(0, {{"n", "late"}});
+    EXPECT_EQ(Singleton::value(kAction), (Json{{"n", "set"}}));
+    EXPECT_EQ(got.size(), 2u) << "nobody is answered twice";
+    get("c");
+    EXPECT_EQ(got.back(), R"(c {"n":"set"})");
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(SingletonTest, ASetOvertakingAFetchThatThenFailsStillHoldsItsValue) {
+    get("a");
+    Singleton::set(kAction, kMethod, {{"n", 3}});
+    failRequest(0, Connect::kFailTimeout);
+    EXPECT_EQ(got, Strings{R"(a {"n":3})"});
+    EXPECT_EQ(Singleton::state(kAction), Singleton::EntryState::Current);
+    get("b");
+    EXPECT_EQ(got.back(), R"(b {"n":3})");
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(SingletonTest, ACallerAnsweredBySetMayUseTheCacheAgain) {
+    Singleton::get(kAction, kMethod, [this](const Json& d) {
+        got.push_back("a " + d.dump());
+        Singleton::set(kAction, kMethod, {{"n", 2}});
+        get("inner");
+    });
+    Singleton::set(kAction, kMethod, {{"n", 1}});
+    EXPECT_EQ(got, (Strings{R"(a {"n":1})", R"(inner {"n":2})"}));
+    EXPECT_EQ(Singleton::value(kAction), (Json{{"n", 2}}));
+}
+
 TEST_F(SingletonTest, TheEveryTimeCleanUpEmptiesTheCache) {
     get("a");
     reply(0, {{"n", 1}});

@@ -5,6 +5,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/data/gUIeffect.h"
 #include "app/util/ColorMgr.h"
+#include "app/util/Common.h"
 #include "engine/Button.h"
 #include "engine/Text.h"
 #include "support/EngineFixture.h"
@@ -75,6 +76,31 @@ TEST_F(ShowShaderTest, ButtonGreyLookIsPreparedOnceAndLeavesTheButtonBright) {
     EXPECT_FALSE(b->isGrey());  // looks as before while enabled
     showShader::buttonToGray(b);
     EXPECT_EQ(showShader::programsMade() - start, 1u);
+}
+
+TEST_F(ShowShaderTest, APreparedButtonDrawsItsImageGreyOnlyOnceDisabled) {
+    // The disabled look is the button's own (the backend reads it), so it
+    // follows the button through the helpers that disable it and into clones.
+    auto prepared = engine::Button::create("n.png", "", "d.png");
+    auto plain = engine::Button::create("n.png", "", "d.png");
+    showShader::buttonToGray(prepared);
+    EXPECT_TRUE(prepared->isDisabledLookGrey());
+    EXPECT_FALSE(plain->isDisabledLookGrey());
+    EXPECT_FALSE(prepared->isDisplayedImageGrey()) << "enabled: unchanged";
+
+    Common::setBtnTouchEnable(prepared, false);
+    Common::setBtnTouchEnable(plain, false);
+    EXPECT_TRUE(prepared->isDisplayedImageGrey());
+    EXPECT_EQ(prepared->getDisplayedImage().name(), "d.png");
+    EXPECT_FALSE(plain->isDisplayedImageGrey()) << "never prepared: its own colours";
+    EXPECT_TRUE(engine::nodeCast<engine::Button>(prepared->clone())->isDisplayedImageGrey());
+
+    Common::setBtnTouchEnable(prepared, true);
+    EXPECT_FALSE(prepared->isDisplayedImageGrey());
+    // Not bright alone is enough, as the look is prepared for.
+    prepared->setBright(false);
+    EXPECT_TRUE(prepared->isDisplayedImageGrey());
+    EXPECT_FALSE(prepared->isGrey()) << "the title and children keep their colours";
 }
 
 TEST(ColorMgrTest, QualitiesOneToFiveHaveTheirColours) {

@@ -282,7 +282,7 @@ void RewardPromptView::rewardRecord(int kind, const engine::Json& rows, int zOrd
     pop->popIn();
 }
 
-void RewardPromptView::setRewardInfo(const engine::NodePtr& cell, const RewardCellInfo& info) {
+void RewardPromptView::setRewardInfo(const engine::NodePtr& cell, const StringUtil::RewardDisplayInfo& info) {
     if (!cell) return;
     CardUtil::setText(cell->getChildByName("text_name"), info.title);
     CardUtil::setText(cell->getChildByName("num_info"), "x " + std::to_string(info.count));
@@ -293,23 +293,24 @@ void RewardPromptView::setRewardInfo(const engine::NodePtr& cell, const RewardCe
             icon->setVisible(true);
             CardUtil::changePic(icon, info.icon);
         }
-        if (info.outIcon) CardUtil::changePic(outline, *info.outIcon);
-    } else if (info.backIcon) {
+        if (!info.outIcon.empty()) CardUtil::changePic(outline, info.outIcon);
+    } else if (!info.backIcon.empty()) {
         if (icon) {
             icon->setVisible(true);
             CardUtil::changePic(icon, info.icon);
         }
-        CardUtil::changePic(cell, *info.backIcon);
+        CardUtil::changePic(cell, info.backIcon);
     } else {
         if (icon) icon->setVisible(false);
         CardUtil::changePic(cell, info.icon);
     }
 }
 
-void RewardPromptView::showRewards(std::string_view title, const std::vector<RewardCellInfo>& gifts, Fn closeFn,
-                                   int zOrder) {
+void RewardPromptView::showRewards(std::string_view title, const engine::Json& rewards, Fn closeFn, int zOrder) {
     auto page = PromptView::loadPage(kGridLayout, zOrder);
     if (!page) return;
+    // Sized by the cells shown, so a gift without a display record leaves no hole.
+    const auto gifts = StringUtil::getRewardsData(rewards);
     CardUtil::setText(page, "panel_bg/text_title", title);
     auto bg = page.find("panel_bg");
     auto list = page.find<engine::ListView>("panel_bg/listview_item");
@@ -325,7 +326,7 @@ void RewardPromptView::showRewards(std::string_view title, const std::vector<Rew
     std::shared_ptr<engine::Layout> line;
     for (size_t i = 0; i < gifts.size() && list; ++i) {
         const auto& gift = gifts[i];
-        auto cell = CardUtil::cloneRow(gift.outIcon ? general : other);
+        auto cell = CardUtil::cloneRow(!gift.outIcon.empty() ? general : other);
         if (!cell) continue;
         setRewardInfo(cell->getChildByName("icon"), gift);
         if (i % 2 == 0) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/util/StringUtil.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
@@ -14,15 +15,6 @@
 namespace parts {
 struct Row;
 }
-
-// What one reward cell of a reward grid shows (the display record of a gift).
-struct RewardCellInfo {
-    std::string title;
-    long long count = 0;
-    std::string icon;
-    std::optional<std::string> outIcon;   // general cards: the quality outline
-    std::optional<std::string> backIcon;  // parts: the quality frame
-};
 
 // The reward, record and detail dialogs of the modal-dialog set. All but the
 // quality multi-select open like the other dialogs: they close the current
@@ -71,9 +63,10 @@ public:
     // rows {c, g} in draw order.
     static void rewardRecord(int kind, const engine::Json& rows, int zOrder = kDialogZOrder);
 
-    // The reward grid, two cells a row.
-    static void showRewards(std::string_view title, const std::vector<RewardCellInfo>& gifts, Fn closeFn = {},
+    // The reward grid, two cells a row, of the gifts (rewardVO {baseId, type,
+    // num}) that have a display record; general cards on their own template.
+    static void showRewards(std::string_view title, const engine::Json& gifts, Fn closeFn = {},
                             int zOrder = kDialogZOrder);
     // Fills one cell (the "icon" node of a cell template) from its record.
-    static void setRewardInfo(const engine::NodePtr& cell, const RewardCellInfo& info);
+    static void setRewardInfo(const engine::NodePtr& cell, const StringUtil::RewardDisplayInfo& info);
 };

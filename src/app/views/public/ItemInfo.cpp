@@ -1,7 +1,11 @@
 #include "app/views/public/ItemInfo.h"
 
+#include <optional>
+#include <string>
+
 #include "app/cfg/StringRes.h"
 #include "app/data/gItem.h"
+#include "app/data/gPve_buf.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
@@ -9,26 +13,45 @@
 
 namespace {
 
-ItemInfo::PveBufLookup& pveBuf() {
-    static ItemInfo::PveBufLookup lookup;
-    return lookup;
-}
+// What the card shows of one row: an image path and two text keys.
+struct Entry {
+    std::string icon;
+    std::string name;
+    std::string desc;
+};
 
-std::optional<ItemInfo::Entry> entryOf(int kind, int id) {
+// What the card fills: the row's fields and the count, only the count, or
+// nothing (the layout as it is).
+struct Fill {
+    std::optional<Entry> entry;
+    bool count = false;
+};
+
+// The empty buff table is logged once until it has rows again, so that a
+// screen opened before the tables load does not log every card.
+bool gWarnedNoBuffTable = false;
+
+Fill fillOf(int kind, int id) {
     if (kind == ItemInfo::kItem) {
-        if (const auto* row = gItem::get(id)) return ItemInfo::Entry{row->icon, row->name, row->desc};
+        if (const auto* row = gItem::get(id)) return {Entry{row->icon, row->name, row->desc}, true};
         engine::logf("ItemInfo: item {} is not in the item table", id);
     } else if (kind == ItemInfo::kPveBuff) {
-        auto row = pveBuf() ? pveBuf()(id) : std::nullopt;
-        if (row) return row;
+        if (gPve_buf::rows().empty()) {
+            if (!gWarnedNoBuffTable) {
+                engine::logf("ItemInfo: the campaign buff table ({}) is not loaded; buff cards show only the count",
+                             gPve_buf::kFile);
+            }
+            gWarnedNoBuffTable = true;
+            return {std::nullopt, true};
+        }
+        gWarnedNoBuffTable = false;
+        if (const auto* row = gPve_buf::get(id)) return {Entry{row->icon, row->name, row->desc}, true};
         engine::logf("ItemInfo: campaign buff {} is not in the campaign buff table", id);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
-
-void ItemInfo::setPveBufLookup(PveBufLookup lookup) { pveBuf() = std::move(lookup); }
 
 engine::NodePtr ItemInfo::show(const engine::NodePtr& parent, int kind, int id, long long count) {
     if (!parent) {
@@ -48,11 +71,12 @@ engine::NodePtr ItemInfo::show(const engine::NodePtr& parent, int kind, int id, 
         });
     }
     parent->addChild(layout.root);
-    if (auto e = entryOf(kind, id)) {
+    const Fill fill = fillOf(kind, id);
+    if (const auto& e = fill.entry) {
         CardUtil::changePic(layout.find("Image_bg/Image_icon"), e->icon);
         CardUtil::setText(layout, "Image_bg/Text_name", StringRes::text(e->name));
         CardUtil::setText(layout, "Image_bg/Text_des", StringRes::text(e->desc));
-        CardUtil::setText(layout, "Image_bg/Text_count", std::to_string(count));
     }
+    if (fill.count) CardUtil::setText(layout, "Image_bg/Text_count", std::to_string(count));
     return layout.root;
 }

@@ -32,7 +32,8 @@ public:
     using TabFn = std::function<void()>;
     using CloseFn = std::function<void(const engine::NodePtr& parent)>;
     // The main city's shortcut refresh (freshQuick, then getGametips), which
-    // the city scene installs; closing calls it while gWorldScene is set.
+    // the screen registry installs at start-up; closing calls it while
+    // gWorldScene is set.
     using CityRefresh = std::function<void(const std::shared_ptr<engine::Scene>& city)>;
 
     static constexpr const char* kLayoutNoTabs = "csd/public/PanelBgLarge.csb";

@@ -1,3 +1,5 @@
+#include <sys/utsname.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -451,7 +453,15 @@ TEST_F(StatisticsTest, EachPostGoesOncePerRunAndExitWaitsForAPlayer) {
     ASSERT_EQ(p.size(), 2u);
     std::sort(p.begin(), p.end(), [](const Json& a, const Json& b) { return a["type"] < b["type"]; });
     EXPECT_EQ(p[0]["type"], 0);
-    EXPECT_TRUE(p[0].contains("model") && p[0].contains("imei"));
+    // The running system's name and version; nothing a desktop has no source
+    // for is invented, and a headless run has no screen.
+    utsname u{};
+    ASSERT_EQ(uname(&u), 0);
+    const std::string os = p[0].value("os", "");
+    EXPECT_NE(os.find(u.sysname), std::string::npos) << os;
+    EXPECT_NE(os.find(u.release), std::string::npos) << os;
+    for (const char* empty : {"imei", "operators", "net", "screen"}) EXPECT_EQ(p[0][empty], "") << empty;
+    EXPECT_TRUE(p[0]["model"].is_string());
     Json exitKeys = Json::array();
     for (auto it = p[1].begin(); it != p[1].end(); ++it) exitKeys.push_back(it.key());
     EXPECT_EQ(exitKeys, Json({"level", "player_id", "server", "type"}));
@@ -475,6 +485,14 @@ TEST_F(LoginScriptTest, AScriptLogsAGuestInAndTheServerListOpens) {
     EXPECT_TRUE(server->waitForHttp("login.do", "guestLogin"));
     EXPECT_TRUE(server->waitForHttp("login.do", "getServerList"));
     EXPECT_TRUE(logContains("server chosen"));
+    // The server methods carry the app's version.
+    size_t versioned = 0;
+    for (auto& r : server->httpRequests()) {
+        if (r.fields["m"] != "getServerList" && r.fields["m"] != "getServerHost") continue;
+        EXPECT_EQ(r.fields["version"], "1.2.7") << r.fields["m"];
+        ++versioned;
+    }
+    EXPECT_GE(versioned, 1u);
 }
 
 }  // namespace

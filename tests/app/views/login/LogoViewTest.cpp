@@ -524,7 +524,7 @@ TEST_F(LogoViewTest, VersionLabelShowsAppAndResourceVersion) {
         EXPECT_EQ(textOf(v, "text_version"), c.shown);
         v->removeFromParent();
     }
-    Common::setDeviceInfo({});
+    Common::setDeviceInfo(Common::desktopDevice());
 }
 
 TEST_F(LogoViewTest, TimelinesPlayTheLoopAndTheEntranceTogether) {

@@ -142,6 +142,20 @@ TEST_F(PromptViewTest, GoldConfirmationIsSkippedWhileTheSwitchIsOffAndAnOpenDial
     EXPECT_NE(in(page(), "CheckBox_1"), nullptr);
 }
 
+TEST_F(PromptViewTest, GoldConfirmationIsSkippedForEverySwitchValueButOne) {
+    // Only 1 (or no value) asks; the settings may store any other number, and
+    // each of them means spend without asking, like 0.
+    for (int value : {0, 2, -1, 7}) {
+        SCOPED_TRACE(value);
+        setPlayerRecord({{"gold", 500}, {"useGoldConfirm", value}});
+        int spent = 0;
+        PromptView::type2WithConfirm("", "花费金币？", "确定", "取消", [&] { ++spent; });
+        EXPECT_EQ(spent, 1);
+        EXPECT_EQ(page(), nullptr);
+        EXPECT_TRUE(sent.empty()) << "skipping sends no setting";
+    }
+}
+
 TEST_F(PromptViewTest, GoldConfirmationAsksWhenTheSwitchIsAbsentOrOneWithTheBoxUnticked) {
     for (const engine::Json& record : {engine::Json(nullptr), engine::Json{{"gold", 5}},
                                        engine::Json{{"useGoldConfirm", 1}}, engine::Json{{"useGoldConfirm", "x"}}}) {

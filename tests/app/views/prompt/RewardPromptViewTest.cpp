@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/PartsQualityCfg.h"
+#include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
+#include "app/data/gGeneral.h"
+#include "app/data/gItem.h"
 #include "app/data/parts.h"
 #include "app/support/UiKitFixture.h"
 #include "app/util/showShader.h"
@@ -228,15 +232,14 @@ TEST_F(RewardPromptViewTest, TheRewardGridIsSizedByRowsOfTwoAndFillsCellsByKind)
     auto layout = engine::LayoutLoader::load(RewardPromptView::kGridLayout);
     const float cell = layout.find("panel_bg/panel_02")->getContentSize().height;
     const float listY = layout.find("panel_bg/listview_item")->getPositionY();
+    const Json item = {{"type", 1}, {"baseId", 1}, {"num", 100}};
     struct Case {
         size_t gifts;
         float rows;
     };
     for (const auto& c : {Case{3, 2}, Case{1, 1}, Case{4, 2}}) {
         SCOPED_TRACE(c.gifts);
-        std::vector<RewardCellInfo> gifts(c.gifts,
-                                          RewardCellInfo{"金币", 100, "res/pic/common/item/icon_item85.png", {}, {}});
-        RewardPromptView::showRewards("奖励预览", gifts);
+        RewardPromptView::showRewards("奖励预览", Json(std::vector<Json>(c.gifts, item)));
         auto page = dialog("layer_monthly_super");
         auto list = listOf(page, "listview_item");
         EXPECT_FLOAT_EQ(list->getContentSize().height, c.rows * cell + 20);
@@ -246,26 +249,37 @@ TEST_F(RewardPromptViewTest, TheRewardGridIsSizedByRowsOfTwoAndFillsCellsByKind)
         page->removeFromParent();
     }
 
+    // The grid makes the display records itself: a general card, a part, an
+    // item; gold (kind 4) has no record and takes no cell.
+    const auto* general = gGeneral::get(1);
+    const auto* part = parts::get(1);
+    const auto* goods = gItem::get(1);
+    ASSERT_TRUE(general && part && goods);
     int closed = 0;
-    RewardCellInfo general{"将军", 1, "res/pic/general/g1.png", std::string("res/pic/general/outline4.png"), {}};
-    RewardCellInfo part{"零件", 2, "res/pic/part/p1.png", {}, std::string("res/pic/part/frame3.png")};
-    RewardCellInfo gold{"金币", 300, "res/pic/common/item/icon_item85.png", {}, {}};
-    RewardPromptView::showRewards("奖励", {general, part, gold}, [&] { ++closed; });
+    RewardPromptView::showRewards("奖励",
+                                  Json::array({{{"type", 17}, {"baseId", 1}, {"num", 1}},
+                                               {{"type", 4}, {"num", 5000}},
+                                               {{"type", 5}, {"baseId", 1}, {"num", 2}},
+                                               {{"type", 1}, {"baseId", 1}, {"num", 300}}}),
+                                  [&] { ++closed; });
     auto page = dialog("layer_monthly_super");
     auto list = listOf(page, "listview_item");
+    ASSERT_EQ(list->getItemCount(), 2u);
+    EXPECT_FLOAT_EQ(list->getContentSize().height, 2 * cell + 20);
     auto image = [](const NodePtr& n) { return engine::nodeCast<engine::ImageView>(n)->getTextureName(); };
     auto c0 = list->getItem(0)->getChildren()[0], c1 = list->getItem(0)->getChildren()[1];
     auto c2 = list->getItem(1)->getChildren()[0];
     EXPECT_EQ(c0->getName(), "panel_01");
-    EXPECT_EQ(image(c0->findByPath("icon/panel_outline")), "res/pic/general/outline4.png");
-    EXPECT_EQ(image(c0->findByPath("icon/icon_reward")), "res/pic/general/g1.png");
+    EXPECT_EQ(image(c0->findByPath("icon/panel_outline")), std::string(*gGeneralQualityIcon.get(general->que)));
+    EXPECT_EQ(image(c0->findByPath("icon/icon_reward")), general->icon);
     EXPECT_EQ(c1->getName(), "panel_02");
-    EXPECT_EQ(image(c1->findByPath("icon")), "res/pic/part/frame3.png");
-    EXPECT_EQ(image(c1->findByPath("icon/icon_reward")), "res/pic/part/p1.png");
+    EXPECT_EQ(image(c1->findByPath("icon")), std::string(*PartsQualityCfg::background(part->que, part->type)));
+    EXPECT_EQ(image(c1->findByPath("icon/icon_reward")), part->icon);
+    EXPECT_EQ(*c1->findByPath("icon/num_info")->textContent(), "x 2");
     EXPECT_FALSE(c2->findByPath("icon/icon_reward")->isVisible());
-    EXPECT_EQ(image(c2->findByPath("icon")), "res/pic/common/item/icon_item85.png");
+    EXPECT_EQ(image(c2->findByPath("icon")), goods->icon);
     EXPECT_EQ(*c2->findByPath("icon/num_info")->textContent(), "x 300");
-    EXPECT_EQ(*c2->findByPath("icon/text_name")->textContent(), "金币");
+    EXPECT_EQ(*c2->findByPath("icon/text_name")->textContent(), StringRes::get(goods->name).value_or(""));
     tap(page->findByPath("btn_confirm"));
     EXPECT_EQ(page->getParent(), nullptr);
     EXPECT_EQ(closed, 1);

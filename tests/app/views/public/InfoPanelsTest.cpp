@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/cfg/CommonColorCfg.h"
+#include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/Tank.h"
 #include "app/support/UiKitFixture.h"
@@ -28,7 +31,6 @@ protected:
         scene()->addChild(parent, 10);
     }
     void TearDown() override {
-        ItemInfo::setPveBufLookup({});
         clearGameTables();
         UiKitFixture::TearDown();
     }
@@ -164,20 +166,59 @@ TEST_F(InfoPanelsTest, TheItemCardTakesItemsFromTheItemTableAndBuffsFromTheBuffT
     EXPECT_EQ(textAt(item, "Image_bg/Text_des"), "使用后获得5万铁矿");
     EXPECT_EQ(textAt(item, "Image_bg/Text_count"), "3");
 
-    ItemInfo::setPveBufLookup([](int id) -> std::optional<ItemInfo::Entry> {
-        if (id != 47) return std::nullopt;
-        return ItemInfo::Entry{"res/pic/pve/buff47.png", "Item_Name_33", "Item_Description_33"};
-    });
-    auto buff = ItemInfo::show(parent, ItemInfo::kPveBuff, 47, 1);
-    EXPECT_EQ(imageOf(buff, "Image_bg/Image_icon"), "res/pic/pve/buff47.png");
-    EXPECT_EQ(textAt(buff, "Image_bg/Text_name"), "资源自选箱");
+    // Buff 5, the attack kind's second level; item 5 is an oil item.
+    auto buff = ItemInfo::show(parent, ItemInfo::kPveBuff, 5, 1);
+    EXPECT_EQ(imageOf(buff, "Image_bg/Image_icon"), "res/pic/common/icon/tank/btn_tank_attribute_1.png");
+    EXPECT_EQ(textAt(buff, "Image_bg/Text_name"), *StringRes::get("PVEbuff__Name_2"));
+    EXPECT_EQ(textAt(buff, "Image_bg/Text_name"), "火力强化");
+    EXPECT_EQ(textAt(buff, "Image_bg/Text_des"), "战役中出战部队的攻击提升4%");
+    EXPECT_EQ(textAt(buff, "Image_bg/Text_count"), "1");
+    EXPECT_NE(textAt(buff, "Image_bg/Text_name"), *StringRes::get("Item_Name_5"));
+    // The last level of the last kind.
+    auto armour = ItemInfo::show(parent, ItemInfo::kPveBuff, 21, 1);
+    EXPECT_EQ(imageOf(armour, "Image_bg/Image_icon"), "res/pic/player/skill/icon_skill_armor.png");
+    EXPECT_EQ(textAt(armour, "Image_bg/Text_name"), "装甲强化");
 
     // Unknown kinds and ids leave the layout's texts.
     auto other = ItemInfo::show(parent, 3, 47, 1);
     EXPECT_EQ(textAt(other, "Image_bg/Text_name"), "");
+    EXPECT_EQ(textAt(other, "Image_bg/Text_count"), "");
     clearLog();
+    auto missing = ItemInfo::show(parent, ItemInfo::kPveBuff, 22, 1);
+    EXPECT_TRUE(logContains("campaign buff 22 is not in the campaign buff table"));
+    EXPECT_EQ(imageOf(missing, "Image_bg/Image_icon"), "");
+    EXPECT_EQ(textAt(missing, "Image_bg/Text_name"), "");
+    EXPECT_EQ(textAt(missing, "Image_bg/Text_count"), "");
+    // An item id is no buff id: buff 47 does not show item 47.
+    auto notAnItem = ItemInfo::show(parent, ItemInfo::kPveBuff, 47, 1);
+    EXPECT_EQ(textAt(notAnItem, "Image_bg/Text_name"), "");
+    EXPECT_TRUE(logContains("campaign buff 47 is not in the campaign buff table"));
+}
+
+TEST_F(InfoPanelsTest, ABuffCardBeforeTheBuffTableLoadsShowsItsCountAndLogsOnce) {
     ItemInfo::show(parent, ItemInfo::kPveBuff, 5, 1);
-    EXPECT_TRUE(logContains("campaign buff 5"));
+    clearGameTables();
+    clearLog();
+    auto first = ItemInfo::show(parent, ItemInfo::kPveBuff, 5, 7);
+    auto second = ItemInfo::show(parent, ItemInfo::kPveBuff, 6, 2);
+    EXPECT_EQ(textAt(first, "Image_bg/Text_count"), "7");
+    EXPECT_EQ(textAt(second, "Image_bg/Text_count"), "2");
+    EXPECT_EQ(textAt(first, "Image_bg/Text_name"), "");
+    auto notLoaded = [&] {
+        return std::count_if(logLines().begin(), logLines().end(), [](const std::string& line) {
+            return line.find("campaign buff table (pve_buf.json) is not loaded") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(notLoaded(), 1);
+
+    // Loaded again, the card fills; emptied again, it says so again, once.
+    ASSERT_TRUE(loadGameTables());
+    auto loaded = ItemInfo::show(parent, ItemInfo::kPveBuff, 6, 1);
+    EXPECT_EQ(textAt(loaded, "Image_bg/Text_name"), "火力强化");
+    clearGameTables();
+    ItemInfo::show(parent, ItemInfo::kPveBuff, 6, 1);
+    ItemInfo::show(parent, ItemInfo::kPveBuff, 6, 1);
+    EXPECT_EQ(notLoaded(), 2);
 }
 
 TEST_F(InfoPanelsTest, TheItemCardClosesOnAnyTouchEndingOnItsBackdropAfterThePopIn) {

@@ -69,6 +69,7 @@ public:
     // PNG of the last frame drawn, at the drawable size.
     bool saveScreenshot(const std::string& path) override;
     bool quitRequested() const override { return quit_; }
+    Size screenSize() const override { return windowSize(); }
 
     // SDL's id of the window (events carry it).
     uint32_t windowId() const;
