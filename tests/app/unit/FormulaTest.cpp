@@ -107,6 +107,7 @@ TEST_F(FormulaTest, EveryTermOfTheUnitFormulaCounts) {
     all.addDef = 0.05;
     all.addTenacity = 0.1;
     const Json none;
+    const WarUnitAddAttrVO zero;
     const Json allGeneral = {{"templateId", 30}, {"hit", 10},    {"dodge", 20}, {"crit", 30},
                              {"armor", 40},      {"pierce", 50}, {"def", 60}};
     struct Case {
@@ -116,7 +117,7 @@ TEST_F(FormulaTest, EveryTermOfTheUnitFormulaCounts) {
         double attack, defence;
     };
     const Case cases[] = {
-        {"the unit alone", {}, none, 328.9, 168},
+        {"the unit alone", zero, none, 328.9, 168},
         // Each bonus alone.
         {"addAtk 0.2: atk 240", bonus(&WarUnitAddAttrVO::addAtk, 0.2), none, 312 * 1.15 * 1.1, 168},
         {"addHp 0.3: hp 130", bonus(&WarUnitAddAttrVO::addHp, 0.3), none, 328.9, 166.4 * 1.25 * 1.05},
@@ -129,12 +130,12 @@ TEST_F(FormulaTest, EveryTermOfTheUnitFormulaCounts) {
         {"addDef 0.05: def 0.3", bonus(&WarUnitAddAttrVO::addDef, 0.05), none, 328.9, 128 * 1.3 * 1.05},
         {"addTenacity 0.1: tenacity 0.5", bonus(&WarUnitAddAttrVO::addTenacity, 0.1), none, 328.9, 130 * 1.25 * 1.05},
         // Each attribute of a general alone, in percent.
-        {"general hit 10: hit 0.2", {}, {{"hit", 10}}, 260 * 1.15 * 1.2, 168},
-        {"general dodge 20: dodge 0.4", {}, {{"dodge", 20}}, 328.9, 156 * 1.25 * 1.05},
-        {"general crit 30: crit 0.5", {}, {{"crit", 30}}, 350 * 1.15 * 1.1, 168},
-        {"general armor 40: armor 0.45", {}, {{"armor", 40}}, 328.9, 128 * 1.25 * 1.45},
-        {"general pierce 50: pierce 0.65", {}, {{"pierce", 50}}, 260 * 1.65 * 1.1, 168},
-        {"general def 60: def 0.85", {}, {{"def", 60}}, 328.9, 128 * 1.85 * 1.05},
+        {"general hit 10: hit 0.2", zero, {{"hit", 10}}, 260 * 1.15 * 1.2, 168},
+        {"general dodge 20: dodge 0.4", zero, {{"dodge", 20}}, 328.9, 156 * 1.25 * 1.05},
+        {"general crit 30: crit 0.5", zero, {{"crit", 30}}, 350 * 1.15 * 1.1, 168},
+        {"general armor 40: armor 0.45", zero, {{"armor", 40}}, 328.9, 128 * 1.25 * 1.45},
+        {"general pierce 50: pierce 0.65", zero, {{"pierce", 50}}, 260 * 1.65 * 1.1, 168},
+        {"general def 60: def 0.85", zero, {{"def", 60}}, 328.9, 128 * 1.85 * 1.05},
         // Everything together: atk 240, crit 0.55, critAtk 2, pierce 0.7, hit 0.25;
         // hp 130, dodge 0.5, tenacity 0.5, def 0.9, armor 0.6.
         {"all bonuses", all, none, 360 * 1.2 * 1.15, 188.5 * 1.3 * 1.2},
