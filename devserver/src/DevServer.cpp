@@ -5,6 +5,7 @@
 
 #include "Impl.h"
 #include "devserver/BagShop.h"
+#include "devserver/City.h"
 #include "devserver/Settlements.h"
 
 namespace devserver {
@@ -114,6 +115,7 @@ void DevServer::Impl::installDefaults() {
     addPlayerHandlers(t, *this);
     for (auto& [k, h] : bagShopHandlers(world)) t[k] = h;
     for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
+    for (auto& [k, h] : cityHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

@@ -159,13 +159,7 @@ void addGameHandlers(TcpHandlers& into, DevServer::Impl& impl) {
         return Reply::ok({{"state", 0}});
     };
 
-    into[{"InterfaceAction", "loadInterface"}] = [&world](const TcpRequest& req) {
-        LinkState link = world.link(req.connection);
-        if (link.playerId <= 0) return Reply::withCode(code::kNoSession);
-        auto body = world.interfaceOf(link.playerId);
-        if (!body) return Reply::withCode(code::kNoSession);
-        return Reply::ok(*body);
-    };
+    // InterfaceAction loadInterface and the city's other requests: City.cpp.
 
     // The heartbeat: {code: 1} asks the client to fetch the player record.
     into[{"PlayerAction", "heart"}] = [&world](const TcpRequest& req) {

@@ -251,9 +251,9 @@ int64_t World::createRole(const std::string& account, int serverId, const std::s
     info["playerId"] = id;
     info["name"] = name;
     info["icon"] = icon;
-    // A base somewhere on the map, different for each role.
-    info["x"] = 20 + (id * 37) % 400;
-    info["y"] = 20 + (id * 53) % 400;
+    // A base somewhere on the map (0..399), away from its edges, different for each role.
+    info["x"] = 20 + (id * 37) % 360;
+    info["y"] = 20 + (id * 53) % 360;
     interfaces_[id] = std::move(body);
     auto it = accounts_.find(account);
     if (it != accounts_.end()) it->second.roles[serverId] = id;
@@ -280,6 +280,23 @@ void World::patchPlayerInfo(int64_t playerId, const Json& fields) {
     if (it == interfaces_.end() || !fields.is_object()) return;
     auto& info = it->second["playerInfoVO"];
     for (const auto& [k, v] : fields.items()) info[k] = v;
+}
+
+void World::patchInterface(int64_t playerId, const Json& fields) {
+    std::lock_guard lk(mu_);
+    auto it = interfaces_.find(playerId);
+    if (it == interfaces_.end() || !fields.is_object()) return;
+    for (const auto& [k, v] : fields.items()) it->second[k] = v;
+}
+
+std::vector<Json> World::playerInfos() const {
+    std::lock_guard lk(mu_);
+    std::vector<Json> out;
+    out.reserve(interfaces_.size());
+    for (const auto& [id, body] : interfaces_) {
+        if (body.is_object() && body.contains("playerInfoVO")) out.push_back(body["playerInfoVO"]);
+    }
+    return out;
 }
 
 void World::setInterface(int64_t playerId, const Json& body) {

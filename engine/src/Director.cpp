@@ -134,4 +134,6 @@ void Director::dispatchForeground(bool foreground) {
     events_->dispatchEvent(foreground ? kEventEnterForeground : kEventEnterBackground);
 }
 
+bool Director::dispatchMouseWheel(const Vec2& location, float steps) { return touches_->wheel(location, steps); }
+
 }  // namespace engine

@@ -263,6 +263,21 @@ void applyScrollViewLate(Props& p, ScrollView& s) {
     if (auto v = p.flag("bounce")) s.setBounceEnabled(*v);
     if (auto v = p.flag("inertia")) s.setInertiaScrollEnabled(*v);
     if (auto v = p.size("innerSize")) s.setInnerContainerSize(*v);
+    // The zoom limits depend on the inner size.
+    if (auto v = p.num("minZoom")) {
+        if (*v >= 0) {
+            s.setMinZoomScale(*v);
+        } else {
+            p.bad("minZoom", "a number not below 0");
+        }
+    }
+    if (auto v = p.num("maxZoom")) {
+        if (*v > 0) {
+            s.setMaxZoomScale(*v);
+        } else {
+            p.bad("maxZoom", "a number above 0");
+        }
+    }
 }
 
 void applyListViewLate(Props& p, ListView& l) {

@@ -14,6 +14,15 @@ constexpr const char* kTimerKey = "scrollview";
 // Moves within this many seconds before the release give the release speed.
 constexpr double kVelocityWindow = 0.1;
 constexpr float kEdgeEpsilon = 0.01f;
+// A wheel notch zooms by this factor.
+constexpr float kWheelZoomStep = 1.1f;
+// An animated scroll within this of its time has arrived (the frame times
+// add up in floats).
+constexpr float kTimeEpsilon = 1e-4f;
+// Two fingers this close (view points) count as this far apart.
+constexpr float kMinPinchDistance = 1.0f;
+// No zoom goes below this, whatever the sizes.
+constexpr float kSmallestZoom = 0.01f;
 }  // namespace
 
 // --- inner container ---
@@ -60,6 +69,11 @@ const std::shared_ptr<Layout>& ScrollView::getInnerContainer() const {
 
 const Size& ScrollView::getInnerContainerSize() const { return getInnerContainer()->getContentSize(); }
 
+Size ScrollView::getScaledInnerContainerSize() const {
+    const Size& in = getInnerContainerSize();
+    return {in.width * zoom_, in.height * zoom_};
+}
+
 const Vec2& ScrollView::getInnerContainerPosition() const { return getInnerContainer()->getPosition(); }
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) {
@@ -78,15 +92,21 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     Size old = in->getContentSize();
     Vec2 pos = in->getPosition();
     // How far the content's top is above the view's top, and its left edge.
-    float topOffset = pos.y + old.height - view.height;
+    float topOffset = pos.y + old.height * zoom_ - view.height;
     float leftOffset = pos.x;
     Size n(std::max(view.width, size.width), std::max(view.height, size.height));
     in->setContentSize(n);
-    Vec2 np(leftOffset, view.height + topOffset - n.height);
+    // The new size may need a larger zoom to cover the view.
+    float z = clampZoom(zoom_);
+    bool zoomed = z != zoom_;
+    zoom_ = z;
+    in->setScale(z);
+    Vec2 np(leftOffset, view.height + topOffset - n.height * z);
     Vec2 mn = minContainerPosition();
     np.x = std::clamp(np.x, mn.x, 0.0f);
     np.y = std::clamp(np.y, mn.y, 0.0f);
     in->setPosition(np);
+    if (zoomed) dispatchEvent(EventType::ZOOMED);
 }
 
 void ScrollView::setContentSize(const Size& size) {
@@ -115,7 +135,7 @@ void ScrollView::setDirection(Direction d) {
 
 Vec2 ScrollView::minContainerPosition() const {
     const Size& view = getContentSize();
-    const Size& in = getInnerContainer()->getContentSize();
+    Size in = getScaledInnerContainerSize();
     return {std::min(0.0f, view.width - in.width), std::min(0.0f, view.height - in.height)};
 }
 
@@ -140,6 +160,11 @@ Vec2 ScrollView::clampPosition(const Vec2& p) const {
     if (mask.x != 0) out.x = std::clamp(p.x, mn.x, 0.0f);
     if (mask.y != 0) out.y = std::clamp(p.y, mn.y, 0.0f);
     return out;
+}
+
+Vec2 ScrollView::clampToCover(const Vec2& p) const {
+    Vec2 mn = minContainerPosition();
+    return {std::clamp(p.x, mn.x, 0.0f), std::clamp(p.y, mn.y, 0.0f)};
 }
 
 // --- children ---
@@ -217,22 +242,49 @@ void ScrollView::jumpToBottomRight() {
     moveInnerContainer({minContainerPosition().x - p.x, -p.y});
 }
 
+Vec2 ScrollView::positionForPercent(const Vec2& percent) const {
+    Vec2 mn = minContainerPosition();
+    return {mn.x * percent.x / 100.0f, mn.y - mn.y * percent.y / 100.0f};
+}
+
+Vec2 ScrollView::getPercentToShow(const Vec2& innerPoint) const {
+    const Size& view = getContentSize();
+    return getPercentToShow(innerPoint, {view.width / 2, view.height / 2});
+}
+
+Vec2 ScrollView::getPercentToShow(const Vec2& innerPoint, const Vec2& viewPoint) const {
+    // The inverse of positionForPercent for the container that puts the point there.
+    Vec2 mn = minContainerPosition();
+    Vec2 want = viewPoint - innerPoint * zoom_;
+    Vec2 out;
+    if (mn.x < 0) out.x = want.x / mn.x * 100.0f;
+    if (mn.y < 0) out.y = (mn.y - want.y) / mn.y * 100.0f;
+    if (!std::isfinite(out.x) || !std::isfinite(out.y)) {
+        logf("ScrollView {}: no percentage shows the point ({}, {}); the top left instead", getName(), innerPoint.x,
+             innerPoint.y);
+        return {};
+    }
+    return out;
+}
+
+namespace {
+// Not a number asks for no particular spot: the start of the range.
+float usablePercent(float p) { return std::isfinite(p) ? p : 0.0f; }
+}  // namespace
+
 void ScrollView::jumpToPercentVertical(float percent) {
-    percent = std::clamp(percent, 0.0f, 100.0f);
-    float minY = minContainerPosition().y;
-    float y = minY - minY * percent / 100.0f;
+    float y = positionForPercent({0, usablePercent(percent)}).y;
     moveInnerContainer({0, y - getInnerContainerPosition().y});
 }
 
 void ScrollView::jumpToPercentHorizontal(float percent) {
-    percent = std::clamp(percent, 0.0f, 100.0f);
-    float x = minContainerPosition().x * percent / 100.0f;
+    float x = positionForPercent({usablePercent(percent), 0}).x;
     moveInnerContainer({x - getInnerContainerPosition().x, 0});
 }
 
 void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
-    jumpToPercentHorizontal(percent.x);
-    jumpToPercentVertical(percent.y);
+    Vec2 to = positionForPercent({usablePercent(percent.x), usablePercent(percent.y)});
+    moveInnerContainer(to - getInnerContainerPosition());
 }
 
 float ScrollView::getScrolledPercentVertical() const {
@@ -258,13 +310,13 @@ void ScrollView::scrollToRight(float s, bool att) {
     scrollToPosition({minContainerPosition().x, getInnerContainerPosition().y}, s, att);
 }
 void ScrollView::scrollToPercentVertical(float percent, float s, bool att) {
-    percent = std::clamp(percent, 0.0f, 100.0f);
-    float minY = minContainerPosition().y;
-    scrollToPosition({getInnerContainerPosition().x, minY - minY * percent / 100.0f}, s, att);
+    scrollToPosition({getInnerContainerPosition().x, positionForPercent({0, usablePercent(percent)}).y}, s, att);
 }
 void ScrollView::scrollToPercentHorizontal(float percent, float s, bool att) {
-    percent = std::clamp(percent, 0.0f, 100.0f);
-    scrollToPosition({minContainerPosition().x * percent / 100.0f, getInnerContainerPosition().y}, s, att);
+    scrollToPosition({positionForPercent({usablePercent(percent), 0}).x, getInnerContainerPosition().y}, s, att);
+}
+void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float s, bool att) {
+    scrollToPosition(positionForPercent({usablePercent(percent.x), usablePercent(percent.y)}), s, att);
 }
 
 void ScrollView::scrollToPosition(const Vec2& position, float seconds, bool attenuated) {
@@ -318,7 +370,7 @@ void ScrollView::update(float dt) {
     bool ended = false;
     if (autoScrolling_) {
         autoElapsed_ += dt;
-        float t = std::min(1.0f, autoElapsed_ / autoTime_);
+        float t = autoElapsed_ >= autoTime_ - kTimeEpsilon ? 1.0f : autoElapsed_ / autoTime_;
         float e = autoAttenuated_ ? 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t) : t;
         Vec2 target = autoFrom_ + (autoTo_ - autoFrom_) * e;
         if (t >= 1.0f) target = autoTo_;
@@ -351,6 +403,84 @@ void ScrollView::update(float dt) {
         dispatchEvent(EventType::AUTOSCROLL_ENDED);
         onAutoScrollEnded();
     }
+}
+
+// --- zoom ---
+
+float ScrollView::getMinZoomScale() const {
+    // The scale at which the content just covers the view on both axes.
+    const Size& view = getContentSize();
+    const Size& in = getInnerContainerSize();
+    float cover = kSmallestZoom;
+    if (in.width > 0) cover = std::max(cover, view.width / in.width);
+    if (in.height > 0) cover = std::max(cover, view.height / in.height);
+    return std::max(minZoom_, cover);
+}
+
+float ScrollView::getMaxZoomScale() const { return std::max(maxZoom_, getMinZoomScale()); }
+
+bool ScrollView::isZoomEnabled() const { return getMaxZoomScale() - getMinZoomScale() > 1e-4f; }
+
+float ScrollView::clampZoom(float scale) const { return std::clamp(scale, getMinZoomScale(), getMaxZoomScale()); }
+
+void ScrollView::setMaxZoomScale(float scale) {
+    if (!std::isfinite(scale) || !(scale > 0)) {
+        logf("ScrollView {}: largest zoom {} is not above 0; kept at {}", getName(), scale, maxZoom_);
+        return;
+    }
+    maxZoom_ = scale;
+    if (clampZoom(zoom_) != zoom_) setZoomScale(zoom_);
+}
+
+void ScrollView::setMinZoomScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        logf("ScrollView {}: smallest zoom {} is below 0; kept at {}", getName(), scale, minZoom_);
+        return;
+    }
+    minZoom_ = scale;
+    if (clampZoom(zoom_) != zoom_) setZoomScale(zoom_);
+}
+
+void ScrollView::setZoomScale(float scale) {
+    const Size& view = getContentSize();
+    setZoomScale(scale, {view.width / 2, view.height / 2});
+}
+
+void ScrollView::setZoomScale(float scale, const Vec2& viewPoint) {
+    if (!std::isfinite(scale) || !std::isfinite(viewPoint.x) || !std::isfinite(viewPoint.y)) {
+        logf("ScrollView {}: zoom {} about ({}, {}) is not a number; ignored", getName(), scale, viewPoint.x,
+             viewPoint.y);
+        return;
+    }
+    float z = clampZoom(scale);
+    if (z == zoom_) return;
+    stopAutoScroll();
+    // The content point under viewPoint stays there.
+    Vec2 point = (viewPoint - getInnerContainerPosition()) * (1.0f / zoom_);
+    applyZoom(z, viewPoint - point * z);
+}
+
+void ScrollView::applyZoom(float scale, const Vec2& position) {
+    auto& in = getInnerContainer();
+    Vec2 before = in->getPosition();
+    bool zoomed = scale != zoom_;
+    zoom_ = scale;
+    in->setScale(scale);
+    Vec2 after = clampToCover(position);
+    in->setPosition(after);
+    if (zoomed) dispatchEvent(EventType::ZOOMED);
+    if (!(after == before)) {
+        dispatchEvent(EventType::SCROLLING);
+        dispatchEvent(EventType::CONTAINER_MOVED);
+        dispatchEdgeEvents(before, after);
+    }
+}
+
+bool ScrollView::onMouseWheel(const Vec2& world, float steps) {
+    if (!isZoomEnabled() || !isEnabled() || !isTouchEnabled()) return Layout::onMouseWheel(world, steps);
+    NodePtr hold = shared_from_this();
+    setZoomScale(zoom_ * std::pow(kWheelZoomStep, steps), toViewSpace(world));
+    return true;
 }
 
 // --- touch ---
@@ -413,27 +543,159 @@ void ScrollView::handleReleaseLogic(Touch& touch) {
     if (inertiaEnabled_ && releaseVelocity_.length() > stopSpeed_) startInertia(releaseVelocity_);
 }
 
+// A touch reaches the view by two routes: its own listener (a touch on the
+// view, or on a child that does not swallow) and its children's events
+// (interceptTouchEvent). Fingers are kept by touch id, so a touch seen by both
+// routes counts once.
+
+ScrollView::Finger* ScrollView::findFinger(int id) {
+    for (auto& f : fingers_) {
+        if (f.id == id) return &f;
+    }
+    return nullptr;
+}
+
+void ScrollView::forgetLostFingers(int keepId) {
+    auto& touches = Director::getInstance().getTouchDispatcher();
+    size_t before = fingers_.size();
+    std::erase_if(fingers_, [&](const Finger& f) { return f.id != keepId && !touches.isTracking(f.id); });
+    if (fingers_.size() == before) return;
+    if (fingers_.empty()) {
+        pinching_ = false;
+        tracking_ = false;
+        dragging_ = false;
+    } else if (pinching_) {
+        dragOnWithOneFinger();
+    }
+}
+
+void ScrollView::dragOnWithOneFinger() {
+    // The finger left drags on from where it is, without a jump.
+    pinching_ = false;
+    tracking_ = true;
+    dragging_ = true;
+    lastTouch_ = fingers_.front().view;
+    dragTotal_ = {};
+    samples_.clear();
+    samples_.push_back({Clock::instance().now(), {}});
+}
+
+bool ScrollView::canTakeSecondFinger(int id) {
+    forgetLostFingers(id);
+    return isZoomEnabled() && fingers_.size() == 1 && fingers_[0].id != id;
+}
+
+void ScrollView::fingerDown(Touch& touch, Widget* sender) {
+    forgetLostFingers(touch.id);
+    if (Finger* f = findFinger(touch.id)) {
+        // The same touch by the other route.
+        if (sender && f->sender.expired()) f->sender = sender->shared_from_this();
+        return;
+    }
+    Finger f{touch.id, toViewSpace(touch.location), {}};
+    if (sender) f.sender = sender->shared_from_this();
+    if (fingers_.empty()) {
+        fingers_.push_back(f);
+        gestureZoomed_ = false;
+        handlePressLogic(touch);
+    } else if (fingers_.size() == 1 && isZoomEnabled()) {
+        fingers_.push_back(f);
+        startPinch();
+    }
+    // Otherwise the view keeps following the fingers it has.
+}
+
+void ScrollView::fingerMoved(Touch& touch) {
+    Finger* f = findFinger(touch.id);
+    if (!f) return;
+    Vec2 p = toViewSpace(touch.location);
+    if (p == f->view) return;  // the same move by the other route
+    f->view = p;
+    if (pinching_) {
+        updatePinch();
+    } else {
+        handleMoveLogic(touch);
+    }
+}
+
+void ScrollView::fingerUp(Touch& touch) {
+    Finger* f = findFinger(touch.id);
+    if (!f) return;
+    int id = f->id;
+    std::erase_if(fingers_, [&](const Finger& x) { return x.id == id; });
+    if (pinching_) {
+        dragOnWithOneFinger();
+        return;
+    }
+    handleReleaseLogic(touch);
+}
+
+void ScrollView::startPinch() {
+    stopAutoScroll();
+    pinching_ = true;
+    gestureZoomed_ = true;
+    if (!dragging_) {
+        dragging_ = true;
+        dispatchEvent(EventType::SCROLLING_BEGAN);
+    }
+    const Vec2 a = fingers_[0].view, b = fingers_[1].view;
+    pinchDistance_ = std::max((a - b).length(), kMinPinchDistance);
+    pinchScale_ = zoom_;
+    Vec2 mid = (a + b) * 0.5f;
+    pinchAnchor_ = (mid - getInnerContainerPosition()) * (1.0f / zoom_);
+    unhighlightFingers();
+}
+
+void ScrollView::updatePinch() {
+    const Vec2 a = fingers_[0].view, b = fingers_[1].view;
+    float distance = std::max((a - b).length(), kMinPinchDistance);
+    float z = clampZoom(pinchScale_ * distance / pinchDistance_);
+    Vec2 mid = (a + b) * 0.5f;
+    applyZoom(z, mid - pinchAnchor_ * z);
+    unhighlightFingers();
+}
+
+void ScrollView::unhighlightFingers() {
+    for (auto& f : fingers_) {
+        if (auto w = std::dynamic_pointer_cast<Widget>(f.sender.lock())) w->setHighlighted(false);
+    }
+}
+
 bool ScrollView::onTouchBegan(Touch& touch) {
-    if (!Layout::onTouchBegan(touch)) return false;
-    handlePressLogic(touch);
-    return true;
+    if (Layout::onTouchBegan(touch)) {
+        widgetTouch_ = touch.id;
+        fingerDown(touch, nullptr);
+        return true;
+    }
+    // The widget base follows one touch; a second finger on the view is taken for a pinch.
+    if (acceptsTouchAt(touch.location) && canTakeSecondFinger(touch.id)) {
+        fingerDown(touch, nullptr);
+        return true;
+    }
+    return false;
 }
 
 void ScrollView::onTouchMoved(Touch& touch) {
-    Layout::onTouchMoved(touch);
-    handleMoveLogic(touch);
+    if (widgetTouch_ == touch.id) Layout::onTouchMoved(touch);
+    fingerMoved(touch);
 }
 
 void ScrollView::onTouchEnded(Touch& touch) {
     NodePtr hold = shared_from_this();
-    handleReleaseLogic(touch);
-    Layout::onTouchEnded(touch);
+    fingerUp(touch);
+    if (widgetTouch_ == touch.id) {
+        widgetTouch_.reset();
+        Layout::onTouchEnded(touch);
+    }
 }
 
 void ScrollView::onTouchCancelled(Touch& touch) {
     NodePtr hold = shared_from_this();
-    handleReleaseLogic(touch);
-    Layout::onTouchCancelled(touch);
+    fingerUp(touch);
+    if (widgetTouch_ == touch.id) {
+        widgetTouch_.reset();
+        Layout::onTouchCancelled(touch);
+    }
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch& touch) {
@@ -444,15 +706,17 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
     NodePtr hold = shared_from_this();
     switch (event) {
         case TouchEventType::BEGAN:
-            handlePressLogic(touch);
+            fingerDown(touch, sender);
             break;
         case TouchEventType::MOVED:
-            handleMoveLogic(touch);
-            if (dragging_ && sender) sender->setHighlighted(false);
+            fingerMoved(touch);
+            // The child highlights itself again on each move: a drag or a
+            // pinch takes it away each time.
+            if ((dragging_ || gestureZoomed_) && sender && findFinger(touch.id)) sender->setHighlighted(false);
             break;
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:
-            handleReleaseLogic(touch);
+            fingerUp(touch);
             break;
     }
 }
@@ -460,6 +724,10 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
 void ScrollView::onExit() {
     tracking_ = false;
     dragging_ = false;
+    pinching_ = false;
+    gestureZoomed_ = false;
+    fingers_.clear();
+    widgetTouch_.reset();
     Layout::onExit();
 }
 
@@ -476,6 +744,10 @@ void ScrollView::copyPropertiesTo(Node& target) const {
         t->decay_ = decay_;
         t->stopSpeed_ = stopSpeed_;
         t->cancelOffset_ = cancelOffset_;
+        t->minZoom_ = minZoom_;
+        t->maxZoom_ = maxZoom_;
+        // The copied container comes with its scale.
+        t->zoom_ = zoom_;
     }
 }
 

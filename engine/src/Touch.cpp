@@ -1,6 +1,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Guard.h"
@@ -110,6 +111,21 @@ void TouchDispatcher::touchCancelled(int id) {
         auto fn = c.listener->onCancelled;
         runGuarded("touch cancelled", [&] { fn(t); });
     }
+}
+
+bool TouchDispatcher::wheel(const Vec2& location, float steps) {
+    if (!std::isfinite(steps) || steps == 0 || !std::isfinite(location.x) || !std::isfinite(location.y)) return false;
+    auto order = listenersInOrder();
+    for (auto& node : order) {
+        auto listener = node->getTouchListener();
+        if (!listener || !listener->enabled || !listener->onWheel || !node->isRunning() || !node->isVisibleInTree())
+            continue;
+        bool taken = false;
+        auto fn = listener->onWheel;
+        runGuarded("mouse wheel", [&] { taken = fn(location, steps); });
+        if (taken) return true;
+    }
+    return false;
 }
 
 void TouchDispatcher::cancelAll() {

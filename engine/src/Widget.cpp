@@ -20,6 +20,11 @@ void Widget::installListener() {
         listener_->onMoved = [this](Touch& t) { onTouchMoved(t); };
         listener_->onEnded = [this](Touch& t) { onTouchEnded(t); };
         listener_->onCancelled = [this](Touch& t) { onTouchCancelled(t); };
+        listener_->onWheel = [this](const Vec2& p, float steps) {
+            if (!acceptsTouchAt(p)) return false;
+            NodePtr self = shared_from_this();
+            return onMouseWheel(p, steps) || swallow_;
+        };
     }
     listener_->swallow = swallow_;
     listener_->enabled = true;
@@ -203,6 +208,15 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch& to
         NodePtr hold = parent->shared_from_this();
         parent->interceptTouchEvent(event, sender, touch);
     }
+}
+
+bool Widget::onMouseWheel(const Vec2& world, float steps) {
+    if (!propagate_) return false;
+    if (Widget* parent = getWidgetParent()) {
+        NodePtr hold = parent->shared_from_this();
+        return parent->onMouseWheel(world, steps);
+    }
+    return false;
 }
 
 void Widget::onExit() {

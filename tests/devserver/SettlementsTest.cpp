@@ -24,10 +24,12 @@ TEST_F(SettlementsTest, FinishedBuildsRaiseTheStoredLevel) {
     auto body = server->world().interfaceOf(kPlayer);
     EXPECT_EQ((*body)["middleInterfaceVOs"][4]["buildLv"], 10);
 
+    // Plot 7 holds the lead mine under construction.
     auto [code2, plot] =
-        request("BuildAction", "buildingTimeOver", {{"buildType", 16}, {"dbId", 2003}, {"blockId", 3}});
+        request("BuildAction", "buildingTimeOver", {{"buildType", 16}, {"dbId", 2007}, {"blockId", 7}});
     ASSERT_EQ(code2, 1);
-    EXPECT_EQ(plot["outskirtsBlockVO"]["blockId"], 3);
+    EXPECT_EQ(plot["outskirtsBlockVO"]["blockId"], 7);
+    EXPECT_EQ(plot["outskirtsBlockVO"]["buildLv"], 1);
     EXPECT_EQ(plot["outskirtsBlockVO"]["time"], 0);
     EXPECT_TRUE(plot["playerInfoVO"].is_object());
 

@@ -4,7 +4,7 @@
 #   road.sh WORKDIR CLIENT SERVER SCRIPT EXPECTED...
 # The client runs the script in WORKDIR (its own writable folder there, its
 # dumps in WORKDIR) and must exit 0. EXPECTED are the first game requests of
-# the session start, in order, as "Action method" or "Action method -field"
+# the session start and the city's pages, in order, as "Action method" or "Action method -field"
 # (the request must not carry that field); they are compared with the
 # devserver's record.
 set -u
@@ -27,8 +27,8 @@ if [ "$status" -ne 0 ]; then
   fail=1
 fi
 
-# The session start's requests, in the order the server saw them.
-mapfile -t got < <(grep -E '^game (LoginAction (initLogin|createPlayer|loadPlayer)|InterfaceAction loadInterface) ' record.txt)
+# The session start's requests and the city's page requests, in the order the server saw them.
+mapfile -t got < <(grep -E '^game (LoginAction (initLogin|createPlayer|loadPlayer)|InterfaceAction (loadInterface|changeOutskirtsInterface)|WorldAction intoWorld) ' record.txt)
 i=0
 for want in "$@"; do
   line="${got[$i]:-}"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -244,4 +246,46 @@ TEST_F(TouchTest, NodeRemovedByAListenerAboveIsNotOffered) {
     touches().touchBegan(1, {5, 5});
     EXPECT_EQ(log, "T");
     EXPECT_TRUE(weakBelow.expired());
+}
+
+// A wheel turn goes topmost first to the listeners that have a wheel handler,
+// until one takes it; hidden and disabled ones and those without a handler
+// are passed over, and a handler that throws is reported and passed over.
+TEST_F(TouchTest, WheelGoesTopmostFirstUntilTaken) {
+    auto s = scene();
+    std::string wheels;
+    auto withWheel = [&](char letter, int z, std::function<bool()> take) {
+        auto n = touchable(letter, s, z);
+        n->getTouchListener()->onWheel = [&wheels, letter, take](const Vec2& p, float steps) {
+            wheels += letter;
+            EXPECT_EQ(p, Vec2(30, 40));
+            EXPECT_FLOAT_EQ(steps, 1.5f);
+            return take();
+        };
+        return n;
+    };
+    withWheel('a', 1, [] { return false; });
+    withWheel('b', 2, [&]() -> bool { throw std::runtime_error("wheel handler fails"); });
+    touchable('n', s, 3);  // no wheel handler
+    withWheel('h', 4, [] { return true; })->setVisible(false);
+    withWheel('d', 5, [] { return true; })->getTouchListener()->enabled = false;
+    auto c = withWheel('c', 0, [] { return true; });
+    withWheel('z', -1, [] { return true; });  // below the one that takes it
+
+    EXPECT_TRUE(touches().wheel({30, 40}, 1.5f));
+    EXPECT_EQ(wheels, "bac");
+    EXPECT_EQ(log, "") << "a wheel turn is no touch";
+    EXPECT_TRUE(logContains("wheel handler fails"));
+
+    c->removeFromParent();
+    wheels.clear();
+    EXPECT_TRUE(director().dispatchMouseWheel({30, 40}, 1.5f));
+    EXPECT_EQ(wheels, "baz");
+
+    // No turn, or one that is not a number, reaches nobody.
+    wheels.clear();
+    EXPECT_FALSE(touches().wheel({30, 40}, 0));
+    EXPECT_FALSE(touches().wheel({30, 40}, std::nanf("")));
+    EXPECT_FALSE(touches().wheel({std::nanf(""), 40}, 1));
+    EXPECT_EQ(wheels, "");
 }

@@ -3,9 +3,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "WindowFixture.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/ScrollView.h"
 #include "engine/TextField.h"
 
 using namespace engine;
@@ -22,6 +26,21 @@ protected:
         b->addClickEventListener([clicks](Widget*) { ++*clicks; });
         scene()->addChild(b);
         return b;
+    }
+    // A wheel turn with the pointer over a design point.
+    void pushWheel(const Vec2& design, float notches, bool flipped = false) {
+        sdl::FillAllMapping points{director().getVisibleSize(), window().windowSize()};
+        Vec2 p = points.designToPixel(design);
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window().windowId();
+        e.wheel.y = static_cast<Sint32>(std::lround(notches));
+        e.wheel.preciseY = notches;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<Sint32>(std::lround(p.x));
+        e.wheel.mouseY = static_cast<Sint32>(std::lround(p.y));
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 };
 
@@ -52,6 +71,41 @@ TEST_F(WindowInputTest, MouseButtonsTapButtonsInDesignCoordinates) {
         EXPECT_EQ(top, s.top);
         EXPECT_EQ(bottom, s.bottom);
     }
+}
+
+// A desktop has no pinch: the wheel zooms the scroll view under the pointer
+// about the pointer.
+TEST_F(WindowInputTest, MouseWheelZoomsTheMapUnderThePointer) {
+    auto map = ScrollView::create();
+    map->setAnchorPoint({0, 0});
+    map->setPosition(0, 126);
+    map->setDirection(ScrollView::Direction::BOTH);
+    map->setContentSize({640, 1010});
+    map->setInnerContainerSize({1186, 1174});
+    map->setMaxZoomScale(1.5f);
+    map->jumpToPercentBothDirection({50, 50});
+    scene()->addChild(map);
+    frame();
+
+    const Vec2 pointer{200, 700};
+    // The window is smaller than the design: the pointer lands on whole
+    // window points, within two design points of where it was asked.
+    const Vec2 under = map->getInnerContainer()->convertToNodeSpace(pointer);
+    auto seen = [&] { return map->getInnerContainer()->convertToWorldSpace(under); };
+
+    pushWheel(pointer, 1);
+    frame();
+    EXPECT_NEAR(map->getZoomScale(), 1.1f, 1e-4f);
+    EXPECT_NEAR(seen().x, pointer.x, 2.5f);
+    EXPECT_NEAR(seen().y, pointer.y, 2.5f);
+
+    pushWheel(pointer, 1, /*flipped=*/true);  // "natural" scrolling: the other way
+    frame();
+    EXPECT_NEAR(map->getZoomScale(), 1, 1e-4f);
+
+    pushWheel({320, 60}, 3);  // below the map
+    frame();
+    EXPECT_NEAR(map->getZoomScale(), 1, 1e-4f);
 }
 
 TEST_F(WindowInputTest, EscapeIsTheBackKey) {

@@ -75,7 +75,11 @@ public:
     std::optional<Json> playerInfo(int64_t playerId) const;
     // Merges fields into a role's playerInfoVO (a test's way to change the world).
     void patchPlayerInfo(int64_t playerId, const Json& fields);
+    // Replaces top-level parts of a role's body ("shortcutInfo", "getGametipsVO", ...).
+    void patchInterface(int64_t playerId, const Json& fields);
     void setInterface(int64_t playerId, const Json& body);
+    // Every role's playerInfoVO, in player id order (the bases on the world map).
+    std::vector<Json> playerInfos() const;
 
     // Game links.
     LinkState link(int connection) const;

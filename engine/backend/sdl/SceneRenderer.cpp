@@ -649,8 +649,10 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
             return;
         }
         case Kind::Armature: {
+            // A file's armature draws through its bones, which are children;
+            // one with no file to build from shows where it stands.
             auto& a = static_cast<Armature&>(n);
-            drawPlaceholder(p, box, a.getArmatureName());
+            if (a.getChildrenCount() == 0) drawPlaceholder(p, box, a.getArmatureName());
             return;
         }
     }

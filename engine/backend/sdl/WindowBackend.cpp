@@ -258,6 +258,21 @@ void WindowBackend::handleEvent(Director& director, const void* raw) {
             mouseDown_ = false;
             runGuarded("touch", [&] { touches.touchEnded(0, toDesign(e.button.x, e.button.y)); });
             break;
+        case SDL_MOUSEWHEEL: {
+            // A desktop has no pinch: the wheel zooms what lies under the pointer.
+            if (e.wheel.windowID != id) break;
+            float steps = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps == 0) break;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            int x = e.wheel.mouseX, y = e.wheel.mouseY;
+#else
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+#endif
+            runGuarded("mouse wheel", [&] { director.dispatchMouseWheel(toDesign(x, y), steps); });
+            break;
+        }
         case SDL_KEYDOWN: {
             if (e.key.windowID != id) break;
             SDL_Keycode key = e.key.keysym.sym;

@@ -71,6 +71,12 @@ public:
     // Input helpers for backends and scripts.
     void dispatchBackKey();
     void dispatchForeground(bool foreground);
+    // A mouse wheel turned over a point (design coordinates) by `steps`
+    // notches, positive away from the user: offered to the touch listeners
+    // topmost first (a zoomable scroll view zooms about the point). True when
+    // a listener took it: used it, or lies over the point and keeps it from
+    // what is below.
+    bool dispatchMouseWheel(const Vec2& location, float steps);
 
 private:
     Director();

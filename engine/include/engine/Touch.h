@@ -28,6 +28,11 @@ struct TouchListener {
     std::function<void(Touch&)> onMoved;
     std::function<void(Touch&)> onEnded;
     std::function<void(Touch&)> onCancelled;
+    // A mouse wheel turned over `location` (design coordinates) by `steps`
+    // notches, positive away from the user. True when the listener used the
+    // turn or lies over the point and blocks what is below; the wheel then
+    // goes no further. Listeners without it are passed over.
+    std::function<bool(const Vec2& location, float steps)> onWheel;
 };
 
 class TouchDispatcher {
@@ -38,6 +43,9 @@ public:
     void touchCancelled(int id);
     void cancelAll();
     bool isTracking(int id) const;
+    // Offers a wheel turn to the listeners topmost first (as a new touch is
+    // offered) until one takes it. True when one did.
+    bool wheel(const Vec2& location, float steps);
 
     // Nodes with an enabled listener, topmost first (for tests and scripts).
     std::vector<std::shared_ptr<Node>> listenersInOrder() const;

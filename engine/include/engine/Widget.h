@@ -119,6 +119,12 @@ public:
     virtual void onTouchCancelled(Touch& touch);
     // A descendant's touch event; the default passes it on to the parent widget.
     virtual void interceptTouchEvent(TouchEventType event, Widget* sender, Touch& touch);
+    // A mouse wheel turned over the widget (world point, notches away from the
+    // user). The listener calls it when the widget would accept a touch there;
+    // true: used. The default passes it on to the parent widget (a zoomable
+    // scroll view uses it). A swallowing widget that does not use it still
+    // keeps it from what lies below.
+    virtual bool onMouseWheel(const Vec2& world, float steps);
 
     void onExit() override;
 

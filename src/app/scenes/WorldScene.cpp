@@ -1,9 +1,17 @@
 #include "app/scenes/WorldScene.h"
 
+#include <array>
+
 #include "app/IPConfig.h"
+#include "app/IncludeList.h"
 #include "app/cfg/MusicAndEffect.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/gBuilding.h"
+#include "app/data/gUIeffect.h"
+#include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
+#include "app/unit/PlayerDataBuild.h"
+#include "app/util/Animation.h"
 #include "app/util/Common.h"
 #include "app/util/Connect.h"
 #include "app/util/DialogUtil.h"
@@ -11,16 +19,19 @@
 #include "app/util/MyAudio.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/util/SDKPlatform.h"
-#include "app/util/StringTemp.h"
 #include "app/util/statistics.h"
+#include "app/views/Field/Field.h"
+#include "app/views/buildings/TankBasement.h"
 #include "app/views/chat/ChatMainView.h"
 #include "app/views/chat/ChatServer.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
+#include "engine/Director.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
-#include "engine/Text.h"
+#include "engine/ScrollView.h"
+#include "engine/UserDefault.h"
 #include "engine/Widget.h"
 
 std::weak_ptr<engine::Scene> gWorldScene;
@@ -29,26 +40,22 @@ namespace {
 
 using engine::Json;
 
+constexpr const char* kRedrawKey = "WorldScene.update";
+constexpr const char* kBarsKey = "WorldScene.loadingbarScheduler";
+
 bool guideRunning() { return NoviceGuide::getState().value_or(false); }
 
-std::string shortNumber(double value) {
-    Json n = StringTemp::toNum(value);
-    return n.is_string() ? n.get<std::string>() : JsonRecord::dump(n);
-}
-
-void setText(const engine::LayoutResult& layout, const char* name, const std::string& text) {
-    if (auto t = layout.find<engine::Text>(name)) t->setString(text);
-}
+std::shared_ptr<PlayerData> player() { return PlayerData::hasInstance() ? PlayerData::getInstanse() : nullptr; }
 
 // The pay confirmation: the only place where gold paid through the channel
 // SDK is credited.
 void onTradeFinished(const Json& data, int) {
     if (JsonRecord::getInt(data, "state", -1) != 1) return;
-    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) {
+    auto pd = player();
+    if (!pd || !pd->hasBasicData()) {
         engine::log("WorldScene: payment confirmed without a player record");
         return;
     }
-    auto pd = PlayerData::getInstanse();
     for (const char* key : {"vipExp", "vipLv", "gold", "firstPay"}) {
         if (const Json& v = JsonRecord::field(data, key); v.is_number()) pd->setBasicField(key, v);
     }
@@ -56,13 +63,28 @@ void onTradeFinished(const Json& data, int) {
 }
 
 void onLvUp(const Json& data, int) {
-    if (!PlayerData::hasInstance()) return;
-    auto pd = PlayerData::getInstanse();
+    auto pd = player();
+    if (!pd) return;
     pd->notifyLvUp(data);
     const int64_t lv = pd->basic().lv;
     engine::logf("WorldScene: level up to {}", lv);
     FlyWordPrompt::prompt(StringRes::format("text_level_up", lv));
     SDKPlatform::initRole();
+}
+
+// A push the player state applies by itself, then a redraw of the city.
+Connect::PushHandler applied(PlayerData::Applier applier, void (WorldScene::*redraw)() = nullptr) {
+    return [applier, redraw](const Json& data, int) {
+        auto pd = player();
+        if (!pd) return;
+        ((*pd).*applier)(data);
+        if (auto city = WorldScene::current(); city && redraw) (city.get()->*redraw)();
+    };
+}
+
+// A push whose screen comes later: noted, and otherwise left alone.
+Connect::PushHandler noted(const char* name) {
+    return [name](const Json&, int) { engine::logf("WorldScene: push {} received", name); };
 }
 
 // The full clean-up of the session's state, run when the login scene is
@@ -73,7 +95,48 @@ void fullCleanUp() {
     ChatServer::disconect();
 }
 
+const bool kGuideEndHook = [] {
+    NoviceGuide::addGuideEndHook("WorldScene", &WorldScene::onGuideEnd);
+    return true;
+}();
+
 }  // namespace
+
+// ---- the button maps --------------------------------------------------------------
+
+const char* WorldScene::BuildId2Button(long long templateId) {
+    static constexpr std::array<const char*, 13> kButtons = {
+        "Button_9", "Button_16", "Button_15", "Button_11", "Button_12", "Button_1", "Button_3",
+        "Button_5", "Button_6",  "Button_7",  "Button_14", "Button_4",  "Button_10"};
+    if (templateId < 1 || templateId > static_cast<long long>(kButtons.size())) return nullptr;
+    return kButtons[static_cast<size_t>(templateId - 1)];
+}
+
+std::string WorldScene::tankId2Button(long long unitId) {
+    if (unitId < 1 || unitId > NUM_OF_TANK_IN_BASE) return {};
+    return "Button_Tank_" + std::to_string(unitId);
+}
+
+const char* WorldScene::tankId2Node(long long unitId) {
+    // Four ids a tier, in the order tank, anti-tank gun, self-propelled gun, rocket launcher.
+    static constexpr std::array<const char*, 32> kNodes = {
+        "icon_tank_01",   "icon_destory_01", "icon_hunter_01", "icon_rocket_01",  "icon_tank_02",   "icon_destory_02",
+        "icon_hunter_02", "icon_rocket_02",  "icon_tank_03",   "icon_destory_03", "icon_hunter_03", "icon_rocket_03",
+        "icon_tank_04",   "icon_destory_04", "icon_hunter_04", "icon_rocket_04",  "icon_tank_05",   "icon_destory_05",
+        "icon_hunter_05", "icon_rocket_05",  "icon_tank_06",   "icon_destory_06", "icon_hunter_06", "icon_rocket_06",
+        "icon_tank_07",   "icon_destory_07", "icon_hunter_07", "icon_rocket_07",  "icon_tank_08",   "icon_destory_08",
+        "icon_hunter_08", "icon_rocket_08"};
+    if (unitId <= NUM_OF_TANK_IN_BASE || unitId > NUM_OF_TANK_IN_BASE + static_cast<long long>(kNodes.size())) {
+        return nullptr;
+    }
+    return kNodes[static_cast<size_t>(unitId - NUM_OF_TANK_IN_BASE - 1)];
+}
+
+const char* WorldScene::BuildIdAndDbId2Button(long long templateId, long long) const {
+    return BuildId2Button(templateId);
+}
+
+// ---- construction -----------------------------------------------------------------
 
 std::shared_ptr<engine::Scene> WorldScene::create(const Json&) {
     auto scene = std::shared_ptr<WorldScene>(new WorldScene());
@@ -83,30 +146,96 @@ std::shared_ptr<engine::Scene> WorldScene::create(const Json&) {
 
 std::shared_ptr<WorldScene> WorldScene::current() { return std::dynamic_pointer_cast<WorldScene>(gWorldScene.lock()); }
 
-void WorldScene::BaseQuest(bool isShowUI) {
-    if (gWorldScene.expired()) return;
-    Connect::sendMsg("InterfaceAction", "loadInterface", Json(), &WorldScene::applyBase, isShowUI);
-}
-
 void WorldScene::init() {
+    (void)kGuideEndHook;
     setName("WorldScene");
     auto self = std::static_pointer_cast<engine::Scene>(ptr());
     Common::initBackKey(self);
     // Before anything else: the city's own parts and the caller look it up.
     gWorldScene = self;
 
-    baseBg_ = engine::LayoutLoader::load(kBaseLayout);
+    taskQuickNotice_ = engine::LayoutLoader::load(kTaskNoticeLayout);
+    if (taskQuickNotice_.root) taskQuickNotice_.root->setVisible(false);
     topUI_ = engine::LayoutLoader::load(kTopLayout);
     middleUI_ = engine::LayoutLoader::load(kMiddleLayout);
     bottomUI_ = engine::LayoutLoader::load(kBottomLayout);
-    for (const auto* layout : {&baseBg_, &topUI_, &middleUI_, &bottomUI_}) {
+    baseBg_ = engine::LayoutLoader::load(kBaseLayout);
+    outSideBg_ = engine::LayoutLoader::load(kOutsideLayout);
+    feild_ = Field::create();
+
+    addChild(feild_);
+    for (const auto* layout : {&baseBg_, &outSideBg_, &topUI_, &middleUI_, &bottomUI_, &taskQuickNotice_}) {
         if (layout->root) addChild(layout->root);
     }
+    if (outSideBg_.root) outSideBg_.root->setVisible(false);
+    feild_->setVisible(false);
+
+    RightBtnOpen = true;
+    BgPage = kNoPage;
+    TurnToNextBg();
+    // The first page redraw shows the page's layer.
+    if (baseBg_.root) baseBg_.root->setVisible(false);
+
+    baseBgButton_ = baseBg_.find("ScrollView_1/homeMap_mi");
+    if (!baseBgButton_) baseBgButton_ = baseBg_.find("homeMap_mi");
+    outSideGbButton_ = outSideBg_.find("ScrollView_1/Image_1");
+    if (!outSideGbButton_) outSideGbButton_ = outSideBg_.find("Image_1");
+    // Placeholders until the map drawing gives these buttons their handlers.
+    for (const auto& map : {baseBgButton_, outSideGbButton_}) {
+        if (auto b = map ? engine::LayoutLoader::lookup(map, "Button_1") : nullptr) DialogUtil::onTouchEnded(b, [] {});
+    }
+    if (auto b = baseBgButton_ ? engine::LayoutLoader::lookup(baseBgButton_, "Button_12") : nullptr) {
+        DialogUtil::onTouchEnded(b, [] {});
+    }
+    if (auto basement = baseBgButton_ ? engine::LayoutLoader::lookup(baseBgButton_, "icon_basement") : nullptr) {
+        DialogUtil::onTouchEnded(basement, [] {
+            const auto* row = gBuilding::get(18);
+            const long long unlock = row ? row->unlock : 0;
+            auto pd = player();
+            const long long centre = pd ? PlayerDataBuild::getBaseBuildLv(*pd, 1) : 0;
+            if (unlock > centre) {
+                const auto text =
+                    row ? gBuilding::lockedNotice(*row, [](std::string_view key) { return StringRes::get(key); })
+                        : std::nullopt;
+                PromptView::type1(StringRes::text("notice"), text.value_or(""), StringRes::text("ok"));
+                return;
+            }
+            if (auto city = current()) TankBasement::show(city);
+        });
+    }
+    setUpScrollViews();
+    showName(false);
+    wireHud();
     initBottomBtn();
+
+    isPauseUpdate = false;
+    if (auto pd = player()) pd->FriendTroop.clear();
     registerPushes();
     RegisterCleanUp::register_(&fullCleanUp, true, "WorldScene");
-    FreshTopPage();
-    BaseQuest(true);
+    ChatServer::showLittle(self);
+}
+
+void WorldScene::setUpScrollViews() {
+    if (auto view = baseScroll()) {
+        view->setMaxZoomScale(kMaxZoom);
+        const engine::Size inner = view->getInnerContainerSize();
+        const engine::Size size = view->getContentSize();
+        if (inner.width > size.width) _moveSceneScaleX = inner.width / (inner.width - size.width);
+        if (inner.height > size.height) _moveSceneScaleY = inner.height / (inner.height - size.height);
+    }
+    for (const auto& view : {baseScroll(), outsideScroll()}) {
+        if (!view) continue;
+        view->setMaxZoomScale(kMaxZoom);
+        std::weak_ptr<engine::Node> weak = ptr();
+        view->addTouchEventListener([weak](engine::Widget*, engine::TouchEventType type) {
+            auto city = std::dynamic_pointer_cast<WorldScene>(weak.lock());
+            if (!city) return;
+            if (type == engine::TouchEventType::BEGAN) city->showName(true);
+            if (type == engine::TouchEventType::ENDED || type == engine::TouchEventType::CANCELED) {
+                city->showName(false);
+            }
+        });
+    }
 }
 
 void WorldScene::initBottomBtn() {
@@ -121,55 +250,156 @@ void WorldScene::initBottomBtn() {
             if (index >= 0) list->removeItem(index);
         }
     }
+    if (auto page = bottomUI_.find("Button_1")) {
+        DialogUtil::onTouchEnded(page, [] {
+            if (auto city = current()) city->TurnToNextBg();
+        });
+    }
 }
 
 void WorldScene::registerPushes() {
+    Connect::register_("notifyAtkWorld", [](const Json& data, int) {
+        if (auto pd = player()) pd->notifyAtkWorld(data);
+        MyAudio::PlayEffect(MusicAndEffect::warningEffect);
+    });
+    Connect::register_("notifyCommanderSend", [](const Json& data, int) {
+        GeneralData::reset(JsonRecord::field(data, "recruitCommanderVOs"));
+    });
+    Connect::register_("notifyGarrisonInfo", applied(&PlayerData::notifyGarrisonInfo));
     Connect::register_("notifyTradeFinished", &onTradeFinished);
+    Connect::register_("notifyTradeFinished", &onTradeFinished);
+    Connect::register_("notifyAirborneRes", noted("notifyAirborneRes"));
     Connect::register_("notifyLvUp", &onLvUp);
+    Connect::register_("notifyGarrisonArmyBack", applied(&PlayerData::notifyGarrisonArmyBack));
+    Connect::register_("leaveOnline", noted("leaveOnline"));
+    Connect::register_("notifyWorldProtect", [](const Json& data, int) {
+        if (auto field = gField.lock()) field->setProtected(static_cast<int>(JsonRecord::getInt(data, "haveProtect")));
+    });
+    Connect::register_("notifyRefTroops", applied(&PlayerData::notifyRefTroops));
+    Connect::register_("notifyGuildState", applied(&PlayerData::notifyGuildState, &WorldScene::FreshTopPage));
+    Connect::register_("notifyWarUnitAddAttr", applied(&PlayerData::notifyWarUnitAddAttr));
+    Connect::register_("notifyGameTips", [](const Json& data, int) {
+        if (auto pd = player()) pd->getGametipsVO = data;
+    });
+    Connect::register_("notifyUpdateMainData", applied(&PlayerData::notifyUpdateMainData, &WorldScene::FreshTopPage));
+    Connect::register_("notifyNotice", applied(&PlayerData::notifyNotice));
+    Connect::register_("notifyPlayerAddition", applied(&PlayerData::notifyPlayerAddition));
+    Connect::register_("notifyItesmCount", applied(&PlayerData::notifyItesmCount, &WorldScene::freshNewTaskNum));
+    Connect::register_("notifyPlayerSimpleInfo",
+                       applied(&PlayerData::notifyPlayerSimpleInfo, &WorldScene::FreshTopPage));
+    Connect::register_("notifyCombatChange", applied(&PlayerData::notifyCombatChange, &WorldScene::FreshTopPage));
+    taskQuickNotice();
 }
+
+void WorldScene::taskQuickNotice() { Connect::register_("notifyTaskState", noted("notifyTaskState")); }
+
+// ---- enter, exit and the redraw -----------------------------------------------------
 
 void WorldScene::onEnter() {
     engine::Scene::onEnter();
-    gWorldScene = std::static_pointer_cast<engine::Scene>(ptr());
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    std::weak_ptr<engine::Node> weak = ptr();
+    engine::Scheduler::Options every;
+    every.interval = 1.0f;
+    every.key = kBarsKey;
+    // The progress bars go on under a battle replay too.
+    scheduler.schedule([](float) {}, every, ptr());
+    every.key = kRedrawKey;
+    scheduler.schedule(
+        [weak](float) {
+            if (auto city = std::dynamic_pointer_cast<WorldScene>(weak.lock())) city->redraw();
+        },
+        every, ptr());
     MyAudio::PlayBgMusic(MusicAndEffect::bgMusic);
+    gWorldScene = std::static_pointer_cast<engine::Scene>(ptr());
+    freshQuick();
+    getGametips();
+    getAnnouncement();
+    if (auto view = baseScroll()) view->jumpToPercentBothDirection({kBaseStartX, kBaseStartY});
+    buildTopbarIcons();
 }
 
 void WorldScene::onExit() {
     engine::Scene::onExit();
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    scheduler.unschedule(kRedrawKey, this);
+    scheduler.unschedule(kBarsKey, this);
     MyAudio::StopBgMusic();
     // A city that replaced this one has already taken the name.
     if (gWorldScene.lock().get() == this) gWorldScene.reset();
     statistics::sendExit();
 }
 
-void WorldScene::applyBase(const Json& reply) {
-    if (!PlayerData::hasInstance()) {
-        engine::log("WorldScene: base reload after the session ended; ignored");
-        return;
-    }
-    auto pd = PlayerData::getInstanse();
-    pd->FriendTroop.clear();
-    pd->applyLoadInterface(reply);
-    // The online gift is collected through its own view, never straight away.
-    if (pd->timeGiftVO.is_object()) pd->timeGiftVO["canAttach"] = false;
-    if (auto city = current()) city->FreshTopPage();
-    ChatServer::connect();
-    statistics::sendLogin();
+void WorldScene::redraw() {
+    if (isPauseUpdate) return;
+    FreshTopPage();
+    FreshBGPage();
 }
 
-void WorldScene::FreshTopPage() {
-    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) return;
-    const BasicData basic = PlayerData::getInstanse()->basic();
-    setText(topUI_, "Text_Name", basic.name);
-    setText(topUI_, "Text_Level", "Lv." + std::to_string(basic.lv));
-    setText(topUI_, "Text_gold", shortNumber(static_cast<double>(basic.gold)));
+void WorldScene::setChildVisible(bool visible) {
+    isPauseUpdate = !visible;
+    const bool base = BgPage == kBasePage;
+    if (!visible) {
+        for (const auto& layer : {pageLayer(kWorldPage), pageLayer(kBasePage), pageLayer(kOutsidePage)}) {
+            if (layer) layer->setVisible(false);
+        }
+    } else if (auto layer = pageLayer(BgPage)) {
+        layer->setVisible(true);
+    }
+    if (base) {
+        for (const auto* hud : {&topUI_, &middleUI_, &bottomUI_}) {
+            if (hud->root) hud->root->setVisible(visible);
+        }
+    }
 }
+
+void WorldScene::onGuideEnd() {
+    auto city = current();
+    if (!city) return;
+    city->freshQuick();
+    city->getGametips();
+    city->getAnnouncement();
+    city->NoviceGuideWomenshow();
+    auto& store = engine::UserDefault::getInstance();
+    if (store.getIntegerForKey(kFirstStageKey, 0) != 1) {
+        if (auto campaign = city->bottomUI_.find("ListView_1/Button_2")) {
+            if (auto added = Animation::playAnimation2(campaign, gUIeffect::effect(34), 1.0f)) {
+                added->setPositionY(added->getPositionY() + 5);
+            }
+        }
+        store.setIntegerForKey(kFirstStageKey, 1);
+    }
+    city->replayFirstRecharge();
+}
+
+void WorldScene::NoviceGuideWomenshow() {
+    if (auto women = middleUI_.find("panel_women")) women->setVisible(!guideRunning());
+}
+
+void WorldScene::freshNewTaskNum() {
+    auto bag = bottomUI_.find("ListView_1/Button_6");
+    auto badge = gLittleUi ? engine::LayoutLoader::lookup(gLittleUi, "Image_7") : nullptr;
+    if (!bag || !badge) return;
+    auto pd = player();
+    long long count = 0;
+    if (pd && pd->notifyItesmCountVO) {
+        const auto& c = *pd->notifyItesmCountVO;
+        count = c.itemsType1 + c.itemsType2 + c.itemsType3 + c.itemsType4;
+    }
+    if (count > 0) {
+        Animation::showNum(bag, badge, count);
+    } else {
+        Animation::hideNum(bag, badge);
+    }
+}
+
+// ---- requests without the wait layer ----------------------------------------------
 
 void WorldScene::freshQuick() {
     Connect::sendMsg(
         "InterfaceAction", "getShortcutInfo", Json(),
         [](const Json& reply) {
-            if (PlayerData::hasInstance()) PlayerData::getInstanse()->ShortcutVO = reply;
+            if (auto pd = player()) pd->ShortcutVO = reply;
         },
         false);
 }
@@ -178,38 +408,16 @@ void WorldScene::getGametips() {
     Connect::sendMsg(
         "InterfaceAction", "getGametips", Json(),
         [](const Json& reply) {
-            if (PlayerData::hasInstance()) PlayerData::getInstanse()->getGametipsVO = reply;
+            if (auto pd = player()) pd->getGametipsVO = reply;
         },
         false);
 }
 
-void WorldScene::CheckSpaceOutSide() {
-    auto prompt = middleUI_.find("panel_prompt");
-    if (!prompt) return;
-    bool emptyPlot = false;
-    if (PlayerData::hasInstance()) {
-        for (const auto& block : PlayerData::getInstanse()->outSideBuild) {
-            if (block.templateId == 0) {
-                emptyPlot = true;
-                break;
-            }
-        }
-    }
-    prompt->setVisible(emptyPlot && !guideRunning());
-    if (!prompt->isVisible()) return;
-    // Both links hide the prompt; the second will lead to the outskirts page
-    // once the city has one.
-    std::weak_ptr<engine::Node> weak = prompt;
-    for (const char* name : {"text_01", "text_02"}) {
-        auto link = std::dynamic_pointer_cast<engine::Widget>(engine::LayoutLoader::lookup(prompt, name));
-        if (!link) continue;
-        link->setTouchEnabled(true);
-        DialogUtil::onTouchEnded(link, [weak] {
-            if (auto p = weak.lock()) p->setVisible(false);
-        });
-    }
-}
-
-void WorldScene::NoviceGuideWomenshow() {
-    if (auto women = middleUI_.find("panel_women")) women->setVisible(!guideRunning());
+void WorldScene::getAnnouncement() {
+    Connect::sendMsg(
+        "PlayerAction", "getNotice", Json(),
+        [](const Json& reply) {
+            if (auto pd = player()) pd->notifyNotice(reply);
+        },
+        false);
 }

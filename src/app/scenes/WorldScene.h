@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -7,64 +8,167 @@
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
+class Field;
+class FirstRechargeIcon;
+class OnlineRewardIcon;
+class ArmyGroupNoticeIcon;
+namespace engine {
+class ScrollView;
+}
+
 // The running main city scene: empty before the first entry into the game
 // world and once the scene has gone. The parent of most windows.
 extern std::weak_ptr<engine::Scene> gWorldScene;
 
-// The main city: the scene entered after the session start. Building it sets
-// gWorldScene at once, registers the city's pushes, registers the full
-// clean-up of the session's state and builds the base page, whose reload
-// (InterfaceAction loadInterface) refills the player state, connects the chat
-// client and sends the login statistics once per run.
+// The main city: the scene entered after the session start. It shows one of
+// three pages (1 the base, 2 the outskirts plots, 3 the world map) under a
+// head-up display of three layouts (top bar, middle layer, bottom menu), keeps
+// them in step with the player state by a redraw every second and by the
+// pushes it registers, and is the parent of nearly every window.
 class WorldScene : public engine::Scene {
 public:
     static constexpr const char* kTopLayout = "res/csd/PlayerTopUi.csb";
     static constexpr const char* kMiddleLayout = "res/csd/PlayerMiddleUi.csb";
     static constexpr const char* kBottomLayout = "res/csd/PlayerBottomUi.csb";
     static constexpr const char* kBaseLayout = "res/csd/LayerBaseBG.csb";
+    static constexpr const char* kOutsideLayout = "res/csd/LayerOutsideBG.csb";
+    static constexpr const char* kTaskNoticeLayout = "res/csd/mission/layer_popout_mission_complete.csb";
     // The channel whose build drops the bottom menu's last entry.
     static constexpr const char* kSdkWithoutLastEntry = "109";
+    // The player level the world map needs.
+    static constexpr long long kWorldLevel = 3;
+    static constexpr float kMaxZoom = 1.5f;
+    // Where the base map starts, as the zoomable view's both-direction percentage.
+    static constexpr float kBaseStartX = -420, kBaseStartY = 20;
+    // The outskirts map's content and view.
+    static constexpr float kOutsideWidth = 1186, kOutsideHeight = 1174;
+    static constexpr float kOutsideViewWidth = 640, kOutsideViewHeight = 1010;
+    static constexpr const char* kFirstStageKey = "firstGuanQia";
+    // Units of these ids stand on the base map; higher ids only in the basement.
+    static constexpr int NUM_OF_TANK_IN_BASE = 28;
+
+    enum Page { kNoPage = 0, kBasePage = 1, kOutsidePage = 2, kWorldPage = 3 };
 
     // The scene entered as "WorldScene".
     static std::shared_ptr<engine::Scene> create(const engine::Json& args);
     // The running city, or null.
     static std::shared_ptr<WorldScene> current();
-    // Reloads the base: InterfaceAction loadInterface (with the wait layer
-    // unless told otherwise); a code-1 reply refills the player state. Does
-    // nothing while gWorldScene is empty.
-    static void BaseQuest(bool isShowUI = true);
+
+    // Base building type (1 to 13) to its button on the base map; null for
+    // the others.
+    static const char* BuildId2Button(long long templateId);
+    // The base-map button of a unit id 1 to 28; empty for other ids.
+    static std::string tankId2Button(long long unitId);
+    // The basement node of a unit id 29 to 60; null for other ids.
+    static const char* tankId2Node(long long unitId);
+    const char* BuildIdAndDbId2Button(long long templateId, long long dbId) const;
+
+    // Reloads the whole base: InterfaceAction loadInterface (with the wait
+    // layer unless told otherwise); the reply refills the player state and
+    // redraws the city. Does nothing while gWorldScene is empty.
+    static void BaseQuest(bool showWait = true);
+    // Applies a loadInterface reply to the player state and the running city.
+    static void applyBase(const engine::Json& reply);
+    // The guide-end hook: the city's refreshes, the assistant, the campaign
+    // button's first-time effect and the first-recharge icon's animation.
+    static void onGuideEnd();
 
     std::string typeName() const override { return "WorldScene"; }
     void onEnter() override;
     void onExit() override;
 
-    // Applies a loadInterface reply: the player state, the running city's top
-    // bar, the chat link and the login statistics.
-    static void applyBase(const engine::Json& reply);
-    // Redraws the top bar from the player record; nothing without one.
-    void FreshTopPage();
-    // InterfaceAction getShortcutInfo (no wait layer) into PlayerData.ShortcutVO.
-    void freshQuick();
-    // InterfaceAction getGametips (no wait layer) into PlayerData.getGametipsVO.
-    void getGametips();
+    // --- pages ---
+    // The next page (1, 2, 3, 1); below the world map's level page 3 gives
+    // the toast and page 1.
+    void TurnToNextBg();
+    // The world map, under the same rule.
+    void toField();
+    // Shows the page held in BgPage, without the world map's rule.
+    void TurnBgQuest();
+    // The page-switch button's pictures and word for BgPage.
+    void ChangeTurnBtn();
     // Shows the free-plot prompt when an outskirts plot is empty and no guide
     // runs; hides it otherwise.
     void CheckSpaceOutSide();
+    // Scrolls the base or outskirts map to a percentage of the map over
+    // `seconds`, zoom back at 1; nothing on the world map.
+    void moveMainCity(float seconds, const engine::Vec2& percent);
+    // Shows only the layer of BgPage.
+    void FreshBGPage();
+    // The building labels while the map is touched (true) or resting.
+    void showName(bool shown);
+
+    // --- head-up display ---
+    // Redraws the top bar from the player record; nothing without one.
+    void FreshTopPage();
+    // Hides (scale 0, the scale kept) or shows every child of the middle
+    // layer but the three battle quick buttons.
+    void SetMiddleVisible(bool visible);
+    // Stores the sign-in state and sets the sign-in button's pictures (1 the
+    // seven-day, 2 the thirty-day sign-in; others leave them).
+    void refreshSignIcon(long long state);
     // Shows the assistant figure unless a guide runs.
     void NoviceGuideWomenshow();
+    // The bag button's badge of new items.
+    void freshNewTaskNum();
+    // A battle replay over the city (false) pauses the redraw and hides the
+    // pages (and the HUD on page 1); its end (true) shows them again.
+    void setChildVisible(bool visible);
+
+    // --- requests without the wait layer ---
+    // InterfaceAction getShortcutInfo into PlayerData.ShortcutVO.
+    void freshQuick();
+    // InterfaceAction getGametips into PlayerData.getGametipsVO.
+    void getGametips();
+    // PlayerAction getNotice into PlayerData.noticeVOs.
+    void getAnnouncement();
+    // Opens the task window.
+    void TaskQuest();
+
+    // The 1 s redraw: top bar, page, ambient traffic; nothing while paused.
+    void redraw();
+
+    int BgPage = kNoPage;
+    bool RightBtnOpen = true;
+    bool isPauseUpdate = false;
+    float _moveSceneScaleX = 1, _moveSceneScaleY = 1;
 
     const engine::LayoutResult& topUI() const { return topUI_; }
     const engine::LayoutResult& MiddleUI() const { return middleUI_; }
     const engine::LayoutResult& BottomUI() const { return bottomUI_; }
     const engine::LayoutResult& BaseBg() const { return baseBg_; }
+    const engine::LayoutResult& OutSideBg() const { return outSideBg_; }
+    const engine::LayoutResult& TaskQuickNotice() const { return taskQuickNotice_; }
+    const std::shared_ptr<Field>& Feild() const { return feild_; }
+    const engine::NodePtr& BaseBgButton() const { return baseBgButton_; }
+    const engine::NodePtr& OutSideGbButton() const { return outSideGbButton_; }
+    // The last player-information window opened from the city.
+    engine::NodePtr PlayerInfo;
+    // The first-recharge icon made on entering.
+    std::shared_ptr<::FirstRechargeIcon> FirstRechargeIcon;
 
 protected:
     WorldScene() = default;
 
 private:
     void init();
+    void setUpScrollViews();
     void registerPushes();
+    void taskQuickNotice();
     void initBottomBtn();
+    void wireHud();
+    void buildTopbarIcons();
+    void replayFirstRecharge();
+    void showOutskirts(const engine::Json& reply);
+    engine::NodePtr pageLayer(int page) const;
+    std::shared_ptr<engine::ScrollView> baseScroll() const;
+    std::shared_ptr<engine::ScrollView> outsideScroll() const;
 
-    engine::LayoutResult topUI_, middleUI_, bottomUI_, baseBg_;
+    engine::LayoutResult topUI_, middleUI_, bottomUI_, baseBg_, outSideBg_, taskQuickNotice_;
+    std::shared_ptr<Field> feild_;
+    engine::NodePtr baseBgButton_, outSideGbButton_;
+    // The scales of the middle layer's children while it is hidden.
+    std::map<std::weak_ptr<engine::Node>, engine::Vec2, std::owner_less<>> middleScales_;
+    std::shared_ptr<OnlineRewardIcon> onlineRewardIcon_;
+    std::shared_ptr<ArmyGroupNoticeIcon> armyGroupNoticeIcon_;
 };

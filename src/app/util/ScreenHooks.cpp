@@ -58,12 +58,23 @@ public:
     void openRoleView(RoleChosen) override { engine::log("no role screen: the role view does not open"); }
 };
 
+class NoPopouts : public Popouts {
+public:
+    void attackRaise(const engine::NodePtr&, bool) override {
+        engine::log("no pop-up screen: the combat-power gift is not shown");
+    }
+    void newPlayerPkg(const engine::NodePtr&) override {
+        engine::log("no pop-up screen: the new-player gift is not shown");
+    }
+};
+
 struct Hooks {
     std::shared_ptr<Dialogs> dialogs;
     std::shared_ptr<WaitLayer> waitLayer;
     std::shared_ptr<Guide> guide;
     std::shared_ptr<City> city;
     std::shared_ptr<SessionScreens> sessionScreens;
+    std::shared_ptr<Popouts> popouts;
 };
 
 Hooks& hooks() {
@@ -84,6 +95,7 @@ void setWaitLayer(std::shared_ptr<WaitLayer> hook) { hooks().waitLayer = std::mo
 void setGuide(std::shared_ptr<Guide> hook) { hooks().guide = std::move(hook); }
 void setCity(std::shared_ptr<City> hook) { hooks().city = std::move(hook); }
 void setSessionScreens(std::shared_ptr<SessionScreens> hook) { hooks().sessionScreens = std::move(hook); }
+void setPopouts(std::shared_ptr<Popouts> hook) { hooks().popouts = std::move(hook); }
 
 std::shared_ptr<Dialogs> dialogs() { return inUse<Dialogs, NoDialogs>(hooks().dialogs); }
 std::shared_ptr<WaitLayer> waitLayer() { return inUse<WaitLayer, NoWaitLayer>(hooks().waitLayer); }
@@ -92,6 +104,7 @@ std::shared_ptr<City> city() { return inUse<City, NoCity>(hooks().city); }
 std::shared_ptr<SessionScreens> sessionScreens() {
     return inUse<SessionScreens, NoSessionScreens>(hooks().sessionScreens);
 }
+std::shared_ptr<Popouts> popouts() { return inUse<Popouts, NoPopouts>(hooks().popouts); }
 
 void reset() { hooks() = Hooks{}; }
 

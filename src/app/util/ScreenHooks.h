@@ -89,11 +89,23 @@ public:
     virtual void openRoleView(RoleChosen chosen) = 0;
 };
 
+// The gift pop-ups of the main city that the core opens (MainMapPopoutUtils).
+class Popouts {
+public:
+    virtual ~Popouts() = default;
+    // The combat-power gift pop-up on the parent; claimable: its claim form,
+    // with the gift the player state holds.
+    virtual void attackRaise(const engine::NodePtr& parent, bool claimable) = 0;
+    // The new-player gift pop-up on the parent.
+    virtual void newPlayerPkg(const engine::NodePtr& parent) = 0;
+};
+
 void setDialogs(std::shared_ptr<Dialogs> hook);
 void setWaitLayer(std::shared_ptr<WaitLayer> hook);
 void setGuide(std::shared_ptr<Guide> hook);
 void setCity(std::shared_ptr<City> hook);
 void setSessionScreens(std::shared_ptr<SessionScreens> hook);
+void setPopouts(std::shared_ptr<Popouts> hook);
 
 // The hook in use, never null: one that logs and does nothing while none is
 // set. Shared, so a hook replaced while it runs lives to the end of the call.
@@ -102,6 +114,7 @@ std::shared_ptr<WaitLayer> waitLayer();
 std::shared_ptr<Guide> guide();
 std::shared_ptr<City> city();
 std::shared_ptr<SessionScreens> sessionScreens();
+std::shared_ptr<Popouts> popouts();
 
 // Empties every hook.
 void reset();

@@ -1,11 +1,15 @@
 #include "app/views/ScreenRegistry.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/scenes/WorldScene.h"
+#include "app/util/MainMapPopoutUtils.h"
 #include "app/util/ScreenHooks.h"
 #include "app/util/preLoad.h"
 #include "app/views/Field/ManyDialogInfo.h"
+#include "app/views/activity/AttackRaise.h"
+#include "app/views/activity/NewPlayerPkg.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/guide/NoviceGuide.h"
@@ -90,6 +94,21 @@ public:
     }
 };
 
+class Popouts : public ScreenHooks::Popouts {
+public:
+    void attackRaise(const engine::NodePtr& parent, bool claimable) override { AttackRaise::show(parent, claimable); }
+    void newPlayerPkg(const engine::NodePtr& parent) override { NewPlayerPkg::show(parent); }
+};
+
+// The new-player gift waits for the end of the novice guide; registered once
+// however often the hooks are filled.
+void registerGuideEndPopout() {
+    const auto names = NoviceGuide::guideEndHookNames();
+    if (std::find(names.begin(), names.end(), MainMapPopoutUtils::kGuideEndHook) != names.end()) return;
+    NoviceGuide::addGuideEndHook(MainMapPopoutUtils::kGuideEndHook,
+                                 [] { MainMapPopoutUtils::checkNewPlayerPkg(gWorldScene.lock()); });
+}
+
 }  // namespace
 
 void registerScreenHooks() {
@@ -98,6 +117,8 @@ void registerScreenHooks() {
     ScreenHooks::setGuide(std::make_shared<Guide>());
     ScreenHooks::setCity(std::make_shared<City>());
     ScreenHooks::setSessionScreens(std::make_shared<SessionScreens>());
+    ScreenHooks::setPopouts(std::make_shared<Popouts>());
+    registerGuideEndPopout();
     // A tabbed window's close asks the city for its shortcut timers and badges.
     PanelTabLayer::setCityRefresh([](const std::shared_ptr<engine::Scene>& scene) {
         auto city = std::dynamic_pointer_cast<WorldScene>(scene);

@@ -3,8 +3,8 @@
 #include "app/IPConfig.h"
 #include "app/cfg/StringRes.h"
 #include "app/devtools/NodeTreeDump.h"
+#include "app/scenes/CityFixture.h"
 #include "app/support/FakeSdkBridge.h"
-#include "app/unit/SessionFixture.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/chat/ChatMainView.h"
 #include "app/views/public/PanelTabLayer.h"
@@ -19,53 +19,7 @@ namespace {
 using engine::Json;
 using Strings = std::vector<std::string>;
 
-// A city built on a link that the server knows as the demo role's, with the
-// player state the session start would have filled.
-class WorldSceneTest : public SessionFixture {
-protected:
-    void SetUp() override {
-        SessionFixture::SetUp();
-        key = login("demo");
-        auto& store = engine::UserDefault::getInstance();
-        store.setStringForKey("chatIp", "127.0.0.1");
-        store.setStringForKey("chatPort", std::to_string(server().chatPort()));
-        connect();
-        devserver::LinkState role;
-        role.account = "demo";
-        role.sessionKey = key;
-        role.serverId = 1;
-        role.playerId = 10001;
-        role.loaded = true;
-        server().world().setLink(serverLink(), role);
-        fixture = *server().world().interfaceOf(10001);
-        PlayerData::getInstanse()->applyPlayerInfo(fixture["playerInfoVO"]);
-    }
-    void TearDown() override {
-        gExchange_btn = 1;
-        SessionFixture::TearDown();
-    }
-
-    std::shared_ptr<WorldScene> build() {
-        auto city = std::dynamic_pointer_cast<WorldScene>(app->enterScene("WorldScene"));
-        EXPECT_NE(city, nullptr);
-        return city;
-    }
-    // Built, entered, and its first reload applied.
-    std::shared_ptr<WorldScene> enter() {
-        auto city = build();
-        EXPECT_TRUE(pumpUntil([this] { return inCity(); }));
-        return city;
-    }
-    std::string topText(const std::shared_ptr<WorldScene>& city, const char* name) {
-        auto t = city->topUI().find<engine::Text>(name);
-        return t ? t->getString() : "<none>";
-    }
-    void settleHttp() {
-        pumpUntil([] { return platform::HttpClient::getInstance().pendingCount() == 0; });
-    }
-
-    Json fixture;
-};
+class WorldSceneTest : public CityFixture {};
 
 TEST_F(WorldSceneTest, BuildingTheCitySetsItAtOnceAndItsReloadFillsTheCityPieces) {
     auto city = build();
@@ -79,7 +33,8 @@ TEST_F(WorldSceneTest, BuildingTheCitySetsItAtOnceAndItsReloadFillsTheCityPieces
     const auto fullOnly = RegisterCleanUp::names(true);
     EXPECT_EQ(std::count(fullOnly.begin(), fullOnly.end(), "WorldScene"), 1);
     EXPECT_EQ(waitLayers(), 1) << "the base page's loadInterface";
-    EXPECT_EQ(topText(city, "Text_Name"), fixture["playerInfoVO"]["name"].get<std::string>());
+    // The top bar is drawn by the reload's reply or the first redraw.
+    EXPECT_NE(topText(city, "Text_Name"), fixture["playerInfoVO"]["name"].get<std::string>());
 
     ASSERT_TRUE(pumpUntil([this] { return inCity(); }));
     EXPECT_EQ(app->runningSceneName(), "WorldScene");
@@ -94,6 +49,7 @@ TEST_F(WorldSceneTest, BuildingTheCitySetsItAtOnceAndItsReloadFillsTheCityPieces
     EXPECT_EQ(pd->signOr7day, 2);
     EXPECT_EQ(pd->arenaNO1Name, fixture["arenaNO1Name"].get<std::string>());
     EXPECT_EQ(pd->FriendTroop.size(), fixture["garrisonTroopVOs"].size());
+    EXPECT_EQ(topText(city, "Text_Name"), fixture["playerInfoVO"]["name"].get<std::string>());
     EXPECT_EQ(topText(city, "Text_Level"), "Lv.23");
     EXPECT_EQ(topText(city, "Text_gold"), "1.9K");
 
@@ -136,6 +92,8 @@ TEST_F(WorldSceneTest, AReloadRefusedByTheServerChangesNothing) {
     server().setHandler("InterfaceAction", "loadInterface",
                         [](const devserver::TcpRequest&) { return devserver::Reply::withCode(3); });
     auto pd = PlayerData::getInstanse();
+    // What entering asked for has come.
+    ASSERT_TRUE(pumpUntil([&] { return pd->getGametipsVO.is_object() && !pd->noticeVOs.is_null(); }));
     pd->basicData["gold"] = 77;
     const Json before = pd->toJson();
     WorldScene::BaseQuest();

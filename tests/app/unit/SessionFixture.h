@@ -110,14 +110,17 @@ protected:
     bool inCity() {
         auto city = gWorldScene.lock();
         return city && director().getRunningScene() == city && PlayerData::hasInstance() &&
-               PlayerData::getInstanse()->ShortcutVO.is_array();
+               !PlayerData::getInstanse()->ShortcutVO.is_null();
     }
 
-    // The session start for an account with a role, up to the city's first reload.
+    // The session start for an account with a role, up to the city's first
+    // reload and the answers to what entering the city asks.
     void enterCityAs(const std::string& account) {
         key = login(account);
         Player::initSocket();
         ASSERT_TRUE(pumpUntil([this] { return inCity(); }));
+        auto pd = PlayerData::getInstanse();
+        ASSERT_TRUE(pumpUntil([&] { return pd->getGametipsVO.is_object() && !pd->noticeVOs.is_null(); }));
     }
 
     void expectKeyNotLogged() {

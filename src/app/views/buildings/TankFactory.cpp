@@ -5,6 +5,8 @@
 #include "app/util/Common.h"
 #include "app/util/KeptOnce.h"
 #include "app/util/preLoad.h"
+#include "app/views/public/NotOpenYet.h"
+#include "app/views/public/PanelTabLayer.h"
 #include "engine/ImageView.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -48,6 +50,11 @@ std::unique_ptr<TankFactory::ProduceList> buildList(const std::vector<const Tank
 }
 
 }  // namespace
+
+std::shared_ptr<PanelTabLayer> TankFactory::create(const engine::NodePtr&, const BaseBuildVO& record) {
+    NotOpenYet::show(record.templateId == kRefitWorkshop ? "RefitWorkshop" : "TankFactory");
+    return nullptr;
+}
 
 void TankFactory::preload() {
     keptOf<Lists>().loadOnce([] {

@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "app/unit/PlayerState.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
+#include "engine/Node.h"
+
+class PanelTabLayer;
 
 // The production lists of the tank factories and the refit workshop. Both
 // production-tab layouts are built once, after the widget pool's fill, and
@@ -19,6 +23,12 @@ public:
         engine::LayoutResult layout;
         std::shared_ptr<engine::ListView> list;  // listview: one "buildtank" row per unit, tagged with its id
     };
+
+    // The production window of the building record (2 and 3 the factories, 11
+    // the refit workshop) on the parent, on its build tab, for the caller to
+    // add and slide in (Buildings::showWindow). The window is not built yet:
+    // this shows the not-open-yet toast and gives null.
+    static std::shared_ptr<PanelTabLayer> create(const engine::NodePtr& parent, const BaseBuildVO& record);
 
     // Builds both lists once; later calls do nothing.
     static void preload();

@@ -124,3 +124,14 @@ void ChatServer::disconect() {
 std::shared_ptr<OrvSocketTCP> ChatServer::socket() { return st().socket; }
 
 bool ChatServer::isLoggedIn() { return st().loggedIn; }
+
+void ChatServer::showLittle(const engine::NodePtr& scene) {
+    if (!scene || scene->getChildByName("chatShowTopBtn")) return;
+    auto button = engine::Node::create();
+    button->setName("chatShowTopBtn");
+    scene->addChild(button, gTopLay);
+    auto line = engine::Node::create();
+    line->setName("chatShow");
+    line->setVisible(false);
+    scene->addChild(line, gTopLay);
+}

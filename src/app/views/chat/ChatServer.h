@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/Node.h"
+
 class OrvSocketTCP;
 
 // The z-order of the little chat button on the main city; the chat window
@@ -27,5 +29,9 @@ void disconect();
 // accepted the login on it.
 std::shared_ptr<OrvSocketTCP> socket();
 bool isLoggedIn();
+
+// The little chat button of the main city ("chatShowTopBtn", at gTopLay) and
+// the panel of the last chat line ("chatShow") on the scene; once a scene.
+void showLittle(const engine::NodePtr& scene);
 
 }  // namespace ChatServer

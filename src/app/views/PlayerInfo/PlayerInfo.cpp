@@ -1,0 +1,8 @@
+#include "app/views/PlayerInfo/PlayerInfo.h"
+
+#include "app/views/public/NotOpenYet.h"
+
+engine::NodePtr PlayerInfo::create(const engine::NodePtr&) {
+    NotOpenYet::show("PlayerInfo");
+    return nullptr;
+}

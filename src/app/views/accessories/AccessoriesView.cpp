@@ -1,0 +1,5 @@
+#include "app/views/accessories/AccessoriesView.h"
+
+#include "app/views/public/NotOpenYet.h"
+
+void AccessoriesView::open(const engine::NodePtr&) { NotOpenYet::show("AccessoriesView"); }

@@ -1,0 +1,5 @@
+#include "app/views/armygroup/ArmyGroupApply.h"
+
+#include "app/views/public/NotOpenYet.h"
+
+void ArmyGroupApply::show(const engine::NodePtr&, int) { NotOpenYet::show("ArmyGroupApply"); }

@@ -1,0 +1,8 @@
+#include "app/views/buff/ResInfo.h"
+
+#include "app/views/public/NotOpenYet.h"
+
+engine::NodePtr ResInfo::create() {
+    NotOpenYet::show("ResInfo");
+    return nullptr;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/IPConfig.h"
+#include "app/scenes/WorldScene.h"
+#include "app/unit/SessionFixture.h"
+#include "engine/Text.h"
+#include "engine/UserDefault.h"
+
+// A city built on a link that the server knows as the demo role's, with the
+// player state the session start would have filled.
+class CityFixture : public SessionFixture {
+protected:
+    using Json = engine::Json;
+    using Strings = std::vector<std::string>;
+    void SetUp() override {
+        SessionFixture::SetUp();
+        key = login("demo");
+        auto& store = engine::UserDefault::getInstance();
+        store.setStringForKey("chatIp", "127.0.0.1");
+        store.setStringForKey("chatPort", std::to_string(server().chatPort()));
+        connect();
+        devserver::LinkState role;
+        role.account = "demo";
+        role.sessionKey = key;
+        role.serverId = 1;
+        role.playerId = 10001;
+        role.loaded = true;
+        server().world().setLink(serverLink(), role);
+        fixture = *server().world().interfaceOf(10001);
+        PlayerData::getInstanse()->applyPlayerInfo(fixture["playerInfoVO"]);
+    }
+    void TearDown() override {
+        gExchange_btn = 1;
+        SessionFixture::TearDown();
+    }
+
+    std::shared_ptr<WorldScene> build() {
+        auto city = std::dynamic_pointer_cast<WorldScene>(app->enterScene("WorldScene"));
+        EXPECT_NE(city, nullptr);
+        return city;
+    }
+    // Built, entered, and its first reload applied.
+    std::shared_ptr<WorldScene> enter() {
+        auto city = build();
+        EXPECT_TRUE(pumpUntil([this] { return inCity(); }));
+        return city;
+    }
+    std::string topText(const std::shared_ptr<WorldScene>& city, const char* name) {
+        auto t = city->topUI().find<engine::Text>(name);
+        return t ? t->getString() : "<none>";
+    }
+    void settleHttp() {
+        pumpUntil([] { return platform::HttpClient::getInstance().pendingCount() == 0; });
+    }
+
+    // Texts of the toasts on the notification node.
+    Strings toasts() {
+        Strings out;
+        for (const auto& c : director().getNotificationNode()->getChildren()) {
+            if (c->typeName() == "FlyWordPrompt") out.push_back(textNamed(c, "Text_content"));
+        }
+        return out;
+    }
+
+    Json fixture;
+};
