@@ -1,31 +1,25 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the plain pictures of the shared dialogs into bundle/res/pic/ (PNG).
 
-  scripts/make_dialog_pictures.py
+  /usr/bin/python3 scripts/make_dialog_pictures.py
 
 Rounded panels and buttons with a soft vertical gradient and a rim; meant to
-be nine-sliced by the layouts. Pure Python (zlib), no image library needed.
+be nine-sliced by the layouts. Each picture is worked out pixel by pixel (RGBA)
+and saved with Pillow (Debian's python3-pil); the same files every run.
 """
 import math
 import os
-import struct
-import zlib
+
+from PIL import Image
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bundle", "res")
 
 
 def write_png(path, width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        c = kind + data
-        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    """Saves `pixels` (r, g, b, a for each pixel, row by row) as a PNG."""
+    img = Image.frombytes("RGBA", (width, height), bytes(pixels))
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
+    img.save(path, "PNG", optimize=True)
 
 
 def mix(a, b, t):

@@ -173,6 +173,7 @@ void WorldScene::init() {
     RightBtnOpen = true;
     BgPage = kNoPage;
     TurnToNextBg();
+    dofeijianimation();
     // The first page redraw shows the page's layer.
     if (baseBg_.root) baseBg_.root->setVisible(false);
 
@@ -205,6 +206,7 @@ void WorldScene::init() {
     }
     setUpScrollViews();
     showName(false);
+    addAirportLights();
     wireHud();
     initBottomBtn();
 
@@ -303,7 +305,11 @@ void WorldScene::onEnter() {
     every.interval = 1.0f;
     every.key = kBarsKey;
     // The progress bars go on under a battle replay too.
-    scheduler.schedule([](float) {}, every, ptr());
+    scheduler.schedule(
+        [weak](float) {
+            if (auto city = std::dynamic_pointer_cast<WorldScene>(weak.lock())) city->freshLoadingBars();
+        },
+        every, ptr());
     every.key = kRedrawKey;
     scheduler.schedule(
         [weak](float) {
@@ -334,6 +340,7 @@ void WorldScene::redraw() {
     if (isPauseUpdate) return;
     FreshTopPage();
     FreshBGPage();
+    doAnimation();
 }
 
 void WorldScene::setChildVisible(bool visible) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "app/unit/PlayerState.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
@@ -93,10 +96,40 @@ public:
     // Scrolls the base or outskirts map to a percentage of the map over
     // `seconds`, zoom back at 1; nothing on the world map.
     void moveMainCity(float seconds, const engine::Vec2& percent);
-    // Shows only the layer of BgPage.
+
+    // --- the base and outskirts maps ---
+    // Redraws the page held in BgPage from the player state: shows only its
+    // layer and, on the base and outskirts pages, every building, unit and
+    // plot in its current look. Widgets are made on first need and found
+    // again by name afterwards. Nothing without a player record.
     void FreshBGPage();
-    // The building labels while the map is touched (true) or resting.
+    // The building labels while a map is touched (true: names, when the
+    // "buildingname" switch is on, and no levels) or resting (levels at 0.6,
+    // no names).
     void showName(bool shown);
+    // Writes the arena's first place on the statue and fits its backdrop.
+    void doDiaoxiang();
+    // The army-group building's label: the prefix and the army group's name,
+    // or the building's name without an army group.
+    static std::string armyGroupLabel();
+
+    // --- bars and ambient animation ---
+    // The progress bars over running builds, base and outskirts (every 1 s,
+    // also under a battle replay).
+    void freshLoadingBars();
+    // Arms the helicopter's 60 s timer, unless a chain of it runs already:
+    // one chain for the whole run, which ends at a fire that finds no city.
+    void dofeijianimation();
+    // One roll of the ambient traffic over the base map.
+    void doAnimation();
+    // The airport lights on the two bridges (once).
+    void addAirportLights();
+    // The dice of the ambient traffic: a whole number drawn uniformly from lo
+    // to hi. An empty function puts back the default engine.
+    using RandomSource = std::function<int(int lo, int hi)>;
+    static void setRandomSource(RandomSource source);
+    // The ambient counter is kept for the whole run; tests start it afresh.
+    static void resetAmbientForTests();
 
     // --- head-up display ---
     // Redraws the top bar from the player record; nothing without one.
@@ -146,6 +179,8 @@ public:
     engine::NodePtr PlayerInfo;
     // The first-recharge icon made on entering.
     std::shared_ptr<::FirstRechargeIcon> FirstRechargeIcon;
+    // The helicopter on the base map, or null.
+    engine::NodePtr feijidonghua;
 
 protected:
     WorldScene() = default;
@@ -164,11 +199,38 @@ private:
     std::shared_ptr<engine::ScrollView> baseScroll() const;
     std::shared_ptr<engine::ScrollView> outsideScroll() const;
 
+    // The map drawing's parts.
+    void drawBasement();
+    void drawArmyGroup(const PlayerState& pd);
+    void drawBaseBuildings(const PlayerState& pd);
+    void drawUnits(PlayerState& pd);
+    void drawOutskirts(const PlayerState& pd);
+    void drawBuiltPlot(const engine::NodePtr& plot, const OutsideBlockVO& record);
+    void drawEmptyPlot(const engine::NodePtr& plot, const OutsideBlockVO& record);
+    // The building's "Anim" on the button, made once per descriptor; true when it has one.
+    bool ensureAnim(const engine::NodePtr& button, const std::string& art);
+    // A copy of a template of the small widget sheet; null (logged once) when missing.
+    engine::NodePtr littleTemplate(const char* name);
+    // The button's child made from a template of the sheet when missing.
+    engine::NodePtr badge(const engine::NodePtr& button, const char* templateName, int z, const engine::Vec2& position,
+                          bool startHidden);
+    // One log line per key for the life of the scene: the redraw runs every second.
+    void logOnce(const std::string& key, const std::string& line);
+
     engine::LayoutResult topUI_, middleUI_, bottomUI_, baseBg_, outSideBg_, taskQuickNotice_;
     std::shared_ptr<Field> feild_;
     engine::NodePtr baseBgButton_, outSideGbButton_;
     // The scales of the middle layer's children while it is hidden.
     std::map<std::weak_ptr<engine::Node>, engine::Vec2, std::owner_less<>> middleScales_;
     std::shared_ptr<OnlineRewardIcon> onlineRewardIcon_;
+    // The record last drawn on each base building's button: what its tap opens.
+    std::map<std::string, BaseBuildVO, std::less<>> drawnBase_;
+    // Where each outskirts plot's button stood in the layout.
+    std::map<std::string, engine::Vec2, std::less<>> plotHomes_;
+    // Animation descriptors whose files did not build: not tried again.
+    std::set<std::string, std::less<>> missingArt_;
+    std::set<std::string, std::less<>> loggedOnce_;
+    // The sheet of small templates when the include list has not loaded it.
+    engine::NodePtr ownLittleUi_;
     std::shared_ptr<ArmyGroupNoticeIcon> armyGroupNoticeIcon_;
 };

@@ -160,14 +160,6 @@ void WorldScene::ChangeTurnBtn() {
     }
 }
 
-void WorldScene::FreshBGPage() {
-    for (int page : {kBasePage, kOutsidePage, kWorldPage}) {
-        if (auto layer = pageLayer(page)) layer->setVisible(page == BgPage);
-    }
-}
-
-void WorldScene::showName(bool) {}
-
 // ---- the base reload ------------------------------------------------------------------
 
 void WorldScene::BaseQuest(bool showWait) {
@@ -199,6 +191,7 @@ void WorldScene::applyBase(const Json& reply) {
     if (pd->signOr7day) city->refreshSignIcon(*pd->signOr7day);
     MainMapPopoutUtils::checkPopout(city);
     city->showName(false);
+    city->doDiaoxiang();
 }
 
 // ---- the free-plot prompt ----------------------------------------------------------
