@@ -43,10 +43,12 @@ protected:
         EXPECT_NE(city, nullptr);
         return city;
     }
-    // Built, entered, and its first reload applied.
+    // Built, entered, its first reload applied and what entering asks answered.
     std::shared_ptr<WorldScene> enter() {
         auto city = build();
         EXPECT_TRUE(pumpUntil([this] { return inCity(); }));
+        auto pd = PlayerData::getInstanse();
+        EXPECT_TRUE(pumpUntil([&] { return pd->getGametipsVO.is_object() && !pd->noticeVOs.is_null(); }));
         return city;
     }
     std::string topText(const std::shared_ptr<WorldScene>& city, const char* name) {

@@ -281,7 +281,7 @@ TEST_F(WorldSceneTest, TheShortcutAndBadgeRequestsGoWithoutTheWaitLayerAndStoreT
     EXPECT_EQ(waitLayers(), 0);
     auto pd = PlayerData::getInstanse();
     ASSERT_TRUE(pumpUntil([&] {
-        return pd->getGametipsVO.is_object() && pd->ShortcutVO.size() == 1 &&
+        return pd->getGametipsVO.value("mail", 0) == 3 && pd->ShortcutVO.is_array() && pd->ShortcutVO.size() == 1 &&
                pd->ShortcutVO[0].value("templateId", 0) == 5;
     }));
     EXPECT_EQ(pd->ShortcutVO[0]["templateId"], 5);
