@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "FindBundle.h"
 #include "app/cfg/StringRes.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -16,20 +17,6 @@
 namespace bench {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// The bundle of the source tree: the first folder above the program (or the
-// working folder) whose bundle holds `marker`; empty when there is none.
-inline std::string findBundle(std::string_view marker) {
-    std::error_code ec;
-    for (auto start :
-         {std::filesystem::read_symlink("/proc/self/exe", ec).parent_path(), std::filesystem::current_path(ec)}) {
-        for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "bundle" / marker)) return (dir / "bundle").string() + "/";
-            if (dir == dir.parent_path()) break;
-        }
-    }
-    return {};
-}
 
 // Fresh file access rooted at the bundle, with its search paths in order, and
 // no texts loaded yet.

@@ -1,12 +1,22 @@
-// One frame of a busy screen: 5,000 nodes, 500 running actions, 100 node
-// timers. A frame is the director's loop step (timers, actions) and a visit
-// of the whole tree computing each node's world transform and displayed
-// opacity, as a renderer does before it draws. "budget_%" is the share of a
-// 30 fps frame (33.3 ms) the work takes; the goal is under 1 %.
+// One frame of a busy screen, at 5,000 and at 10,000 nodes, with a running
+// action on every tenth node and a node timer on every fiftieth. A frame is
+// the director's loop step (timers, actions) and a visit of the whole tree
+// computing each node's world transform and displayed opacity, as a renderer
+// does before it draws. "budget_%" is the share of a 30 fps frame (33.3 ms)
+// the work takes; the goal is under 1 % at 10,000 nodes.
+//
+// "x_flat" compares the frame with a flat loop doing the same work over
+// arrays: the same nodes in draw order with their properties, each world
+// transform and opacity computed from the parent's, the same number of
+// actions moving, turning, fading, scaling or tinting their node, and of
+// timers counting time. What the engine adds (a tree of shared nodes, the
+// scheduler's and action manager's bookkeeping, the guards around every
+// callback) is the ratio; the goal is at most 4.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -20,10 +30,8 @@ namespace {
 
 using namespace engine;
 
-constexpr int kNodes = 5000;
-constexpr int kActions = 500;
-constexpr int kTimers = 100;
 constexpr double kFrameSeconds = 1.0 / 30;
+constexpr float kPi = 3.14159265358979323846f;
 
 struct VisitResult {
     size_t drawn = 0;
@@ -62,10 +70,10 @@ std::shared_ptr<Action> makeAction(int kind, int* ticks) {
 }
 
 // A scene of 10 layers, 10 panels each, and leaves under the panels up to
-// kNodes nodes in all (the scene itself not counted); leaves get mixed z.
+// `nodes` nodes in all (the scene itself not counted); leaves get mixed z.
 class BusyScreen {
 public:
-    BusyScreen() {
+    explicit BusyScreen(int nodes) : nodes_(nodes), actions_(nodes / 10), timers_(nodes / 50) {
         Director::resetInstance();
         Clock::instance().useVirtualTime();
         auto& d = Director::getInstance();
@@ -93,24 +101,26 @@ public:
                 ++made;
             }
         }
-        std::vector<NodePtr> leaves;
-        for (size_t i = 0; made < kNodes; ++i, ++made) {
+        for (size_t i = 0; made < nodes_; ++i, ++made) {
             auto leaf = Node::create();
             leaf->setPosition(pos(rng) / 3, pos(rng) / 5);
             leaf->setContentSize({32, 32});
             leaf->setAnchorPoint({0.5f, 0.5f});
             panels[i % panels.size()]->addChild(leaf, z(rng));
-            leaves.push_back(leaf);
+            leaves_.push_back(leaf);
         }
-        for (int a = 0; a < kActions; ++a) {
-            leaves[static_cast<size_t>(a) * leaves.size() / kActions]->runAction(makeAction(a, &ticks_));
+        for (int a = 0; a < actions_; ++a) {
+            leaves_[static_cast<size_t>(a) * leaves_.size() / static_cast<size_t>(actions_)]->runAction(
+                makeAction(a, &ticks_));
         }
-        for (int t = 0; t < kTimers; ++t) {
-            leaves[leaves.size() - 1 - static_cast<size_t>(t)]->scheduleUpdate([this](float dt) { timerTime_ += dt; });
+        for (int t = 0; t < timers_; ++t) {
+            leaves_[leaves_.size() - 1 - static_cast<size_t>(t)]->scheduleUpdate(
+                [this](float dt) { timerTime_ += dt; });
         }
         d.mainLoop(kFrameSeconds);  // starts everything; sorts the children once
     }
     ~BusyScreen() {
+        leaves_.clear();
         scene_.reset();
         Director::resetInstance();
     }
@@ -122,30 +132,145 @@ public:
         return r;
     }
     size_t runningActions() { return Director::getInstance().getActionManager().actionCount(); }
+    const std::shared_ptr<Scene>& scene() const { return scene_; }
+    int actions() const { return actions_; }
+    int timers() const { return timers_; }
 
 private:
+    int nodes_;
+    int actions_;
+    int timers_;
     std::shared_ptr<Scene> scene_;
+    std::vector<NodePtr> leaves_;
     int ticks_ = 0;
     double timerTime_ = 0;
 };
+
+// The same screen as arrays: nodes in draw order with their parent's index,
+// actions as (node, kind, time), timers as counters.
+class FlatScreen {
+public:
+    explicit FlatScreen(const BusyScreen& screen) {
+        add(*screen.scene(), -1);
+        for (int a = 0; a < screen.actions(); ++a) {
+            actions_.push_back({static_cast<int>(1 + static_cast<size_t>(a) * (nodes_.size() - 1) /
+                                                         static_cast<size_t>(screen.actions())),
+                                a % 5, 0});
+        }
+        timers_.assign(static_cast<size_t>(screen.timers()), 0);
+        world_.resize(nodes_.size());
+        opacity_.resize(nodes_.size());
+    }
+
+    // The loop step's work and the visit's, as a flat loop would do them.
+    float frame(float dt) {
+        for (auto& a : actions_) {
+            // An interpolation of a node property, as a running action does.
+            a.time += dt;
+            float t = std::fmod(a.time, 1.0f);
+            Flat& n = nodes_[static_cast<size_t>(a.node)];
+            switch (a.kind) {
+                case 0:
+                    n.x = n.x0 + 20 * (t < 0.5f ? t * 2 : 2 - t * 2);
+                    break;
+                case 1:
+                    n.rotation = 360 * t;
+                    break;
+                case 2:
+                    n.opacity = static_cast<uint8_t>(255 - 155 * t);
+                    break;
+                case 3:
+                    n.scaleX = n.scaleY = 1 + 0.2f * (0.5f - 0.5f * std::cos(kPi * t));
+                    break;
+                default:
+                    n.r = static_cast<uint8_t>(255 - 55 * t);
+                    break;
+            }
+        }
+        for (auto& t : timers_) t += dt;
+        float checksum = 0;
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            const Flat& n = nodes_[i];
+            float cs = 1.0f, sn = 0.0f;
+            if (n.rotation != 0) {
+                float rad = -n.rotation * kPi / 180.0f;
+                cs = std::cos(rad);
+                sn = std::sin(rad);
+            }
+            float ax = n.ax * n.w, ay = n.ay * n.h;
+            Affine local;
+            local.a = cs * n.scaleX;
+            local.b = sn * n.scaleX;
+            local.c = -sn * n.scaleY;
+            local.d = cs * n.scaleY;
+            local.tx = n.x - (local.a * ax + local.c * ay);
+            local.ty = n.y - (local.b * ax + local.d * ay);
+            const bool root = n.parent < 0;
+            world_[i] = root ? local : world_[static_cast<size_t>(n.parent)] * local;
+            opacity_[i] = (root ? 1.0f : opacity_[static_cast<size_t>(n.parent)]) * (n.opacity / 255.0f);
+            checksum += world_[i].tx + world_[i].ty + opacity_[i];
+        }
+        return checksum;
+    }
+    size_t nodes() const { return nodes_.size(); }
+
+private:
+    struct Flat {
+        int parent;
+        float x, y, x0, ax, ay, w, h, scaleX, scaleY, rotation;
+        uint8_t opacity, r;
+    };
+    struct FlatAction {
+        int node, kind;
+        float time;
+    };
+    void add(const Node& n, int parent) {
+        const int self = static_cast<int>(nodes_.size());
+        nodes_.push_back({parent, n.getPositionX(), n.getPositionY(), n.getPositionX(), n.getAnchorPoint().x,
+                          n.getAnchorPoint().y, n.getContentSize().width, n.getContentSize().height, n.getScaleX(),
+                          n.getScaleY(), n.getRotation(), n.getOpacity(), n.getColor().r});
+        for (const auto& c : n.getChildren()) add(*c, self);
+    }
+    std::vector<Flat> nodes_;
+    std::vector<FlatAction> actions_;
+    std::vector<float> timers_;
+    std::vector<Affine> world_;
+    std::vector<float> opacity_;
+};
+
+// The flat loop's best time a frame, in seconds.
+double flatSeconds(const BusyScreen& screen) {
+    FlatScreen flat(screen);
+    double best = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const int reps = 200;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps);
+    }
+    return best;
+}
 
 // Wall time of the timed loop, for the share of the frame budget.
 class LoopTimer {
 public:
     LoopTimer() : start_(std::chrono::steady_clock::now()) {}
-    void report(benchmark::State& state) const {
+    double perFrame(benchmark::State& state) const {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        double perFrame = state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
-        state.counters["budget_%"] = perFrame / kFrameSeconds * 100.0;
+        return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
     }
+    void report(benchmark::State& state) const { state.counters["budget_%"] = perFrame(state) / kFrameSeconds * 100.0; }
 
 private:
     std::chrono::steady_clock::time_point start_;
 };
 
 void BM_Frame(benchmark::State& state) {
-    BusyScreen screen;
-    if (screen.runningActions() != kActions) state.SkipWithError("the actions did not all start");
+    BusyScreen screen(static_cast<int>(state.range(0)));
+    if (screen.runningActions() != static_cast<size_t>(screen.actions())) {
+        state.SkipWithError("the actions did not all start");
+    }
+    const double flat = flatSeconds(screen);
     VisitResult last;
     LoopTimer timer;
     for (auto _ : state) {
@@ -154,26 +279,38 @@ void BM_Frame(benchmark::State& state) {
         benchmark::DoNotOptimize(last.checksum);
     }
     timer.report(state);
+    state.counters["x_flat"] = flat > 0 ? timer.perFrame(state) / flat : 0;
     state.counters["nodes"] = static_cast<double>(last.drawn);
     state.counters["actions"] = static_cast<double>(screen.runningActions());
 }
-BENCHMARK(BM_Frame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The parts of the frame on their own.
 void BM_FrameLoopStep(benchmark::State& state) {
-    BusyScreen screen;
+    BusyScreen screen(static_cast<int>(state.range(0)));
     LoopTimer timer;
     for (auto _ : state) screen.loopStep();
     timer.report(state);
 }
-BENCHMARK(BM_FrameLoopStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoopStep)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FrameVisit(benchmark::State& state) {
-    BusyScreen screen;
+    BusyScreen screen(static_cast<int>(state.range(0)));
     LoopTimer timer;
     for (auto _ : state) benchmark::DoNotOptimize(screen.visitTree().checksum);
     timer.report(state);
 }
-BENCHMARK(BM_FrameVisit)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameVisit)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The flat loop alone, for reference.
+void BM_FrameFlat(benchmark::State& state) {
+    BusyScreen screen(static_cast<int>(state.range(0)));
+    FlatScreen flat(screen);
+    LoopTimer timer;
+    for (auto _ : state) benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
+    timer.report(state);
+    state.counters["nodes"] = static_cast<double>(flat.nodes());
+}
+BENCHMARK(BM_FrameFlat)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -70,9 +70,13 @@ void ArmatureDataManager::clear() { data_.clear(); }
 
 std::shared_ptr<Armature> Armature::create(std::shared_ptr<const ArmatureDataSource> data) {
     auto a = std::shared_ptr<Armature>(new Armature());
-    if (data) a->armatureName_ = data->armatureName();
-    a->data_ = std::move(data);
+    a->setData(std::move(data));
     return a;
+}
+
+void Armature::setData(std::shared_ptr<const ArmatureDataSource> data) {
+    if (data) armatureName_ = data->armatureName();
+    data_ = std::move(data);
 }
 
 std::shared_ptr<Armature> Armature::create(const std::string& armatureName) {
@@ -145,6 +149,11 @@ void Armature::tick(float dt) {
     if (!playing_ || !anim_) return;
     // Keep the node alive through callbacks that remove it.
     NodePtr self = shared_from_this();
+    step(dt);
+    onStep();
+}
+
+void Armature::step(float dt) {
     const auto hold = anim_;  // callbacks may start another animation
     const ArmatureAnimation& a = *hold;
     const long long n = a.frames;

@@ -68,6 +68,23 @@ private:
     const void* playerData_ = nullptr;
 };
 
+// An armature built from a file: after each playback step its bones take the
+// pose of the frame reached, so the frame drawn next shows that frame (the
+// skeleton's own per-frame pose may run before the step in a frame).
+class FileArmature : public Armature {
+public:
+    static std::shared_ptr<FileArmature> create(std::shared_ptr<const ArmatureDataSource> data) {
+        auto a = std::shared_ptr<FileArmature>(new FileArmature());
+        a->setData(std::move(data));
+        return a;
+    }
+
+protected:
+    FileArmature() = default;
+    void onStep() override { poseArmature(*this); }
+    NodePtr createCloneInstance() const override { return std::shared_ptr<FileArmature>(new FileArmature()); }
+};
+
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string out(folder);
     if (!out.empty() && out.back() != '/') out += '/';
@@ -316,7 +333,7 @@ NodePtr makeBoneNode(const ArmatureBone& b) {
     bone->setLocalZOrder(b.z);
     NodePtr display;
     if (!b.image.empty()) {
-        auto sprite = Sprite::create(b.image);
+        auto sprite = ArmatureBoneSprite::create(b.image, b.name);
         // Without the picture the display keeps the size the file gives.
         if (sprite->getContentSize().width <= 0 && b.size.width > 0) sprite->setContentSize(b.size);
         if (b.color) sprite->setColor(*b.color);
@@ -334,6 +351,22 @@ NodePtr makeBoneNode(const ArmatureBone& b) {
 }
 
 }  // namespace
+
+std::shared_ptr<ArmatureBoneSprite> ArmatureBoneSprite::create(const std::string& imageName, std::string boneName) {
+    auto s = std::shared_ptr<ArmatureBoneSprite>(new ArmatureBoneSprite());
+    s->bone_ = std::move(boneName);
+    s->setTexture(imageName);
+    return s;
+}
+
+NodePtr ArmatureBoneSprite::createCloneInstance() const {
+    return std::shared_ptr<ArmatureBoneSprite>(new ArmatureBoneSprite());
+}
+
+void ArmatureBoneSprite::copyPropertiesTo(Node& target) const {
+    Sprite::copyPropertiesTo(target);
+    if (auto* t = dynamic_cast<ArmatureBoneSprite*>(&target)) t->bone_ = bone_;
+}
 
 bool ArmatureFileData::loops(std::string_view animation) const {
     auto* m = motion(animation);
@@ -435,10 +468,14 @@ bool ArmatureFactory::addArmatureFileInfo(std::string_view skeletonPath, std::st
 std::shared_ptr<Armature> ArmatureFactory::buildArmature(std::string_view armatureName) const {
     auto data = ArmatureDataManager::getInstance().find(armatureName);
     if (!data) return nullptr;
-    auto armature = Armature::create(data);
-    armature->setName(std::string(armatureName));
     auto fileData = std::dynamic_pointer_cast<const ArmatureFileData>(data);
-    if (!fileData) return armature;
+    if (!fileData) {
+        auto armature = Armature::create(data);
+        armature->setName(std::string(armatureName));
+        return armature;
+    }
+    std::shared_ptr<Armature> armature = FileArmature::create(data);
+    armature->setName(std::string(armatureName));
 
     const Rect& box = fileData->box;
     armature->setContentSize(box.size);

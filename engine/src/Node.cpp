@@ -217,9 +217,14 @@ bool Node::isVisibleInTree() const {
 // --- geometry ---
 
 Affine Node::nodeToParentTransform() const {
-    // Clockwise degrees, y up.
-    float rad = -rotation_ * kPi / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Clockwise degrees, y up. Most nodes are not turned: the cosine and sine
+    // of 0 degrees (-0 radians) need no computing.
+    float cs = 1.0f, sn = -0.0f;
+    if (rotation_ != 0) {
+        float rad = -rotation_ * kPi / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     float ax = anchor_.x * size_.width, ay = anchor_.y * size_.height;
     Affine t;
     t.a = cs * scaleX_;

@@ -52,23 +52,6 @@ int inkAround(const Picture& pic, const SDL_Rect& inner, int band) {
     return pic.countOther(outer, kBlack) - pic.countOther(inner, kBlack);
 }
 
-// A solid PNG written to the fixture's folder; returns its name under it.
-std::string writePng(const std::filesystem::path& dir, const std::string& name, int w, int h, uint32_t argb,
-                     int border = 0, uint32_t borderArgb = 0) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) {
-            bool edge = x < border || y < border || x >= w - border || y >= h - border;
-            row[x] = edge ? borderArgb : argb;
-        }
-    }
-    std::filesystem::create_directories((dir / name).parent_path());
-    EXPECT_EQ(IMG_SavePNG(s, (dir / name).string().c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-    return name;
-}
-
 class WindowDrawTest : public WindowFixture {};
 
 TEST_F(WindowDrawTest, ScreenshotIsTheDrawableSizeAndTheDesignFillsIt) {

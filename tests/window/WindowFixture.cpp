@@ -69,6 +69,22 @@ Picture Picture::load(const std::string& path) {
     return pic;
 }
 
+std::string writePng(const std::filesystem::path& dir, const std::string& name, int w, int h, uint32_t argb, int border,
+                     uint32_t borderArgb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            bool edge = x < border || y < border || x >= w - border || y >= h - border;
+            row[x] = edge ? borderArgb : argb;
+        }
+    }
+    std::filesystem::create_directories((dir / name).parent_path());
+    EXPECT_EQ(IMG_SavePNG(s, (dir / name).string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    return name;
+}
+
 engine::sdl::WindowOptions WindowFixture::options() const {
     // The tests' own window: the default size, fontconfig's font, no sound.
     // TANK_SOFTWARE_RENDER=1 runs them on SDL's software renderer, as it does the program.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ struct Picture {
     std::pair<int, int> inkColumns(const SDL_Rect& r, uint32_t colour) const;
     static Picture load(const std::string& path);
 };
+
+// A solid PNG (with an optional border of another colour) written below `dir`;
+// returns `name`, its path under it.
+std::string writePng(const std::filesystem::path& dir, const std::string& name, int w, int h, uint32_t argb,
+                     int border = 0, uint32_t borderArgb = 0);
 
 class WindowFixture : public EngineFixture {
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::sdl {
 
@@ -10,6 +11,18 @@ namespace {
 // Positions from game data may be anything: a vertex that is not a number
 // or absurdly far away is not handed to the rasteriser.
 constexpr float kFarAway = 1e6f;
+
+constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+
+// Opaque rectangles smaller than this (in pixels) are not looked at as
+// hiding others; and an item cut into more parts than this is drawn whole.
+constexpr long kSmallestOccluder = 64 * 64;
+constexpr size_t kMostPieces = 8;
+// Fills of fewer pixels than this may draw from an atlas page's white block.
+constexpr float kSmallFill = 8192;
+// Damage is kept as at most this many rectangles; boxes this close merge.
+constexpr size_t kMostDamage = 4;
+constexpr int kDamageNear = 8;
 
 bool drawable(const SDL_Vertex* v, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -21,6 +34,77 @@ bool drawable(const SDL_Vertex* v, size_t n) {
 
 float unit(float t) { return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f; }
 
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect unionOf(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool near(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x - kDamageNear < b.x + b.w && b.x - kDamageNear < a.x + a.w && a.y - kDamageNear < b.y + b.h &&
+           b.y - kDamageNear < a.y + a.h;
+}
+
+// Adds triangles and their item to a list (indices from the first vertex
+// given, less `less`), in the run of the texture and clip drawn last when
+// they are the item's: draws of one texture under one clip go to the
+// renderer as one.
+void appendTo(DrawList& l, DrawList::Item item, const SDL_Vertex* vertices, const int* indices, size_t vertexCount,
+              size_t indexCount, int less) {
+    if (l.runs.empty() || l.runs.back().texture != item.texture || l.runs.back().clipped != item.clipped ||
+        (item.clipped && !sameRect(l.runs.back().clip, item.clip))) {
+        DrawList::Run r;
+        r.texture = item.texture;
+        r.clip = item.clip;
+        r.clipped = item.clipped;
+        r.opaque = true;
+        r.firstVertex = static_cast<int>(l.vertices.size());
+        r.firstIndex = static_cast<int>(l.indices.size());
+        l.runs.push_back(r);
+    }
+    DrawList::Run& run = l.runs.back();
+    run.opaque = run.opaque && item.opaque;
+    item.firstVertex = static_cast<int>(l.vertices.size());
+    item.vertexCount = static_cast<int>(vertexCount);
+    item.firstIndex = static_cast<int>(l.indices.size());
+    item.indexCount = static_cast<int>(indexCount);
+    item.base = run.vertexCount;
+    l.vertices.insert(l.vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) l.indices.push_back(item.base + indices[i] - less);
+    run.vertexCount += static_cast<int>(vertexCount);
+    run.indexCount += static_cast<int>(indexCount);
+    l.items.push_back(item);
+}
+
+// The same draw in two lists: texture, clip and triangles.
+bool sameItem(const DrawList& a, const DrawList::Item& x, const DrawList& b, const DrawList::Item& y) {
+    if (x.texture != y.texture || x.clipped != y.clipped || (x.clipped && !sameRect(x.clip, y.clip)) ||
+        x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) {
+        return false;
+    }
+    if (std::memcmp(a.vertices.data() + x.firstVertex, b.vertices.data() + y.firstVertex,
+                    static_cast<size_t>(x.vertexCount) * sizeof(SDL_Vertex)) != 0) {
+        return false;
+    }
+    for (int i = 0; i < x.indexCount; ++i) {
+        if (a.indices[static_cast<size_t>(x.firstIndex + i)] - x.base !=
+            b.indices[static_cast<size_t>(y.firstIndex + i)] - y.base) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 SDL_Color greyOf(SDL_Color c) {
@@ -28,11 +112,160 @@ SDL_Color greyOf(SDL_Color c) {
     return {y, y, y, c.a};
 }
 
-void Canvas::begin(const FillAllMapping& mapping) {
+// --- the draw list ---
+
+SDL_Rect DrawList::Item::box() const {
+    if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};
+    // A pixel of margin: filtering and rounding stay inside.
+    SDL_Rect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    r.w = static_cast<int>(std::ceil(x1)) + 1 - r.x;
+    r.h = static_cast<int>(std::ceil(y1)) + 1 - r.y;
+    return intersection(r, clip);
+}
+
+void DrawList::clear() {
+    vertices.clear();
+    indices.clear();
+    runs.clear();
+    items.clear();
+    held.clear();
+}
+
+bool DrawList::sameAs(const DrawList& o) const {
+    if (width != o.width || height != o.height || runs.size() != o.runs.size() ||
+        vertices.size() != o.vertices.size() || indices.size() != o.indices.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& a = runs[i];
+        const Run& b = o.runs[i];
+        if (a.texture != b.texture || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
+            a.opaque != b.opaque || a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) {
+            return false;
+        }
+    }
+    // SDL_Vertex is floats and bytes without padding: equal bytes, equal vertices.
+    static_assert(sizeof(SDL_Vertex) == 20);
+    // (An empty vector's data may be null, which memcmp may not be given.)
+    if (!vertices.empty() &&
+        std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) != 0) {
+        return false;
+    }
+    return indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+}
+
+void DrawList::draw(SDL_Renderer* renderer, SDL_Color background, const SDL_Rect* limit) const {
+    const SDL_Rect whole{0, 0, width, height};
+    const SDL_Rect area = limit ? intersection(*limit, whole) : whole;
+    if (isEmpty(area)) return;
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+    if (limit) {
+        // A clear ignores the clip: the part is filled instead.
+        SDL_RenderSetClipRect(renderer, &area);
+        if (!covered) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer, &area);
+        }
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        if (!covered) SDL_RenderClear(renderer);
+    }
+    bool clipped = limit != nullptr;
+    SDL_Rect clip = area;
+    for (const Run& r : runs) {
+        const bool wantClip = limit || r.clipped;
+        const SDL_Rect want = r.clipped ? intersection(r.clip, area) : area;
+        if (wantClip && isEmpty(want)) continue;
+        if (wantClip != clipped || (wantClip && !sameRect(want, clip))) {
+            SDL_RenderSetClipRect(renderer, wantClip ? &want : nullptr);
+            clipped = wantClip;
+            clip = want;
+        }
+        // Blending opaque pixels changes nothing but costs a read of what is under them.
+        const SDL_BlendMode blend = r.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (r.texture) {
+            SDL_SetTextureBlendMode(r.texture, blend);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, blend);
+        }
+        SDL_RenderGeometry(renderer, r.texture, vertices.data() + r.firstVertex, r.vertexCount,
+                           indices.data() + r.firstIndex, r.indexCount);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void DrawList::damage(const DrawList& before, std::vector<SDL_Rect>& out) const {
+    out.clear();
+    const SDL_Rect whole{0, 0, width, height};
+    if (width != before.width || height != before.height) {
+        out.push_back(whole);
+        return;
+    }
+    auto add = [&](SDL_Rect r) {
+        r = intersection(r, whole);
+        if (isEmpty(r)) return;
+        for (size_t i = 0; i < out.size();) {
+            if (near(out[i], r)) {
+                r = unionOf(r, out[i]);
+                out.erase(out.begin() + static_cast<ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        out.push_back(r);
+        if (out.size() > kMostDamage) {
+            SDL_Rect all = out[0];
+            for (const SDL_Rect& o : out) all = unionOf(all, o);
+            out.assign(1, all);
+        }
+    };
+    const size_t n = items.size(), m = before.items.size();
+    if (n == m) {
+        // The same draws, some changed: where they were and where they are.
+        for (size_t i = 0; i < n; ++i) {
+            if (sameItem(*this, items[i], before, before.items[i])) continue;
+            add(items[i].box());
+            add(before.items[i].box());
+        }
+        return;
+    }
+    // Draws came or went: everything between the common start and the common end.
+    size_t prefix = 0;
+    while (prefix < n && prefix < m && sameItem(*this, items[prefix], before, before.items[prefix])) ++prefix;
+    size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix &&
+           sameItem(*this, items[n - 1 - suffix], before, before.items[m - 1 - suffix])) {
+        ++suffix;
+    }
+    for (size_t i = prefix; i < n - suffix; ++i) add(items[i].box());
+    for (size_t i = prefix; i < m - suffix; ++i) add(before.items[i].box());
+}
+
+// --- recording ---
+
+void Canvas::begin(const FillAllMapping& mapping, int width, int height) {
     mapping_ = mapping;
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    DrawList& l = list();
+    l.clear();
+    l.width = width;
+    l.height = height;
+    lastHeld_ = nullptr;
+    occluders_.clear();
+}
+
+bool Canvas::end() {
+    cull();
+    bool changed = !list().sameAs(lists_[current_ ^ 1]);
+    current_ ^= 1;
+    return changed;
+}
+
+void Canvas::hold(const std::shared_ptr<const void>& owner) {
+    if (!owner || owner.get() == lastHeld_) return;
+    lastHeld_ = owner.get();
+    list().held.push_back(owner);
 }
 
 SDL_FPoint Canvas::toPixel(const Affine& world, const Vec2& local) const {
@@ -65,55 +298,173 @@ void Canvas::pushClip(const Rect& worldRect) {
         y1 = std::min(y1, c.y + c.h);
     }
     clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
-    applyClip();
 }
 
 void Canvas::popClip() {
     if (!clips_.empty()) clips_.pop_back();
-    applyClip();
-}
-
-void Canvas::applyClip() {
-    if (clips_.empty() || clippedAway()) {
-        // An empty clip draws nothing anyway: the scene renderer skips it.
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    SDL_RenderSetClipRect(renderer_, &clips_.back());
 }
 
 SDL_Vertex Canvas::vertex(const Affine& world, const Vec2& local, SDL_Color color, float u, float v) const {
     return {toPixel(world, local), color, {u, v}};
 }
 
-void Canvas::geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
-    if (vertices.empty() || clippedAway() || !drawable(vertices.data(), vertices.size())) return;
-    for (int i : indices) {
-        if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return;
-    }
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+void Canvas::geometry(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                      size_t indexCount) {
+    add(texture, vertices, vertexCount, indices, indexCount, false);
 }
 
+void Canvas::add(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                 size_t indexCount, bool opaque) {
+    if (vertexCount == 0 || indexCount == 0 || clippedAway() || !drawable(vertices, vertexCount)) return;
+    for (size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertexCount) return;
+    }
+    DrawList& l = list();
+    Item item;
+    item.texture = texture;
+    item.clipped = !clips_.empty();
+    item.clip = item.clipped ? clips_.back() : SDL_Rect{0, 0, l.width, l.height};
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (size_t i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x);
+        x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    const SDL_Rect& c = item.clip;
+    item.x0 = std::max(x0, static_cast<float>(c.x));
+    item.y0 = std::max(y0, static_cast<float>(c.y));
+    item.x1 = std::min(x1, static_cast<float>(c.x + c.w));
+    item.y1 = std::min(y1, static_cast<float>(c.y + c.h));
+    item.opaque = opaque;
+    for (size_t i = 0; i < vertexCount; ++i) item.opaque = item.opaque && vertices[i].color.a == 255;
+    // An axis-aligned rectangle: every corner on the box's edges, one colour.
+    bool rect = vertexCount == 4 && x1 > x0 && y1 > y0;
+    bool oneColour = true;
+    for (size_t i = 0; rect && i < 4; ++i) {
+        const SDL_Vertex& v = vertices[i];
+        rect = (v.position.x == x0 || v.position.x == x1) && (v.position.y == y0 || v.position.y == y1);
+        oneColour = oneColour && std::memcmp(&v.color, &vertices[0].color, sizeof(SDL_Color)) == 0;
+    }
+    item.fill = rect && oneColour && opaque && (!texture || atlasWhite(texture));
+    if (rect && oneColour && item.opaque) {
+        // Whole pixels inside it hide what was drawn there before.
+        SDL_Rect r{static_cast<int>(std::ceil(item.x0)), static_cast<int>(std::ceil(item.y0)), 0, 0};
+        r.w = static_cast<int>(std::floor(item.x1)) - r.x;
+        r.h = static_cast<int>(std::floor(item.y1)) - r.y;
+        if (static_cast<long>(r.w) * r.h >= kSmallestOccluder) occluders_.emplace_back(l.items.size(), r);
+    }
+    appendTo(l, item, vertices, indices, vertexCount, indexCount, 0);
+}
+
+bool Canvas::cutAway(const SDL_Rect& o) {
+    const float ox0 = static_cast<float>(o.x), oy0 = static_cast<float>(o.y);
+    const float ox1 = static_cast<float>(o.x + o.w), oy1 = static_cast<float>(o.y + o.h);
+    cut_.clear();
+    for (const SDL_FRect& p : pieces_) {
+        const float px1 = p.x + p.w, py1 = p.y + p.h;
+        if (ox0 >= px1 || ox1 <= p.x || oy0 >= py1 || oy1 <= p.y) {
+            cut_.push_back(p);
+            continue;
+        }
+        // Up to four parts around the rectangle: above, below, left, right.
+        if (oy0 > p.y) cut_.push_back({p.x, p.y, p.w, oy0 - p.y});
+        if (oy1 < py1) cut_.push_back({p.x, oy1, p.w, py1 - oy1});
+        const float my0 = std::max(p.y, oy0), my1 = std::min(py1, oy1);
+        if (ox0 > p.x) cut_.push_back({p.x, my0, ox0 - p.x, my1 - my0});
+        if (ox1 < px1) cut_.push_back({ox1, my0, px1 - ox1, my1 - my0});
+    }
+    pieces_.swap(cut_);
+    return pieces_.size() <= kMostPieces;
+}
+
+void Canvas::cull() {
+    DrawList& l = list();
+    l.covered = false;
+    if (occluders_.empty()) return;
+    // Whether the opaque rectangles together cover the window, whatever their
+    // order: then what the window held before never shows.
+    pieces_.assign(1, SDL_FRect{0, 0, static_cast<float>(l.width), static_cast<float>(l.height)});
+    bool many = false;
+    for (const auto& entry : occluders_) {
+        if (pieces_.empty() || (many = !cutAway(entry.second))) break;
+    }
+    l.covered = pieces_.empty() && !many;
+    bool changed = false;
+    culled_.clear();
+    culled_.width = l.width;
+    culled_.height = l.height;
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        const Item& item = l.items[i];
+        const SDL_Vertex* vs = l.vertices.data() + item.firstVertex;
+        const int* is = l.indices.data() + item.firstIndex;
+        // What of the item is left once the opaque rectangles drawn after it are cut away.
+        pieces_.clear();
+        if (item.x1 > item.x0 && item.y1 > item.y0) {
+            pieces_.push_back({item.x0, item.y0, item.x1 - item.x0, item.y1 - item.y0});
+        }
+        bool tooMany = false;
+        for (const auto& [by, o] : occluders_) {
+            if (by <= i || pieces_.empty()) continue;
+            if (!cutAway(o)) {
+                tooMany = true;
+                break;
+            }
+        }
+        if (pieces_.empty()) {
+            changed = true;  // hidden: not drawn
+            continue;
+        }
+        const bool whole =
+            pieces_.size() == 1 && pieces_[0].w == item.x1 - item.x0 && pieces_[0].h == item.y1 - item.y0;
+        if (tooMany || whole || !item.fill) {
+            appendTo(culled_, item, vs, is, static_cast<size_t>(item.vertexCount), static_cast<size_t>(item.indexCount),
+                     item.base);
+            continue;
+        }
+        // A plain fill is drawn only where it still shows.
+        changed = true;
+        for (const SDL_FRect& p : pieces_) {
+            if (p.w <= 0 || p.h <= 0) continue;
+            SDL_Vertex q[4] = {vs[0], vs[0], vs[0], vs[0]};
+            q[0].position = {p.x, p.y};
+            q[1].position = {p.x + p.w, p.y};
+            q[2].position = {p.x + p.w, p.y + p.h};
+            q[3].position = {p.x, p.y + p.h};
+            Item piece = item;
+            piece.x0 = p.x, piece.y0 = p.y, piece.x1 = p.x + p.w, piece.y1 = p.y + p.h;
+            appendTo(culled_, piece, q, kQuad, 4, 6, 0);
+        }
+    }
+    if (!changed) return;
+    std::swap(l.vertices, culled_.vertices);
+    std::swap(l.indices, culled_.indices);
+    std::swap(l.runs, culled_.runs);
+    std::swap(l.items, culled_.items);
+}
+
+void Canvas::quad(SDL_Texture* texture, const SDL_Vertex v[4], bool opaque) { add(texture, v, 4, kQuad, 6, opaque); }
+
+bool Canvas::atlasWhite(const SDL_Texture* texture) const { return atlas_ && atlas_->whiteOf(texture); }
+
 void Canvas::image(SDL_Texture* texture, const Affine& world, const Rect& r, float u0, float v0, float u1, float v1,
-                   SDL_Color color) {
+                   SDL_Color color, bool opaque) {
     if (r.size.width == 0 || r.size.height == 0 || color.a == 0) return;
     u0 = unit(u0), u1 = unit(u1), v0 = unit(v0), v1 = unit(v1);
     // Local y is up and v is down: the rectangle's top edge takes v0.
     SDL_Vertex v[4] = {
         vertex(world, {r.minX(), r.minY()}, color, u0, v1), vertex(world, {r.maxX(), r.minY()}, color, u1, v1),
         vertex(world, {r.maxX(), r.maxY()}, color, u1, v0), vertex(world, {r.minX(), r.maxY()}, color, u0, v0)};
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (clippedAway() || !drawable(v, 4)) return;
-    SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
+    quad(texture, v, opaque);
 }
 
-void Canvas::glyph(SDL_Texture* texture, const Affine& world, const Rect& r, SDL_Color color) {
+void Canvas::glyph(SDL_Texture* texture, const Affine& world, const Rect& r, float u0, float v0, float u1, float v1,
+                   SDL_Color color) {
     if (r.size.width == 0 || r.size.height == 0 || color.a == 0) return;
     SDL_Vertex v[4] = {
-        vertex(world, {r.minX(), r.minY()}, color, 0, 1), vertex(world, {r.maxX(), r.minY()}, color, 1, 1),
-        vertex(world, {r.maxX(), r.maxY()}, color, 1, 0), vertex(world, {r.minX(), r.maxY()}, color, 0, 0)};
-    if (clippedAway() || !drawable(v, 4)) return;
+        vertex(world, {r.minX(), r.minY()}, color, u0, v1), vertex(world, {r.maxX(), r.minY()}, color, u1, v1),
+        vertex(world, {r.maxX(), r.maxY()}, color, u1, v0), vertex(world, {r.minX(), r.maxY()}, color, u0, v0)};
+    if (!drawable(v, 4)) return;
     if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
         float dx = std::round(v[3].position.x) - v[3].position.x;
         float dy = std::round(v[3].position.y) - v[3].position.y;
@@ -122,8 +473,7 @@ void Canvas::glyph(SDL_Texture* texture, const Affine& world, const Rect& r, SDL
             p.position.y += dy;
         }
     }
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
+    quad(texture, v, false);
 }
 
 void Canvas::fill(const Affine& world, const Rect& local, SDL_Color color) {
@@ -137,9 +487,19 @@ void Canvas::fillGradient(const Affine& world, const Rect& r, const SDL_Color co
     SDL_Vertex v[4] = {vertex(world, {r.minX(), r.minY()}, corners[0]), vertex(world, {r.maxX(), r.minY()}, corners[1]),
                        vertex(world, {r.maxX(), r.maxY()}, corners[2]),
                        vertex(world, {r.minX(), r.maxY()}, corners[3])};
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (clippedAway() || !drawable(v, 4)) return;
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuad, 6);
+    // A small fill among a page's pictures takes the page's white block: the
+    // same pixels as an untextured fill, without a switch of texture. (A
+    // textured pixel costs more than a plain one, so large fills stay plain.)
+    SDL_Texture* texture = nullptr;
+    const DrawList& l = list();
+    if (!l.runs.empty() && l.runs.back().texture) {
+        const float w = std::fabs(v[2].position.x - v[0].position.x), h = std::fabs(v[2].position.y - v[0].position.y);
+        if (auto white = atlas_ && w * h < kSmallFill ? atlas_->whiteOf(l.runs.back().texture) : std::nullopt) {
+            texture = l.runs.back().texture;
+            for (auto& p : v) p.tex_coord = *white;
+        }
+    }
+    quad(texture, v, true);
 }
 
 void Canvas::frame(const Affine& world, const Rect& r, SDL_Color color, float pixels) {
@@ -152,18 +512,17 @@ void Canvas::frame(const Affine& world, const Rect& r, SDL_Color color, float pi
     fill(world, {r.maxX() - tx, r.minY() + ty, tx, r.size.height - 2 * ty}, color);
 }
 
-void Canvas::polygon(const Affine& world, const std::vector<Vec2>& points, SDL_Color color) {
-    if (points.size() < 3 || color.a == 0) return;
-    std::vector<SDL_Vertex> v;
-    v.reserve(points.size());
-    for (const auto& p : points) v.push_back(vertex(world, p, color));
-    std::vector<int> idx;
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        idx.push_back(0);
-        idx.push_back(static_cast<int>(i));
-        idx.push_back(static_cast<int>(i + 1));
+void Canvas::polygon(const Affine& world, const Vec2* points, size_t count, SDL_Color color) {
+    if (count < 3 || color.a == 0) return;
+    scratch_.clear();
+    scratchIndices_.clear();
+    for (size_t i = 0; i < count; ++i) scratch_.push_back(vertex(world, points[i], color));
+    for (size_t i = 1; i + 1 < count; ++i) {
+        scratchIndices_.push_back(0);
+        scratchIndices_.push_back(static_cast<int>(i));
+        scratchIndices_.push_back(static_cast<int>(i + 1));
     }
-    geometry(nullptr, v, idx);
+    geometry(nullptr, scratch_, scratchIndices_);
 }
 
 void Canvas::segment(const Affine& world, const Vec2& a, const Vec2& b, float radius, SDL_Color color) {
@@ -174,7 +533,8 @@ void Canvas::segment(const Affine& world, const Vec2& a, const Vec2& b, float ra
     float minLocal = 0.5f / std::max(0.0001f, std::min(pixelScaleX(world), pixelScaleY(world)));
     float h = std::max(radius, minLocal);
     Vec2 n{-d.y / len * h, d.x / len * h};
-    polygon(world, {a + n, b + n, b - n, a - n}, color);
+    const Vec2 corners[4] = {a + n, b + n, b - n, a - n};
+    polygon(world, corners, 4, color);
 }
 
 }  // namespace engine::sdl

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Armature.h"
+#include "engine/ArmatureFile.h"
 #include "engine/Button.h"
 #include "engine/CheckBox.h"
 #include "engine/ClippingNode.h"
@@ -92,12 +93,12 @@ SDL_Color SceneRenderer::placeholderColor(std::string_view name) {
     return hsv(hue, sat, val, 255);
 }
 
-std::string SceneRenderer::imageStem(std::string_view imageName) {
+std::string_view SceneRenderer::imageStem(std::string_view imageName) {
     size_t slash = imageName.find_last_of("/\\");
     std::string_view base = slash == std::string_view::npos ? imageName : imageName.substr(slash + 1);
     size_t dot = base.rfind('.');
     if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
-    return std::string(base);
+    return base;
 }
 
 SceneRenderer::Kind SceneRenderer::kindOf(const Node& n) {
@@ -208,29 +209,33 @@ SDL_Color SceneRenderer::tint(const Paint& p, uint8_t r, uint8_t g, uint8_t b, u
     return p.grey ? greyOf(c) : c;
 }
 
-SDL_Texture* SceneRenderer::textureOf(const TextureHandle& image, bool grey, Size* pixels) {
-    if (image.empty()) return nullptr;
+Drawable SceneRenderer::textureOf(const TextureHandle& image, bool grey, Size* pixels) {
+    if (image.empty()) return {};
     const auto& t = image.texture();
-    if (!t || t->width <= 0 || t->height <= 0) return nullptr;
+    if (!t || t->width <= 0 || t->height <= 0) return {};
     if (pixels) *pixels = {static_cast<float>(t->width), static_cast<float>(t->height)};
-    return drawableTexture(t, life_, grey);
+    // The frame recorded keeps the image alive, so it can be drawn again.
+    std::shared_ptr<const SdlImage> owner;
+    Drawable d = drawableTexture(t, life_, grey, &owner);
+    canvas_.hold(owner);
+    return d;
 }
 
 bool SceneRenderer::drawImage(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color, bool scale9,
                               const Rect& capInsets, const std::optional<Rect>& textureRect, bool flipX, bool flipY) {
     Size px;
-    SDL_Texture* tex = textureOf(image, p.grey, &px);
+    Drawable tex = textureOf(image, p.grey, &px);
     if (!tex) return false;
     // The part of the image shown, in image pixels (y down).
     Rect src(0, 0, px.width, px.height);
     if (textureRect && textureRect->size.width > 0 && textureRect->size.height > 0) src = *textureRect;
-    auto u = [&](float x) { return x / px.width; };
-    auto v = [&](float y) { return y / px.height; };
+    auto u = [&](float x) { return tex.u(x / px.width); };
+    auto v = [&](float y) { return tex.v(y / px.height); };
     if (!scale9) {
         float u0 = u(src.minX()), u1 = u(src.maxX()), v0 = v(src.minY()), v1 = v(src.maxY());
         if (flipX) std::swap(u0, u1);
         if (flipY) std::swap(v0, v1);
-        canvas_.image(tex, p.world, box, u0, v0, u1, v1, color);
+        canvas_.image(tex.texture, p.world, box, u0, v0, u1, v1, color, tex.opaque);
         return true;
     }
     // Nine slices: corners keep their size (shrunk together when the box is
@@ -263,8 +268,8 @@ bool SceneRenderer::drawImage(const Paint& p, const TextureHandle& image, const 
         for (int col = 0; col < 3; ++col) {
             float w = dx[col + 1] - dx[col], h = dy[row] - dy[row + 1];
             if (w <= 0 || h <= 0 || sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row]) continue;
-            canvas_.image(tex, p.world, {dx[col], dy[row + 1], w, h}, u(sx[col]), v(sy[row]), u(sx[col + 1]),
-                          v(sy[row + 1]), color);
+            canvas_.image(tex.texture, p.world, {dx[col], dy[row + 1], w, h}, u(sx[col]), v(sy[row]), u(sx[col + 1]),
+                          v(sy[row + 1]), color, tex.opaque);
         }
     }
     return true;
@@ -335,7 +340,7 @@ void SceneRenderer::drawProgressTimer(Node& n, const Paint& p) {
     float f = std::clamp(pt.getPercentage() / 100.0f, 0.0f, 1.0f);
     if (!sprite || f <= 0 || box.size.width <= 0 || box.size.height <= 0) return;
     Size px;
-    SDL_Texture* tex = textureOf(sprite->getTextureHandle(), p.grey, &px);
+    Drawable tex = textureOf(sprite->getTextureHandle(), p.grey, &px);
     Rect src = tex ? Rect(0, 0, px.width, px.height) : Rect(0, 0, 1, 1);
     if (tex && sprite->getTextureRect()) src = *sprite->getTextureRect();
     SDL_Color color = tint(p, 255, 255, 255);
@@ -346,12 +351,14 @@ void SceneRenderer::drawProgressTimer(Node& n, const Paint& p) {
     }
     // A point of the unit square (y up) as vertex: position and texture coordinate.
     auto vertexAt = [&](const Vec2& unit) {
-        float u = tex ? (src.minX() + unit.x * src.size.width) / px.width : 0;
-        float v = tex ? (src.minY() + (1 - unit.y) * src.size.height) / px.height : 0;
+        float u = tex ? tex.u((src.minX() + unit.x * src.size.width) / px.width) : 0;
+        float v = tex ? tex.v((src.minY() + (1 - unit.y) * src.size.height) / px.height) : 0;
         return canvas_.vertex(p.world, {unit.x * box.size.width, unit.y * box.size.height}, color, u, v);
     };
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> idx;
+    std::vector<SDL_Vertex>& verts = vertices_;
+    std::vector<int>& idx = indices_;
+    verts.clear();
+    idx.clear();
     Vec2 mid = pt.getMidpoint();
     if (pt.getType() == ProgressTimer::Type::BAR) {
         Vec2 rate = pt.getBarChangeRate();
@@ -376,7 +383,8 @@ void SceneRenderer::drawProgressTimer(Node& n, const Paint& p) {
             if (d.y < -1e-6f) t = std::min(t, -mid.y / d.y);
             return Vec2{mid.x + d.x * t, mid.y + d.y * t};
         };
-        std::vector<std::pair<float, Vec2>> rim;
+        auto& rim = rim_;
+        rim.clear();
         rim.emplace_back(0.0f, edgePoint(0));
         const Vec2 corners[4] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
         for (const Vec2& c : corners) {
@@ -394,7 +402,7 @@ void SceneRenderer::drawProgressTimer(Node& n, const Paint& p) {
             idx.push_back(static_cast<int>(i + 1));
         }
     }
-    canvas_.geometry(tex, verts, idx);
+    canvas_.geometry(tex.texture, verts, idx);
 }
 
 void SceneRenderer::drawDrawNode(Node& n, const Paint& p) {
@@ -406,7 +414,8 @@ void SceneRenderer::drawDrawNode(Node& n, const Paint& p) {
         switch (s.kind) {
             case DrawNode::ShapeKind::DOT: {
                 if (pts.empty() || s.radius <= 0) break;
-                std::vector<Vec2> circle;
+                auto& circle = points_;
+                circle.clear();
                 constexpr int kSides = 24;
                 for (int i = 0; i < kSides; ++i) {
                     float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSides;
@@ -493,8 +502,14 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
             return;
         case Kind::Sprite: {
             auto& s = static_cast<Sprite&>(n);
-            drawImageOrPlaceholder(p, s.getTextureHandle(), box, tint(p, 255, 255, 255), false, {}, s.getTextureRect(),
-                                   s.isFlippedX(), s.isFlippedY());
+            if (drawImage(p, s.getTextureHandle(), box, tint(p, 255, 255, 255), false, {}, s.getTextureRect(),
+                          s.isFlippedX(), s.isFlippedY()) ||
+                s.getTextureHandle().empty()) {
+                return;
+            }
+            // A bone's missing picture is named after the bone.
+            auto* bone = dynamic_cast<const ArmatureBoneSprite*>(&s);
+            drawPlaceholder(p, box, bone ? std::string_view(bone->getBoneName()) : imageStem(s.getTextureName()));
             return;
         }
         case Kind::Label: {
@@ -534,9 +549,8 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
                 float shade = state == Button::DisplayState::DISABLED  ? 0.6f
                               : state == Button::DisplayState::PRESSED ? 1.3f
                                                                        : 1.0f;
-                std::string name = image.empty() ? n.getName() : imageStem(image.name());
-                drawPlaceholder(art, box, b.getTitleText().empty() ? std::string_view(name) : std::string_view(),
-                                shade);
+                std::string_view name = image.empty() ? std::string_view(n.getName()) : imageStem(image.name());
+                drawPlaceholder(art, box, b.getTitleText().empty() ? name : std::string_view(), shade);
             }
             TextRenderer::Style style{tint(q, b.getTitleColor()), nullptr, q.opacity, q.grey};
             text_.drawLayout(canvas_, q.world, b.getTitleTextLayout(), b.getTitleFontSize(), box.size,
@@ -650,9 +664,10 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
         }
         case Kind::Armature: {
             // A file's armature draws through its bones, which are children;
-            // one with no file to build from shows where it stands.
+            // one without bones to draw shows where it stands.
             auto& a = static_cast<Armature&>(n);
-            if (a.getChildrenCount() == 0) drawPlaceholder(p, box, a.getArmatureName());
+            auto file = std::dynamic_pointer_cast<const ArmatureFileData>(a.getData());
+            if (!file || file->bones.empty()) drawPlaceholder(p, box, a.getArmatureName());
             return;
         }
     }

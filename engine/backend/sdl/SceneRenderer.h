@@ -4,6 +4,8 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Canvas.h"
 #include "SdlImage.h"
@@ -31,8 +33,8 @@ public:
 
     // The placeholder's fill for a name: the same name, the same colour.
     static SDL_Color placeholderColor(std::string_view name);
-    // "res/ui/btn_ok.png" -> "btn_ok".
-    static std::string imageStem(std::string_view imageName);
+    // "res/ui/btn_ok.png" -> "btn_ok" (a part of the name given).
+    static std::string_view imageStem(std::string_view imageName);
 
     enum class Kind {
         Plain,
@@ -71,7 +73,7 @@ private:
     SDL_Color tint(const Paint& p, const Color4B& c) const { return tint(p, c.r, c.g, c.b, c.a); }
     SDL_Color tint(const Paint& p, const Color3B& c) const { return tint(p, c.r, c.g, c.b, 255); }
     // The texture drawn for an image, null when there is none to draw.
-    SDL_Texture* textureOf(const TextureHandle& image, bool grey, Size* pixels);
+    Drawable textureOf(const TextureHandle& image, bool grey, Size* pixels);
     // Draws the image over the box (stretched, or nine-sliced keeping the cap
     // insets); false when the image has no texture.
     bool drawImage(const Paint& p, const TextureHandle& image, const Rect& box, SDL_Color color, bool scale9,
@@ -94,6 +96,11 @@ private:
     std::shared_ptr<RendererLife> life_;
     std::string composition_;
     std::unordered_map<std::type_index, Kind> kinds_;
+    // Scratch buffers kept from frame to frame.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<std::pair<float, Vec2>> rim_;
+    std::vector<Vec2> points_;
 };
 
 }  // namespace engine::sdl

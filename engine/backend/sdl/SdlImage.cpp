@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/Log.h"
@@ -49,10 +50,10 @@ Uint32 sdlFormat(PixelFormat f) {
 // Pixels in the texture format asked for (16-bit formats lose precision
 // as they would on a small device), then back to 32 bits with luma only
 // when grey.
-SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* src, PixelFormat format, bool grey) {
+SDL_Surface* converted(SDL_Surface* src, PixelFormat format, bool grey) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(src, sdlFormat(format), 0);
     if (!s) return nullptr;
-    if (grey || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
         if (!argb) return nullptr;
@@ -70,13 +71,41 @@ SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* src, PixelFormat format, bool 
         }
         SDL_UnlockSurface(s);
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    return s;
+}
+
+// Whether every pixel of a locked ARGB8888 surface is opaque: such an image
+// hides what it is drawn over.
+bool isOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) return false;
+        }
+    }
+    return true;
+}
+
+// The renderer's atlas: a page holds the icons, buttons, bars and text of a
+// screen or two; pictures wider or taller than half a page (maps) have
+// textures of their own.
+constexpr int kAtlasSide = 2048;
+constexpr size_t kAtlasPages = 4;
+
+// The page side: smaller where the renderer cannot make textures that large.
+int atlasSide(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    int side = kAtlasSide;
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+        if (info.max_texture_width > 0) side = std::min(side, info.max_texture_width);
+        if (info.max_texture_height > 0) side = std::min(side, info.max_texture_height);
+    }
+    return side;
 }
 
 }  // namespace
+
+RendererLife::RendererLife(SDL_Renderer* r) : renderer(r), atlas(r, atlasSide(r), kAtlasPages, atlasSide(r) / 2) {}
 
 std::shared_ptr<SdlImage> SdlImage::load(const std::string& fullPath) {
     SDL_Surface* s = decode(fullPath);
@@ -94,11 +123,13 @@ SdlImage::~SdlImage() {
 
 void SdlImage::dropTextures() {
     // Textures of a renderer already gone were freed with it.
-    if (owner_.lock()) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (grey_) SDL_DestroyTexture(grey_);
+    if (auto life = owner_.lock()) {
+        for (Variant* v : {&plain_, &grey_}) {
+            if (v->own) SDL_DestroyTexture(v->own);
+            life->atlas.release(v->slot);
+        }
     }
-    texture_ = grey_ = nullptr;
+    plain_ = grey_ = Variant{};
     owner_.reset();
 }
 
@@ -110,24 +141,46 @@ SDL_Surface* SdlImage::takePixels() {
     return surface_;
 }
 
-SDL_Texture* SdlImage::texture(const std::shared_ptr<RendererLife>& life, PixelFormat format, bool grey) {
-    if (!life || !life->renderer) return nullptr;
+Drawable SdlImage::texture(const std::shared_ptr<RendererLife>& life, PixelFormat format, bool grey) {
+    if (!life || !life->renderer) return {};
     if (owner_.lock() != life) {
         dropTextures();
         owner_ = life;
     }
-    SDL_Texture*& slot = grey ? grey_ : texture_;
-    if (slot) return slot;
-    SDL_Surface* s = takePixels();
-    if (!s) return nullptr;
-    slot = upload(life->renderer, s, format, grey);
-    if (!slot) logf("window: cannot make a texture of {}: {}", path_, SDL_GetError());
+    Variant& variant = grey ? grey_ : plain_;
+    if (variant.drawable) return variant.drawable;
+    SDL_Surface* pixels = takePixels();
+    if (!pixels) return {};
+    SDL_Surface* s = converted(pixels, format, grey);
+    bool opaque = false;
+    if (s && SDL_LockSurface(s) == 0) {
+        opaque = isOpaque(s);
+        variant.slot = life->atlas.add(s->pixels, s->pitch, s->w, s->h, Atlas::Border::CopyEdges);
+        SDL_UnlockSurface(s);
+    }
+    if (variant.slot) {
+        const float side = static_cast<float>(life->atlas.side());
+        const SDL_Rect& r = variant.slot.rect;
+        variant.drawable = {life->atlas.texture(variant.slot.page), static_cast<float>(r.x) / side,
+                            static_cast<float>(r.y) / side, static_cast<float>(r.x + r.w) / side,
+                            static_cast<float>(r.y + r.h) / side};
+    } else if (s) {
+        // Too large for the atlas, or no room left in it.
+        variant.own = SDL_CreateTextureFromSurface(life->renderer, s);
+        if (variant.own) {
+            SDL_SetTextureBlendMode(variant.own, SDL_BLENDMODE_BLEND);
+            variant.drawable = {variant.own, 0, 0, 1, 1};
+        }
+    }
+    if (s) SDL_FreeSurface(s);
+    variant.drawable.opaque = opaque && variant.drawable;
+    if (!variant.drawable) logf("window: cannot make a texture of {}: {}", path_, SDL_GetError());
     // The plain texture is what every frame needs; the pixels go once it is made.
-    if (texture_) {
+    if (plain_.drawable) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
-    return slot;
+    return variant.drawable;
 }
 
 void installTextureLoader() {
@@ -147,9 +200,9 @@ void releaseTextureLoader() {
     if (loaderUsers.fetch_sub(1) == 1) TextureCache::getInstance().setLoader({});
 }
 
-SDL_Texture* drawableTexture(const std::shared_ptr<Texture>& texture, const std::shared_ptr<RendererLife>& life,
-                             bool grey) {
-    if (!texture) return nullptr;
+Drawable drawableTexture(const std::shared_ptr<Texture>& texture, const std::shared_ptr<RendererLife>& life, bool grey,
+                         std::shared_ptr<const SdlImage>* owner) {
+    if (!texture) return {};
     std::shared_ptr<SdlImage> image;
     if (auto* held = std::any_cast<std::shared_ptr<SdlImage>>(&texture->backendData)) {
         image = *held;
@@ -159,8 +212,10 @@ SDL_Texture* drawableTexture(const std::shared_ptr<Texture>& texture, const std:
         image = SdlImage::load(texture->fullPath);
         texture->backendData = image;
     }
-    if (!image) return nullptr;
-    return image->texture(life, texture->pixelFormat, grey);
+    if (!image) return {};
+    Drawable d = image->texture(life, texture->pixelFormat, grey);
+    if (owner && d) *owner = image;
+    return d;
 }
 
 }  // namespace engine::sdl

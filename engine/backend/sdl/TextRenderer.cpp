@@ -1,9 +1,11 @@
 #include "TextRenderer.h"
 
 #include <fontconfig/fontconfig.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -13,8 +15,9 @@ namespace engine::sdl {
 
 namespace {
 
-// Glyph textures kept before unused ones are dropped.
-constexpr size_t kGlyphCacheSize = 4096;
+// Glyphs too large for the atlas (or made while it was full) have textures
+// of their own; past this many they are all dropped before the next frame.
+constexpr size_t kMaxLooseGlyphs = 256;
 // Glyphs are rasterised at most this tall; larger text scales them up.
 constexpr int kMaxGlyphPixels = 400;
 // Where the baseline sits in the em box: ideographs fill the box from 0.12 em
@@ -79,9 +82,9 @@ FontChoice findFont(const std::string& configuredPath, int configuredIndex) {
     return choice;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& configuredPath, int configuredIndex,
+TextRenderer::TextRenderer(SDL_Renderer* renderer, Atlas& atlas, const std::string& configuredPath, int configuredIndex,
                            bool useFonts)
-    : renderer_(renderer) {
+    : renderer_(renderer), atlas_(atlas) {
     if (!useFonts) return;
     FontChoice choice = findFont(configuredPath, configuredIndex);
     auto open = [&](const FontChoice& c) -> TTF_Font* {
@@ -109,9 +112,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::string& configured
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, g] : glyphs_) {
-        if (g.texture) SDL_DestroyTexture(g.texture);
-    }
+    for (SDL_Texture* t : loose_) SDL_DestroyTexture(t);
     if (font_) TTF_CloseFont(font_);
     if (outlineFont_) TTF_CloseFont(outlineFont_);
 }
@@ -134,46 +135,59 @@ TTF_Font* TextRenderer::sizedFont(int pixels, int outline) {
 const TextRenderer::Glyph* TextRenderer::glyph(char32_t c, int pixels, int outline) {
     uint64_t key = glyphKey(c, pixels, outline);
     auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
+    if (it != glyphs_.end()) return &it->second;
     TTF_Font* font = sizedFont(pixels, outline);
     if (!font) return nullptr;
     Glyph g;
-    g.lastUsed = frame_;
     g.provided = TTF_GlyphIsProvided32(font, c) != 0;
     if (g.provided) {
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
-        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255})) {
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255});
+        if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            s = argb;
+        }
+        if (s && s->w > 0 && s->h > 0 && SDL_LockSurface(s) == 0) {
+            g.ascent = TTF_FontAscent(font);
+            Atlas::Slot slot = atlas_.add(s->pixels, s->pitch, s->w, s->h, Atlas::Border::Clear);
+            SDL_UnlockSurface(s);
             g.width = s->w;
             g.height = s->h;
-            g.ascent = TTF_FontAscent(font);
-            g.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
-            SDL_FreeSurface(s);
+            if (slot) {
+                const float side = static_cast<float>(atlas_.side());
+                g.texture = atlas_.texture(slot.page);
+                g.slot = slot;
+                g.u0 = static_cast<float>(slot.rect.x) / side;
+                g.v0 = static_cast<float>(slot.rect.y) / side;
+                g.u1 = static_cast<float>(slot.rect.x + slot.rect.w) / side;
+                g.v1 = static_cast<float>(slot.rect.y + slot.rect.h) / side;
+            } else if (SDL_Texture* own = SDL_CreateTextureFromSurface(renderer_, s)) {
+                // Too large for the atlas (or it is full until the next frame).
+                SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
+                loose_.push_back(own);
+                g.texture = own;
+            }
+            ++rasterised_;
         }
+        if (s) SDL_FreeSurface(s);
     }
     return &glyphs_.emplace(key, g).first->second;
 }
 
-void TextRenderer::endFrame() {
-    ++frame_;
-    if (glyphs_.size() <= kGlyphCacheSize) return;
-    std::vector<std::pair<uint64_t, uint64_t>> byAge;  // last used, key
-    byAge.reserve(glyphs_.size());
-    for (const auto& [key, g] : glyphs_) byAge.emplace_back(g.lastUsed, key);
-    std::sort(byAge.begin(), byAge.end());
-    size_t drop = glyphs_.size() - kGlyphCacheSize * 3 / 4;
-    for (size_t i = 0; i < drop && i < byAge.size(); ++i) {
-        // Glyphs of the frame just drawn stay: a screen needing them all is
-        // better drawn than thrashed.
-        if (byAge[i].first + 1 >= frame_) break;
-        auto it = glyphs_.find(byAge[i].second);
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        glyphs_.erase(it);
-    }
+void TextRenderer::dropGlyphs() {
+    for (const auto& [key, g] : glyphs_) atlas_.release(g.slot);
+    glyphs_.clear();
+    for (SDL_Texture* t : loose_) SDL_DestroyTexture(t);
+    loose_.clear();
+    ++generation_;
+}
+
+void TextRenderer::beginFrame() {
+    // The atlas is full (or many glyphs have their own textures): the glyphs
+    // make room, and those still wanted come back as they are drawn.
+    if (atlas_.takeFull() || loose_.size() > kMaxLooseGlyphs) dropGlyphs();
 }
 
 void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32string& text, float fontSize, float x,
@@ -186,13 +200,13 @@ void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32s
     const float unitY = magnify / canvas.pixelScaleY(world);
     const float pad = static_cast<float>(outline) * unit;
     // One glyph at `left` in the node's space, `squeeze` times its own width.
-    auto place = [&](const Glyph& g, float left, float squeeze) {
+    auto put = [&](const Glyph& g, float left, float squeeze) {
         float width = static_cast<float>(g.width) * unit * squeeze;
         // An outlined face's ascent and width already include the outline.
         float top = baseline + static_cast<float>(g.ascent) * unitY;
         float height = static_cast<float>(g.height) * unitY;
-        canvas.glyph(g.texture, world, {left - pad * squeeze + offset.x, top - height + offset.y, width, height},
-                     color);
+        canvas.glyph(g.texture, world, {left - pad * squeeze + offset.x, top - height + offset.y, width, height}, g.u0,
+                     g.v0, g.u1, g.v1, color);
     };
     auto missing = [&](float left, float cell) {
         // No glyph for it (or no font at all): a hollow box in its cell.
@@ -223,7 +237,7 @@ void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32s
             const Glyph* g = glyph(c, pixels, outline);
             float own = ownAdvance(g, cell);
             if (g && g->texture) {
-                place(*g, pen + (own > cell ? 0 : (cell - own) / 2), own > cell ? cell / own : 1.0f);
+                put(*g, pen + (own > cell ? 0 : (cell - own) / 2), own > cell ? cell / own : 1.0f);
             } else if (!g || !g->provided) {
                 missing(pen, cell);
             }
@@ -235,7 +249,8 @@ void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32s
         // the run's laid-out width: centred when narrower, squeezed when wider.
         size_t j = i;
         float laid = 0, own = 0;
-        std::vector<const Glyph*> run;
+        std::vector<const Glyph*>& run = run_;
+        run.clear();
         while (j < text.size() && !TextMetrics::isWide(text[j]) && !drawsNothing(text[j])) {
             float w = provider->advance(text[j], fontSize);
             if (w <= 0) break;
@@ -251,7 +266,7 @@ void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32s
             float w = provider->advance(text[i + k], fontSize);
             const Glyph* g = run[k];
             if (g && g->texture) {
-                place(*g, at, squeeze);
+                put(*g, at, squeeze);
             } else if (!g || !g->provided) {
                 missing(at, w * squeeze);
             }
@@ -264,7 +279,16 @@ void TextRenderer::drawPass(Canvas& canvas, const Affine& world, const std::u32s
 
 float TextRenderer::drawLine(Canvas& canvas, const Affine& world, std::string_view utf8, float fontSize, float x,
                              float lineTop, float lineHeight, const Style& style) {
-    std::u32string text = TextMetrics::decode(utf8);
+    // Decoded into kept buffers: a frame of unchanged text makes nothing.
+    std::u32string& text = text_;
+    text.clear();
+    if (utf8::is_valid(utf8.begin(), utf8.end())) {
+        utf8::unchecked::utf8to32(utf8.begin(), utf8.end(), std::back_inserter(text));
+    } else {
+        clean_.clear();
+        utf8::replace_invalid(utf8.begin(), utf8.end(), std::back_inserter(clean_), 0xFFFDu);
+        utf8::unchecked::utf8to32(clean_.begin(), clean_.end(), std::back_inserter(text));
+    }
     float end = x;
     auto provider = TextMetrics::getProvider();
     for (char32_t c : text) end += provider->advance(c, fontSize);

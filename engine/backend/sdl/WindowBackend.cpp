@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "Canvas.h"
 #include "SceneRenderer.h"
@@ -36,6 +37,10 @@ bool showsNothing(const char* driver) {
 // The window's clear colour: what shows where the scene draws nothing.
 constexpr SDL_Color kBackground{0, 0, 0, 255};
 
+// A frame whose changes cover more than this share of the window (in per
+// cent) is drawn whole: drawing into the kept copy and showing it costs more.
+constexpr long kMostInPart = 40;
+
 }  // namespace
 
 void quitSdlWhenIdle() {
@@ -46,9 +51,23 @@ struct WindowBackend::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;
-    int frameWidth = 0, frameHeight = 0;
+    // A copy of the window's pixels, kept so that a frame where a little
+    // changed draws only that part again: the window's own buffer is not
+    // kept from one frame to the next. Made when first needed, at the
+    // drawable size; also where a screenshot is read from.
+    SDL_Texture* kept = nullptr;
+    int keptWidth = 0, keptHeight = 0;
+    bool keptFailed = false;
+    // The kept copy holds the last frame recorded.
+    bool keptCurrent = false;
     bool frameDrawn = false;
+    // The window must be drawn at the next frame even when the scene shows
+    // what it showed (the window was uncovered, resized, or its renderer lost
+    // what it had).
+    bool redraw = true;
+    uint64_t atlasGeneration = 0;
+    std::vector<SDL_Rect> damage;
+    WindowBackend::FrameCounts counts;
     std::shared_ptr<RendererLife> life;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<TextRenderer> text;
@@ -60,12 +79,13 @@ struct WindowBackend::Impl {
 
     ~Impl() {
         scene.reset();
-        text.reset();
+        // The last frame's images go before the renderer they were made on.
         canvas.reset();
+        text.reset();
         if (loader) releaseTextureLoader();
         // Images still cached see the renderer gone and leave its textures alone.
         life.reset();
-        if (frame) SDL_DestroyTexture(frame);
+        if (kept) SDL_DestroyTexture(kept);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (ttf) TTF_Quit();
@@ -73,26 +93,35 @@ struct WindowBackend::Impl {
         quitSdlWhenIdle();
     }
 
-    // The frame is drawn into a texture of the drawable size, so that the
-    // last frame can be read back at any time (a window's back buffer is
-    // undefined once presented).
-    bool ensureFrame() {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-        if (frame && w == frameWidth && h == frameHeight) return true;
-        if (!frame && w == frameWidth && h == frameHeight) return false;  // failed at this size already
-        if (frame) SDL_DestroyTexture(frame);
-        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        frameDrawn = false;
-        frameWidth = w;
-        frameHeight = h;
-        if (!frame) {
-            logf("window: cannot make a {}x{} frame texture ({}); drawing straight to the window", w, h,
+    // The kept copy at this size; null when the renderer cannot draw into a
+    // texture (then every frame is drawn whole, and screenshots are read
+    // from the window's buffer before it is shown).
+    SDL_Texture* keptAt(int w, int h) {
+        if (kept && w == keptWidth && h == keptHeight) return kept;
+        if (keptFailed && w == keptWidth && h == keptHeight) return nullptr;
+        if (kept) SDL_DestroyTexture(kept);
+        kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        keptWidth = w;
+        keptHeight = h;
+        keptCurrent = false;
+        keptFailed = kept == nullptr;
+        if (kept) {
+            // Copied pixel for pixel: no blending, no filtering.
+            SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(kept, SDL_ScaleModeNearest);
+        } else {
+            logf("window: cannot make a {}x{} texture to draw into ({}); every frame is drawn whole", w, h,
                  SDL_GetError());
-            return false;
         }
-        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-        return true;
+        return kept;
+    }
+
+    // The kept copy to the window, shown.
+    void showKept() {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderCopy(renderer, kept, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
     }
 };
 
@@ -156,10 +185,12 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::
     }
     int imgFlags = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(imgFlags) & imgFlags) != imgFlags) logf("window: SDL_image lacks PNG or JPEG ({})", IMG_GetError());
-    impl->life = std::make_shared<RendererLife>(RendererLife{impl->renderer});
+    impl->life = std::make_shared<RendererLife>(impl->renderer);
     impl->canvas = std::make_unique<Canvas>(impl->renderer);
-    impl->text = std::make_unique<TextRenderer>(impl->renderer, options.fontPath, options.fontIndex, impl->ttf);
+    impl->text = std::make_unique<TextRenderer>(impl->renderer, impl->life->atlas, options.fontPath, options.fontIndex,
+                                                impl->ttf);
     impl->scene = std::make_unique<SceneRenderer>(*impl->canvas, *impl->text, impl->life);
+    impl->canvas->setAtlas(&impl->life->atlas);
     installTextureLoader();
     impl->loader = true;
 
@@ -217,8 +248,17 @@ void WindowBackend::handleEvent(Director& director, const void* raw) {
         case SDL_QUIT:
             quit_ = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Textures drawn into lost what they held.
+            impl_->redraw = true;
+            impl_->keptCurrent = false;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != id) break;
+            // Uncovered, shown, resized, moved to another screen: what the
+            // window showed may be gone, so the next frame is drawn whole.
+            impl_->redraw = true;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
@@ -339,42 +379,90 @@ void WindowBackend::render(Director& director) {
     Impl& m = *impl_;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(m.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;  // minimised
-    // Without a frame texture (a renderer that cannot draw into one) the
-    // frame goes straight to the window, and there is no screenshot of it.
-    bool offscreen = m.ensureFrame();
-    SDL_SetRenderTarget(m.renderer, offscreen ? m.frame : nullptr);
-    SDL_SetRenderDrawColor(m.renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-    SDL_RenderSetClipRect(m.renderer, nullptr);
-    SDL_RenderClear(m.renderer);
     mapping_ = {director.getVisibleSize(), {static_cast<float>(w), static_cast<float>(h)}};
-    m.canvas->begin(mapping_);
+    // The frame is recorded first and drawn only where it differs from the
+    // last one: a screen where nothing moves costs the walk of its tree.
+    m.text->beginFrame();
+    m.canvas->begin(mapping_, w, h);
     m.scene->setComposition(composition_);
     // Drawing reads the tree only; an exception from a node's accessor is
     // reported and the frame still reaches the screen.
     runGuarded("draw", [&] { m.scene->draw(director); });
-    SDL_RenderSetClipRect(m.renderer, nullptr);
-    if (offscreen) {
-        SDL_SetRenderTarget(m.renderer, nullptr);
-        SDL_RenderSetClipRect(m.renderer, nullptr);
-        SDL_RenderCopy(m.renderer, m.frame, nullptr, nullptr);
+    const bool changed = m.canvas->end();
+    const DrawList& frame = m.canvas->last();
+    ++m.counts.recorded;
+    m.counts.glyphsRasterised = m.text->glyphsRasterised();
+    m.frameDrawn = true;
+    // Glyphs drawn again into other places of the atlas: the pixels kept are
+    // no longer those the last frame's draws would give.
+    bool whole = false;
+    if (m.text->atlasGeneration() != m.atlasGeneration) {
+        m.atlasGeneration = m.text->atlasGeneration();
+        m.keptCurrent = false;
+        whole = true;
     }
-    SDL_RenderPresent(m.renderer);
-    m.frameDrawn = offscreen;
-    m.text->endFrame();
+    const bool windowLost = m.redraw;
+    m.redraw = false;
+    if (!changed && !whole) {
+        if (!windowLost) return;
+        // The same frame, but the window lost it.
+        if (m.keptCurrent) {
+            ++m.counts.shown;
+            m.showKept();
+            return;
+        }
+        whole = true;
+    }
+    // When what changed is a small part of the window, that part is drawn
+    // again over the kept copy, which then goes to the window; else the frame
+    // is drawn whole, straight into the window.
+    if (!whole) {
+        frame.damage(m.canvas->previous(), m.damage);
+        long area = 0;
+        for (const SDL_Rect& r : m.damage) area += static_cast<long>(r.w) * r.h;
+        whole = area * 100 > static_cast<long>(w) * h * kMostInPart || !m.keptAt(w, h);
+    }
+    if (whole) {
+        ++m.counts.drawnWhole;
+        m.keptCurrent = false;
+        SDL_SetRenderTarget(m.renderer, nullptr);
+        frame.draw(m.renderer, kBackground);
+        SDL_RenderPresent(m.renderer);
+        return;
+    }
+    ++m.counts.drawnInPart;
+    SDL_SetRenderTarget(m.renderer, m.kept);
+    if (m.keptCurrent) {
+        for (const SDL_Rect& r : m.damage) frame.draw(m.renderer, kBackground, &r);
+    } else {
+        // The copy is older than the last frame: it is made whole once.
+        frame.draw(m.renderer, kBackground);
+        m.keptCurrent = true;
+    }
+    m.showKept();
 }
+
+const WindowBackend::FrameCounts& WindowBackend::frameCounts() const { return impl_->counts; }
 
 bool WindowBackend::saveScreenshot(const std::string& path) {
     Impl& m = *impl_;
-    if (!m.frameDrawn || !m.frame) {
-        logf("window: no frame drawn yet (or none kept); no screenshot written to {}", path);
+    if (!m.frameDrawn) {
+        logf("window: no frame drawn yet; no screenshot written to {}", path);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m.frameWidth, m.frameHeight, 24, SDL_PIXELFORMAT_RGB24);
+    const DrawList& frame = m.canvas->last();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frame.width, frame.height, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) {
         logf("window: no memory for a screenshot: {}", SDL_GetError());
         return false;
     }
-    SDL_SetRenderTarget(m.renderer, m.frame);
+    // Read from the kept copy, made from the last frame when it is older.
+    // Without one the last frame is drawn again into the window's buffer and
+    // read from there (it is not shown).
+    SDL_Texture* kept = m.keptAt(frame.width, frame.height);
+    SDL_SetRenderTarget(m.renderer, kept);
+    if (!kept || !m.keptCurrent) frame.draw(m.renderer, kBackground);
+    if (kept) m.keptCurrent = true;
     int read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch);
     SDL_SetRenderTarget(m.renderer, nullptr);
     if (read != 0) {

@@ -117,11 +117,18 @@ public:
 
 protected:
     Armature() = default;
+    // What create does: takes the data and its name.
+    void setData(std::shared_ptr<const ArmatureDataSource> data);
+    // Runs after each playback step, once the frame it reached is set (and
+    // its events and completion are sent): where a kind that shows bones
+    // poses them, so a frame draws the frame it reached.
+    virtual void onStep() {}
     NodePtr createCloneInstance() const override;
     void copyPropertiesTo(Node& target) const override;
 
 private:
     void tick(float dt);
+    void step(float dt);
     void stopTimer();
 
     std::shared_ptr<const ArmatureDataSource> data_;

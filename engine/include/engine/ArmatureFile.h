@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Armature.h"
+#include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "engine/Types.h"
 
@@ -35,6 +36,23 @@ struct ArmatureBone {
     std::optional<Color3B> color;
     Size size;                // of the display
     Vec2 anchor{0.5f, 0.5f};  // of the display, on the pivot
+};
+
+// The picture of a bone. While its file is missing it keeps the bone's size,
+// and the window draws it as a box named after the bone (the picture's own
+// name, say "body.png", tells less than the bone's).
+class ArmatureBoneSprite : public Sprite {
+public:
+    static std::shared_ptr<ArmatureBoneSprite> create(const std::string& imageName, std::string boneName);
+    const std::string& getBoneName() const { return bone_; }
+
+protected:
+    ArmatureBoneSprite() = default;
+    NodePtr createCloneInstance() const override;
+    void copyPropertiesTo(Node& target) const override;
+
+private:
+    std::string bone_;
 };
 
 // The data of one armature of a skeleton file: its animations (frames, rate,

@@ -85,6 +85,21 @@ public:
     // Whether SDL's text input is on (a text field is focused).
     bool isTextInputActive() const { return textInput_; }
 
+    // How frames reached the window. A frame is recorded (the tree walked),
+    // then drawn only when it differs from the last one: whole, or only where
+    // it changed over a kept copy of the window. A frame that changed nothing
+    // is not drawn, unless the window lost its pixels (uncovered, resized),
+    // when the kept copy is shown again.
+    struct FrameCounts {
+        uint64_t recorded = 0;
+        uint64_t drawnWhole = 0;
+        uint64_t drawnInPart = 0;
+        uint64_t shown = 0;
+        // Glyphs rasterised so far: each once a size, kept after.
+        uint64_t glyphsRasterised = 0;
+    };
+    const FrameCounts& frameCounts() const;
+
 private:
     friend std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string* whyNot);
     struct Impl;
