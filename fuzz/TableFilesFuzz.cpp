@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/data/Build.h"
 #include "app/data/CommonData.h"
 #include "app/data/GameTables.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
+#include "app/data/gDataResourse.h"
 #include "app/data/gGeneral.h"
 #include "app/data/gGuildFb.h"
 #include "app/data/gGuildFbReward.h"
@@ -209,6 +211,17 @@ void stages() {
     }
 }
 
+void outskirts() {
+    everyRowUnderItsKey(gDataResourse::rows(), [](int lv) { return gDataResourse::get(lv); });
+    const int top = gDataResourse::highestLevel();
+    check(top >= -1 && (top < 0 || gDataResourse::get(top)));
+    for (const auto& entry : gDataResourse::rows()) {
+        const int lv = entry.first;
+        for (int id : {0, 1, 10, 14, 15, 16, 17, 18}) (void)gDataResourse::output(lv, id);
+    }
+    everyRowUnderItsKey(Build::rows(), [](int id) { return Build::get(id); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -232,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     itemsAndRanks();
     partsAndPoints();
     stages();
+    outskirts();
     clearGameTables();
     return 0;
 }

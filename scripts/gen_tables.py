@@ -1319,6 +1319,57 @@ def gen_blocks():
 
 
 # ---------------------------------------------------------------------------
+# Outskirts economy: the first construction of a resource building (build) and
+# the output of the producing buildings by level (dataResourse).
+
+OUTSKIRTS_BUILDINGS = (14, 15, 16, 17)
+
+
+def gen_build():
+    return {bid: {"type": bid, "ferrum": 1, "oil": 1, "lead": 1, "time": 1} for bid in OUTSKIRTS_BUILDINGS}
+
+
+# Levels 0 to 18 as the game fixes them: building id -> output, in the
+# column order 1, 10, 14, 15, 16, 17.
+RESOURSE_IDS = (1, 10, 14, 15, 16, 17)
+FIXED_RESOURSE = [
+    (0, 0, 0, 0, 0, 0), (300, 60, 240, 180, 120, 60), (600, 220, 860, 650, 430, 220),
+    (900, 450, 1810, 1360, 910, 450), (1200, 770, 3080, 2310, 1540, 770), (1500, 1160, 4640, 3480, 2320, 1160),
+    (1800, 1620, 6490, 4870, 3250, 1620), (2100, 2150, 8610, 6460, 4310, 2150),
+    (2400, 2750, 11010, 8260, 5510, 2750), (2700, 3420, 13680, 10260, 6840, 3420),
+    (3000, 4150, 16600, 12450, 8300, 4150), (3300, 4950, 19790, 14840, 9900, 4950),
+    (3600, 5810, 23220, 17420, 11610, 5810), (3900, 6730, 26910, 20180, 13460, 6730),
+    (4200, 7710, 30840, 23130, 15420, 7710), (4500, 8750, 35010, 26260, 17510, 8750),
+    (4800, 9860, 39430, 29570, 19720, 9860), (5100, 11020, 44080, 33060, 22040, 11020),
+    (5400, 12240, 48970, 36730, 24490, 12240),
+]
+# The fixed rows follow base x level^1.84 to the nearest ten (the iron mine's
+# base 240, the oil well's 180, the lead mine's 120, the titanium mine's and
+# the crystal factory's 60); the higher levels keep to that curve.
+RESOURSE_BASE = {10: 60, 14: 240, 15: 180, 16: 120, 17: 60}
+RESOURSE_POWER = 1.84
+
+
+def resourse_output(bid, lv):
+    if bid == 1:
+        return 300 * lv
+    return int(round(RESOURSE_BASE[bid] * lv ** RESOURSE_POWER / 10.0)) * 10
+
+
+def gen_data_resourse(consumption):
+    """Levels 0 to the highest level of the producing buildings' cost rows."""
+    top = max(int(k.split("_")[1]) for k in consumption if int(k.split("_")[0]) in RESOURSE_IDS)
+    rows = {}
+    for lv in range(0, top + 1):
+        if lv < len(FIXED_RESOURSE):
+            values = FIXED_RESOURSE[lv]
+        else:
+            values = tuple(resourse_output(bid, lv) for bid in RESOURSE_IDS)
+        rows[lv] = {str(bid): v for bid, v in zip(RESOURSE_IDS, values)}
+    return rows
+
+
+# ---------------------------------------------------------------------------
 
 def build_all():
     tables = {
@@ -1339,7 +1390,9 @@ def build_all():
         "pve_buf.json": gen_pve_buf(),
         "block.json": gen_blocks(),
         "guildtech.json": gen_guild_tech(),
+        "build.json": gen_build(),
     }
+    tables["dataResourse.json"] = gen_data_resourse(tables["building_Consumption.json"])
     tables["guildFb.json"], tables["guildFbReward.json"] = gen_guild_fb()
     shared_texts()
     check(tables)
@@ -1387,6 +1440,17 @@ def check(tables):
             assert int(tank.split(",")[0].split(":")[1]) in units
         if t["cond"].startswith("id:"):
             assert int(t["cond"].split(",")[0].split(":")[1]) in units
+    # The output table: the fixed rows lie on the curve of the higher ones, the
+    # command centre's column is 300 x level, the crystal factory's is the
+    # titanium mine's, and every column grows with the level.
+    outputs = tables["dataResourse.json"]
+    for lv, row in outputs.items():
+        assert row["1"] == 300 * lv and row["10"] == row["17"], lv
+        for bid in RESOURSE_IDS[1:]:
+            assert abs(row[str(bid)] - resourse_output(bid, lv)) <= 10, (lv, bid)
+            if lv > 0:
+                assert row[str(bid)] > outputs[lv - 1][str(bid)], (lv, bid)
+    assert sorted(outputs) == list(range(len(outputs)))
     # Buffs, warehouse rows and device recipes of the city name these items.
     for iid in (10, 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 23, 24, 25, 17, 18, 19, 20, 21, 22, 45, 46, 47, 48, 49, 50, 51, 52,
                 53, 54, 33, 40, 42, 43):

@@ -6,6 +6,7 @@
 #include "Impl.h"
 #include "devserver/BagShop.h"
 #include "devserver/City.h"
+#include "devserver/Construction.h"
 #include "devserver/Settlements.h"
 
 namespace devserver {
@@ -116,6 +117,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : bagShopHandlers(world)) t[k] = h;
     for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
     for (auto& [k, h] : cityHandlers(world)) t[k] = h;
+    for (auto& [k, h] : constructionHandlers(world, [this](std::string_view l) { log(l); })) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

@@ -130,6 +130,8 @@ TEST_F(ScriptDriverTest, CommandsThatFailNameTheLineAndEndTheProgram) {
         {"sleep -1", "sleep takes seconds"},
         {"key home", "the only key is back"},
         {"tap", "tap takes one node name"},
+        {"drag Button_ok 10", "drag takes a node name and two distances"},
+        {"drag Button_ok 10 far", "drag takes a node name and two distances"},
         {"expect Label_title", "takes a node name and a text"},
         {"quit now", "quit takes nothing"},
         {"dump", "dump takes a file name"},
@@ -199,6 +201,29 @@ TEST_F(ScriptDriverTest, ATapGoesToTheTopmostListenerAsAFingerWould) {
     EXPECT_FALSE(d.hasFailed()) << d.failureMessage();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(blocked, 1);
+}
+
+TEST_F(ScriptDriverTest, ADragPutsAFingerDownOnTheNodeAndMovesItByTheDistance) {
+    auto pad = engine::Widget::create();
+    pad->setName("Pad");
+    pad->setTouchEnabled(true);
+    pad->setContentSize({200, 200});
+    pad->setPosition(100, 500);  // centre (200, 600)
+    std::vector<engine::Vec2> moves;
+    engine::Vec2 ended;
+    pad->addTouchEventListener([&](engine::Widget* w, engine::TouchEventType type) {
+        if (type == engine::TouchEventType::MOVED) moves.push_back(w->getTouchMovePosition());
+        if (type == engine::TouchEventType::ENDED || type == engine::TouchEventType::CANCELED)
+            ended = w->getTouchEndPosition();
+    });
+    scene()->addChild(pad, 5);
+    auto& d = run("drag Pad -150 -300");
+    EXPECT_FALSE(d.hasFailed()) << d.failureMessage();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_FLOAT_EQ(moves.back().x, 50);
+    EXPECT_FLOAT_EQ(moves.back().y, 300);
+    EXPECT_FLOAT_EQ(ended.x, 50);
+    EXPECT_FLOAT_EQ(ended.y, 300);
 }
 
 TEST_F(ScriptDriverTest, TheFirstVisibleNodeOfANameIsTheOneFound) {

@@ -1,11 +1,13 @@
 #include "app/data/GameTables.h"
 
 #include "app/cfg/StringRes.h"
+#include "app/data/Build.h"
 #include "app/data/CommonData.h"
 #include "app/data/Tank.h"
 #include "app/data/gBlock.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
+#include "app/data/gDataResourse.h"
 #include "app/data/gGeneral.h"
 #include "app/data/gGuildFb.h"
 #include "app/data/gGuildFbReward.h"
@@ -30,7 +32,8 @@ TableFile::AnyTable& (*const kTables[])() = {
     &gGuildtech::table,   &gGuildFb::table,    &gGuildFbReward::table, &gBuilding_Consumption::table,
     &gGeneral::table,     &gTankskill::table,  &gPve_buf::table,       &CommonData::table,
     &gItem::table,        &gStore::table,      &gMilitary_rank::table, &parts::table,
-    &gStrongpoint::table, &pve_mission::table, &gBlock::table,
+    &gStrongpoint::table, &pve_mission::table, &gBlock::table,         &gDataResourse::table,
+    &Build::table,
 };
 
 bool gLoaded = false;

@@ -8,7 +8,8 @@
 // The shared game tables, loaded together in one fixed order: gBuilding,
 // gTask, Tank, gVIP, gGuildtech, gGuildFb, gGuildFbReward,
 // gBuilding_Consumption, gGeneral, gTankskill, gPve_buf, CommonData, gItem,
-// gStore, gMilitary_rank, parts, gStrongpoint, pve_mission. The tables that
+// gStore, gMilitary_rank, parts, gStrongpoint, pve_mission, gBlock,
+// gDataResourse, Build. The tables that
 // copy texts (generals, skills, parts, strongpoints, army-group tables) copy
 // them from the text lookup at this moment, so it must already have its
 // language.

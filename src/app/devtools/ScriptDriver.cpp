@@ -46,13 +46,21 @@ std::string unquote(std::string_view s) {
     return std::string(s);
 }
 
-bool parseSeconds(std::string_view s, double& out) {
+// A finite decimal number, the whole word.
+bool parseNumber(std::string_view s, double& out) {
     std::string str(s);
     if (str.empty()) return false;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(str.c_str(), &end);
-    if (errno != 0 || end != str.c_str() + str.size() || !std::isfinite(v) || v < 0) return false;
+    if (errno != 0 || end != str.c_str() + str.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseSeconds(std::string_view s, double& out) {
+    double v = 0;
+    if (!parseNumber(s, v) || v < 0) return false;
     out = v;
     return true;
 }
@@ -146,6 +154,12 @@ bool ScriptDriver::parse(std::string_view script) {
         } else if (verb == "tap") {
             c.verb = Verb::Tap;
             if (!needName() || !rest.empty()) return bad("tap takes one node name");
+        } else if (verb == "drag") {
+            c.verb = Verb::Drag;
+            double dx = 0, dy = 0;
+            if (!needName() || !parseNumber(nextWord(rest), dx) || !parseNumber(nextWord(rest), dy) || !rest.empty())
+                return bad("drag takes a node name and two distances");
+            c.delta = engine::Vec2(static_cast<float>(dx), static_cast<float>(dy));
         } else if (verb == "type" || verb == "expect") {
             c.verb = verb == "type" ? Verb::Type : Verb::Expect;
             if (!needName() || rest.empty()) return bad(std::string(verb) + " takes a node name and a text");
@@ -271,6 +285,32 @@ void ScriptDriver::tapAt(const engine::Node& node) {
     touches.touchEnded(kScriptTouchId, centre);
 }
 
+// A finger put down on the node's centre, moved by the distance over ten
+// frames, held still for six (so a scroll view keeps no speed from it) and
+// lifted.
+bool ScriptDriver::dragStep(Command& c) {
+    constexpr int kMoveFrames = 10;
+    constexpr int kHoldFrames = 6;
+    auto& touches = engine::Director::getInstance().getTouchDispatcher();
+    const int frame = c.progress++;
+    if (frame == 0) {
+        auto n = findNode(c.name);
+        if (!n) throw std::runtime_error(fmt::format("no visible node \"{}\"", c.name));
+        engine::Rect box = n->getWorldBoundingBox();
+        c.from = engine::Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        touches.touchBegan(kScriptTouchId, c.from);
+        return false;
+    }
+    if (frame <= kMoveFrames) {
+        const float t = static_cast<float>(frame) / kMoveFrames;
+        touches.touchMoved(kScriptTouchId, {c.from.x + c.delta.x * t, c.from.y + c.delta.y * t});
+        return false;
+    }
+    if (frame <= kMoveFrames + kHoldFrames) return false;
+    touches.touchEnded(kScriptTouchId, {c.from.x + c.delta.x, c.from.y + c.delta.y});
+    return true;
+}
+
 bool ScriptDriver::execute(Command& c) {
     auto need = [&](const std::string& name) {
         auto n = findNode(name);
@@ -308,6 +348,8 @@ bool ScriptDriver::execute(Command& c) {
         case Verb::Tap:
             tapAt(*need(c.name));
             return true;
+        case Verb::Drag:
+            return dragStep(c);
         case Verb::Type: {
             auto n = need(c.name);
             auto field = std::dynamic_pointer_cast<engine::TextField>(n);

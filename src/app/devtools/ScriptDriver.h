@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/Types.h"
 #include <string_view>
 #include <vector>
 
@@ -39,7 +41,7 @@ class Node;
 // leaves the exit status 1.
 class ScriptDriver {
 public:
-    enum class Verb { Wait, Scene, Tap, Type, Key, Sleep, Expect, Dump, Shot, Usage, Quit };
+    enum class Verb { Wait, Scene, Tap, Drag, Type, Key, Sleep, Expect, Dump, Shot, Usage, Quit };
     struct Command {
         int line = 0;        // 1-based line number in the script
         std::string source;  // the line as written (trimmed)
@@ -47,6 +49,9 @@ public:
         std::string name;    // node name or path; scene name; file for dump and shot; usage label
         std::string text;    // type, expect
         double seconds = 0;  // wait, scene, sleep
+        engine::Vec2 delta;  // drag
+        int progress = 0;    // drag: frames run so far
+        engine::Vec2 from;   // drag: where the finger went down
     };
 
     // `sourceName` names the script in messages (its file name).
@@ -95,6 +100,8 @@ private:
     bool execute(Command& c);
     void fail(const Command* c, const std::string& reason);
     void tapAt(const engine::Node& node);
+    // One frame of a drag; true once the finger is lifted.
+    bool dragStep(Command& c);
 
     std::string sourceName_;
     std::string outputDir_;

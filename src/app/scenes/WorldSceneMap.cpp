@@ -23,6 +23,8 @@
 #include "app/util/showShader.h"
 #include "app/views/Field/Field.h"
 #include "app/views/buildings/Buildings.h"
+#include "app/views/buildings/ResBuild.h"
+#include "app/views/buildings/ResBuilding.h"
 #include "app/views/public/NotOpenYet.h"
 #include "app/views/public/TankInfoPanel.h"
 #include "engine/Button.h"
@@ -118,16 +120,22 @@ void onFlashedTap(const NodePtr& button, const std::weak_ptr<engine::Node>& city
     });
 }
 
-// The outskirts windows come with the outskirts screens; until then their
-// way in is the not-open-yet toast.
-void openResBuilding(const OutsideBlockVO& record) {
-    NotOpenYet::show("ResBuilding");
+void slideUp(const std::shared_ptr<WorldScene>& city, const engine::NodePtr& window) {
+    if (!city || !window) return;
+    city->addChild(window);
+    NodeTranslator::transUp(window);
+}
+
+void openResBuilding(const std::shared_ptr<WorldScene>& city, const OutsideBlockVO& record) {
+    slideUp(city, ResBuilding::create(city, record));
     if (const auto* row = buildingRow(record.templateId); row && !row->openAudio.empty()) {
         MyAudio::PlayEffect(row->openAudio);
     }
 }
 
-void openResBuild(const OutsideBlockVO&) { NotOpenYet::show("ResBuild"); }
+void openResBuild(const std::shared_ptr<WorldScene>& city, const OutsideBlockVO& record) {
+    slideUp(city, ResBuild::create(city, record));
+}
 
 }  // namespace
 
@@ -422,9 +430,9 @@ void WorldScene::drawBuiltPlot(const engine::NodePtr& plot, const OutsideBlockVO
     plot->setVisible(true);
     ensureAnim(plot, row->art);
 
-    onFlashedTap(plot, ptr(), [record](const std::shared_ptr<WorldScene>&) {
+    onFlashedTap(plot, ptr(), [record](const std::shared_ptr<WorldScene>& city) {
         // While the building is first put up the tap only flashes.
-        if (record.buildLv > 0) openResBuilding(record);
+        if (record.buildLv > 0) openResBuilding(city, record);
     });
 }
 
@@ -437,7 +445,7 @@ void WorldScene::drawEmptyPlot(const engine::NodePtr& plot, const OutsideBlockVO
     showNode(plot->getChildByName(kLevelBadge), false);
     // A name left from a demolished building would otherwise show while the map is touched.
     showNode(plot->getChildByName(kNameBadge), false);
-    onFlashedTap(plot, ptr(), [record](const std::shared_ptr<WorldScene>&) { openResBuild(record); });
+    onFlashedTap(plot, ptr(), [record](const std::shared_ptr<WorldScene>& city) { openResBuild(city, record); });
 }
 
 // ---- labels and statue ----------------------------------------------------------------

@@ -27,10 +27,7 @@ constexpr const char* kNeutralPicture = "res/pic/common/icon/icon_unknown.png";
 constexpr long long kMaxVip = 10;
 constexpr double kMaxEnergy = 50;
 
-std::string shortNumber(long long value) {
-    Json n = StringTemp::toNum(static_cast<double>(value));
-    return n.is_string() ? n.get<std::string>() : JsonRecord::dump(n);
-}
+std::string shortNumber(long long value) { return StringTemp::toNumText(static_cast<double>(value)); }
 
 void setText(const engine::LayoutResult& layout, const char* name, const std::string& text,
              const engine::Color3B* colour = nullptr) {

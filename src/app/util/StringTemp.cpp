@@ -446,6 +446,11 @@ Json toNum(double v, std::optional<int> decimals) {
     return std::string();
 }
 
+std::string toNumText(double v, std::optional<int> decimals) {
+    const Json n = toNum(v, decimals);
+    return n.is_string() ? n.get<std::string>() : n.dump();
+}
+
 std::string getJob(long long post) { return StringRes::text("job_" + std::to_string(post)); }
 
 }  // namespace StringTemp

@@ -83,6 +83,8 @@ std::string lastLoginTime(double minutes);
 // Below 1000 the value rounded down, as a number; then "1.5K", "1.2M",
 // "1.0G" with `decimals` places (1 by default); from 10^12 an empty text.
 Json toNum(double value, std::optional<int> decimals = std::nullopt);
+// The same as text: "999", "8.6K".
+std::string toNumText(double value, std::optional<int> decimals = std::nullopt);
 // The text of "job_" followed by the army-group post code.
 std::string getJob(long long post);
 

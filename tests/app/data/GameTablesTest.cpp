@@ -222,10 +222,12 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 19u);
+    ASSERT_EQ(files.size(), 21u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
-    EXPECT_EQ(files.back(), "block.json");
+    EXPECT_EQ(files[18], "block.json");
+    EXPECT_EQ(files[19], "dataResourse.json");
+    EXPECT_EQ(files.back(), "build.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");

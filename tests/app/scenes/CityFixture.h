@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,21 @@ protected:
             if (c->typeName() == "FlyWordPrompt") out.push_back(textNamed(c, "Text_content"));
         }
         return out;
+    }
+
+    std::shared_ptr<PlayerData> pd() { return PlayerData::getInstanse(); }
+    // The player state's record of a base building or a plot.
+    BaseBuildVO& building(long long templateId) {
+        auto& list = pd()->baseBuild;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.templateId == templateId; });
+        EXPECT_NE(it, list.end()) << templateId;
+        return *it;
+    }
+    OutsideBlockVO& block(long long blockId) {
+        auto& list = pd()->outSideBuild;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.blockId == blockId; });
+        EXPECT_NE(it, list.end()) << blockId;
+        return *it;
     }
 
     Json fixture;

@@ -18,7 +18,9 @@
 #include "app/util/NodeTranslator.h"
 #include "app/util/showShader.h"
 #include "app/views/buildings/Buildings.h"
+#include "app/views/buildings/ResBuild.h"
 #include "app/views/buildings/TankBasement.h"
+#include "app/views/public/PanelTabLayer.h"
 #include "engine/ArmatureFile.h"
 #include "engine/Button.h"
 #include "engine/FileUtils.h"
@@ -57,23 +59,10 @@ protected:
         pumpUntil([] { return false; }, 30);
         pumpUntil([this] { return waitLayers() == 0; }, 300);
     }
-    std::shared_ptr<PlayerData> pd() { return PlayerData::getInstanse(); }
     NodePtr onBase(const std::string& name) { return city->BaseBgButton()->getChildByName(name); }
     NodePtr plotOf(long long blockId) {
         const auto* row = gBlock::get(static_cast<int>(blockId));
         return row ? city->OutSideGbButton()->getChildByName(row->position) : nullptr;
-    }
-    BaseBuildVO& building(long long templateId) {
-        auto& list = pd()->baseBuild;
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.templateId == templateId; });
-        EXPECT_NE(it, list.end()) << templateId;
-        return *it;
-    }
-    OutsideBlockVO& block(long long blockId) {
-        auto& list = pd()->outSideBuild;
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.blockId == blockId; });
-        EXPECT_NE(it, list.end()) << blockId;
-        return *it;
     }
     void dropBuilding(long long templateId) {
         auto& list = pd()->baseBuild;
@@ -471,8 +460,19 @@ TEST_F(WorldSceneMapTest, APlotTapOpensItsWindowUnlessTheBuildingIsStillGoingUp)
         long long templateId, buildLv;
         const char* window;  // null: the tap only flashes
     };
-    for (const Case& c :
-         {Case{14, 0, nullptr}, Case{14, 2, "window_name_ResBuilding"}, Case{0, 0, "window_name_ResBuild"}}) {
+    // A built plot opens its building's window, an empty one the construction menu.
+    auto windows = [this] {
+        std::vector<std::string> out;
+        for (const auto& c : city->getChildren()) {
+            if (std::dynamic_pointer_cast<ResBuild>(c)) {
+                out.push_back("ResBuild");
+            } else if (std::dynamic_pointer_cast<PanelTabLayer>(c) && c->seekNodeByName("BuildView")) {
+                out.push_back("BuildView");
+            }
+        }
+        return out;
+    };
+    for (const Case& c : {Case{14, 0, nullptr}, Case{14, 2, "BuildView"}, Case{0, 0, "ResBuild"}}) {
         SCOPED_TRACE(c.templateId * 100 + c.buildLv);
         // A plot at the front of its group: the boxes of the plots behind
         // it reach under it, but it is drawn, and so touched, above them.
@@ -481,19 +481,20 @@ TEST_F(WorldSceneMapTest, APlotTapOpensItsWindowUnlessTheBuildingIsStillGoingUp)
         record.buildLv = c.buildLv;
         record.canBuild = "14,15";
         redraw(WorldScene::kOutsidePage);
-        clearToasts();
-        const size_t before = toasts().size();
         auto plot = plotOf(30);
         tapOnMap(outsideView(), plot);
         advance(0.2);
         EXPECT_LT(plot->getColor().r, 255);
-        EXPECT_EQ(toasts().size(), before);
+        EXPECT_TRUE(windows().empty());
         advance(0.3);
         if (!c.window) {
-            EXPECT_EQ(toasts().size(), before);
+            EXPECT_TRUE(windows().empty());
         } else {
-            ASSERT_EQ(toasts().size(), before + 1) << testing::PrintToString(toasts());
-            EXPECT_NE(toasts().back().find(text(c.window)), std::string::npos) << toasts().back();
+            EXPECT_EQ(windows(), std::vector<std::string>{c.window});
+        }
+        advance(0.5);  // slid in
+        for (const auto& w : std::vector<NodePtr>(city->getChildren())) {
+            if (std::dynamic_pointer_cast<PanelTabLayer>(w)) w->removeFromParent();
         }
     }
 }

@@ -77,6 +77,18 @@ int UiKitFixture::effectsPlayed(const std::string& name) const {
 
 void UiKitFixture::setPlayerRecord(const engine::Json& record) { PlayerData::getInstanse()->basicData = record; }
 
+std::string UiKitFixture::dialogTextAt(const std::string& path) {
+    auto p = PromptView::currentPage();
+    auto n = p ? p->findByPath(path) : nullptr;
+    return n && n->textContent() ? *n->textContent() : std::string("<none>");
+}
+
+void UiKitFixture::tapDialogAt(const std::string& path) {
+    auto p = PromptView::currentPage();
+    ASSERT_NE(p, nullptr);
+    tap(p->findByPath(path));
+}
+
 std::string UiKitFixture::textAt(const engine::NodePtr& root, const std::string& path) {
     auto n = root ? root->findByPath(path) : nullptr;
     EXPECT_NE(n, nullptr) << path;

@@ -36,6 +36,9 @@ protected:
     // Effects played so far ("playEffect" lines of the audio record) with this name.
     int effectsPlayed(const std::string& name) const;
     void setPlayerRecord(const engine::Json& record);
+    // The text at the path below the current dialog ("<none>" without one), and a tap on it.
+    std::string dialogTextAt(const std::string& path);
+    void tapDialogAt(const std::string& path);
 
     std::vector<Connect::Request> sent;
     std::shared_ptr<engine::Button> probe;

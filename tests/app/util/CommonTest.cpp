@@ -85,8 +85,9 @@ TEST_F(CommonTest, TheMarchQueueRowOpensTheMarchQueueDialogWithoutItsText) {
     auto dialog = scene()->getChildByName("layer_more_produce_queues");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(PromptView::currentPage(), nullptr);
-    EXPECT_EQ(textNamed(dialog, "text_content"), text("build_notice1"));
+    EXPECT_EQ(textAt(dialog, "panel_desc_bg_2/text_desc"), text("build_notice1"));
     tap(dialog->seekNodeByName("btn_close"));
+    advance(0.3);  // the pop-out
     EXPECT_EQ(scene()->getChildByName("layer_more_produce_queues"), nullptr);
 }
 

@@ -25,17 +25,6 @@ protected:
         gWorldScene.reset();
         UiKitFixture::TearDown();
     }
-    // The text of a node of the current dialog ("<none>" when there is none).
-    std::string dialogText(const std::string& path) {
-        auto p = PromptView::currentPage();
-        auto n = p ? p->findByPath(path) : nullptr;
-        return n && n->textContent() ? *n->textContent() : std::string("<none>");
-    }
-    void tapDialog(const std::string& path) {
-        auto p = PromptView::currentPage();
-        ASSERT_NE(p, nullptr);
-        tap(p->findByPath(path));
-    }
     std::shared_ptr<engine::Scene> city;
 };
 
@@ -52,10 +41,10 @@ TEST_F(DialogUtilTest, SpeedUpCostsOneGoldPerStartedMinute) {
     for (const auto& c : {Case{60, 1}, Case{61, 2}}) {
         int runs = 0;
         DialogUtil::speedUp(c.seconds, [&] { ++runs; });
-        EXPECT_EQ(dialogText("panel_mask/panel_bg/text_remind_content"),
+        EXPECT_EQ(dialogTextAt("panel_mask/panel_bg/text_remind_content"),
                   "是否花费" + std::to_string(c.price) + "金币？");
         EXPECT_EQ(runs, 0);
-        tapDialog("panel_mask/panel_bg/btn_confirm");
+        tapDialogAt("panel_mask/panel_bg/btn_confirm");
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(PromptView::currentPage(), nullptr);
     }
@@ -76,9 +65,9 @@ TEST_F(DialogUtilTest, EveryGoldHelperOffersRechargeWhenThePriceIsAboveTheGoldOw
         int runs = 0;
         clearLog();
         helper([&] { ++runs; });
-        EXPECT_EQ(dialogText("Text_content"), "需要10金币，当前拥有9金币，还差1金币。是否前往充值？");
-        EXPECT_EQ(dialogText("Text_title"), "");
-        tapDialog("Button_ok");
+        EXPECT_EQ(dialogTextAt("Text_content"), "需要10金币，当前拥有9金币，还差1金币。是否前往充值？");
+        EXPECT_EQ(dialogTextAt("Text_title"), "");
+        tapDialogAt("Button_ok");
         EXPECT_TRUE(logContains("Recharge: show on \"WorldScene\""));
         EXPECT_EQ(runs, 0);
     }
@@ -93,15 +82,15 @@ TEST_F(DialogUtilTest, TheSwitchSkipsSpeedUpQuestionsButNeverPurchaseQuestions) 
     EXPECT_EQ(PromptView::currentPage(), nullptr);
 
     DialogUtil::buy(100, "坦克", [&] { ++runs; });
-    EXPECT_EQ(dialogText("Text_title"), "提示");
-    EXPECT_EQ(dialogText("Text_content"), "是否花费100金币购买1个坦克？");
+    EXPECT_EQ(dialogTextAt("Text_title"), "提示");
+    EXPECT_EQ(dialogTextAt("Text_content"), "是否花费100金币购买1个坦克？");
     EXPECT_EQ(runs, 2);
-    tapDialog("Button_ok");
+    tapDialogAt("Button_ok");
     EXPECT_EQ(runs, 3);
 
     DialogUtil::buyWithTitle(20, "重置冷却？", [&] { ++runs; });
-    EXPECT_EQ(dialogText("Text_content"), "重置冷却？");
-    tapDialog("Button_cancel");
+    EXPECT_EQ(dialogTextAt("Text_content"), "重置冷却？");
+    tapDialogAt("Button_cancel");
     EXPECT_EQ(runs, 3);
 
     // With the switch on (or absent) the speed-up asks.
@@ -123,7 +112,7 @@ TEST_F(DialogUtilTest, AnySwitchValueOtherThanOneSkipsTheSpeedUpQuestion) {
         // A purchase still asks.
         DialogUtil::buy(10, "坦克", [&] { ++runs; });
         EXPECT_EQ(runs, 2);
-        EXPECT_EQ(dialogText("Text_content"), "是否花费10金币购买1个坦克？");
+        EXPECT_EQ(dialogTextAt("Text_content"), "是否花费10金币购买1个坦克？");
         PromptView::destroyLast();
     }
 }
@@ -137,8 +126,8 @@ TEST_F(DialogUtilTest, Buy2SpendsWithoutAskingAndCancelAsksWhateverTheGold) {
 
     setPlayerRecord({{"gold", 0}});
     DialogUtil::cancel([&] { ++runs; });
-    EXPECT_EQ(dialogText("Text_content"), "确定取消当前队列吗？");
-    tapDialog("Button_ok");
+    EXPECT_EQ(dialogTextAt("Text_content"), "确定取消当前队列吗？");
+    tapDialogAt("Button_ok");
     EXPECT_EQ(runs, 2);
 }
 

@@ -1,25 +1,43 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
+#include "app/data/gVIP.h"
 #include "engine/Node.h"
 
 // Dialogs of the world map.
 class ManyDialogInfo {
 public:
     static constexpr const char* kMoreQueuesLayout = "res/csd/common/layer_more_produce_queues.csb";
-    static constexpr int kDialogZOrder = 900;
-    // VIP levels from this one on are not offered.
-    static constexpr int kMaxOfferedVip = 20;
+    // The queue-full dialog stands at this z on the main city scene.
+    static constexpr int kQueueFullZOrder = 10;
+    // The price of one extra build queue, in gold.
+    static constexpr long long kBuildQueuePrice = 100;
 
-    // The dialog offering more march queues, on the main city scene (the
-    // running scene when the city is not up). With a VIP level that brings
-    // more queues it shows what the upgrade needs and a recharge button;
-    // otherwise a plain notice. Go opens the troops window at its task tab;
-    // close only closes. Returns the dialog; null when it cannot be shown.
+    // The queue-full dialog, on the main city scene (built and not shown when
+    // the city is not up). Panel 1 finishes the blocking job: free when
+    // ceil(needTime / 60) gold is not above freeGold, else through the gold
+    // confirmation; without a speed-up callback (no running job known) it
+    // offers nothing. Panel 2, for the gVIP column `field` ("buildQueue" or
+    // "queueNum"), buys one build queue when the VIP tier is above that of the
+    // last purchase, else offers the recharge to the next VIP level with more
+    // queues, or says that none has more.
+    static engine::NodePtr more_produce_queues(double needTime, std::string_view field, long long freeGold,
+                                               std::function<void()> speedUpCallback);
+
+    // The dialog offering more march queues, on the main city scene (built and
+    // not shown when the city is not up): the recharge towards the next VIP
+    // level with more march troops (or a notice that none has more), and go to
+    // the marches in progress of the troops window.
     static engine::NodePtr create_more_produce_queues();
 
-    // The first VIP level (in table order) whose march queues exceed those of
-    // the level given; absent when none does.
-    static std::optional<int> nextQueueVipLevel(int vipLv);
+    // The first VIP level from 1 up whose value in the column is above that
+    // of the level given; absent when none is.
+    static std::optional<int> getNeedVipLevel(gVIP::Limit column, int vipLv);
+    // Builder tier index of a VIP level: the position (from 1) of the first of
+    // 9, 7, 5, 3, 1, 0 that the level reaches; a smaller index is a higher tier.
+    // Levels below 0 count as 0.
+    static int getIndex(long long vipLv);
 };

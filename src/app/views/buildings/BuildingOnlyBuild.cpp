@@ -1,9 +1,11 @@
 #include "app/views/buildings/BuildingOnlyBuild.h"
 
-#include "app/views/public/NotOpenYet.h"
-#include "app/views/public/PanelTabLayer.h"
+#include "app/views/buildings/BuildView.h"
+#include "app/views/buildings/BuildingWindow.h"
 
-std::shared_ptr<PanelTabLayer> BuildingOnlyBuild::create(const engine::NodePtr&, const BaseBuildVO&) {
-    NotOpenYet::show("BuildingOnlyBuild");
-    return nullptr;
+std::shared_ptr<PanelTabLayer> BuildingOnlyBuild::create(const engine::NodePtr& scene, const BaseBuildVO& record) {
+    return BuildingWindow::withBuildTab(scene, BuildingWindow::title(record.templateId, record.buildLv),
+                                        [weakScene = std::weak_ptr<engine::Node>(scene), record] {
+                                            return BuildView::create(weakScene.lock(), record);
+                                        });
 }

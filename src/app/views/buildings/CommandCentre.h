@@ -7,12 +7,12 @@
 
 class PanelTabLayer;
 
-// The command centre's window.
-// Not built yet: create shows the not-open-yet toast (NotOpenYet).
+// The command centre's window: its build tab and a page of explanation.
 class CommandCentre {
 public:
-    // The window of the building record on the parent, on its first tab, for
-    // the caller to add and slide in (Buildings::showWindow). Null while the
-    // window does not exist.
-    static std::shared_ptr<PanelTabLayer> create(const engine::NodePtr& parent, const BaseBuildVO& record);
+    static constexpr const char* kExplainLayout = "csd/public/CommandExplain.csb";
+
+    // The window of the building record, on its build tab, for the caller to
+    // add and slide in (Buildings::showWindow). Registered as an open view.
+    static std::shared_ptr<PanelTabLayer> create(const engine::NodePtr& scene, const BaseBuildVO& record);
 };

@@ -140,26 +140,34 @@ TEST_F(BuildingsTest, ABuildingWithoutAWindowShowsAToastNamingIt) {
 }
 
 TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
-    // None of these windows is built yet: each stand-in names itself and
-    // nothing is added to the parent.
+    // The windows built open on the parent with their build tab; each stand-in
+    // of one not built yet names itself and adds nothing.
     setPlayerRecord({{"guildId", 0}});
     struct Case {
         int id;
-        const char* toast;
+        const char* toast;  // null: the window opens
     };
     const Case cases[] = {
-        {1, "指挥中心暂未开放"},  {2, "坦克工厂暂未开放"},  {3, "坦克工厂暂未开放"},  {4, "加入军团暂未开放"},
-        {5, "科技中心暂未开放"},  {6, "建筑升级暂未开放"},  {7, "建筑升级暂未开放"},  {8, "装置工坊暂未开放"},
-        {9, "军事学院暂未开放"},  {10, "建筑升级暂未开放"}, {11, "改装车间暂未开放"}, {12, "配件工厂暂未开放"},
+        {1, nullptr},            {2, "坦克工厂暂未开放"},  {3, "坦克工厂暂未开放"},  {4, "加入军团暂未开放"},
+        {5, "科技中心暂未开放"}, {6, nullptr},             {7, nullptr},             {8, "装置工坊暂未开放"},
+        {9, "军事学院暂未开放"}, {10, nullptr},            {11, "改装车间暂未开放"}, {12, "配件工厂暂未开放"},
         {13, "作战中心暂未开放"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         dropToasts();
+        parent->removeAllChildren();
         const BaseBuildVO record = building(c.id, 1);
         Buildings::enter(&record, parent);
-        EXPECT_EQ(toasts(), (Strings{c.toast}));
-        EXPECT_TRUE(parent->getChildren().empty());
+        if (c.toast) {
+            EXPECT_EQ(toasts(), (Strings{c.toast}));
+            EXPECT_TRUE(parent->getChildren().empty());
+        } else {
+            EXPECT_TRUE(toasts().empty());
+            ASSERT_EQ(parent->getChildren().size(), 1u);
+            EXPECT_NE(std::dynamic_pointer_cast<PanelTabLayer>(parent->getChildren()[0]), nullptr);
+            EXPECT_NE(parent->getChildren()[0]->seekNodeByName("BuildView"), nullptr);
+        }
     }
 }
 

@@ -1,0 +1,11 @@
+#include "app/views/buildings/ResBuilding.h"
+
+#include "app/views/buildings/BuildView.h"
+#include "app/views/buildings/BuildingWindow.h"
+
+std::shared_ptr<PanelTabLayer> ResBuilding::create(const engine::NodePtr& scene, const OutsideBlockVO& record) {
+    return BuildingWindow::withBuildTab(scene, BuildingWindow::title(record.templateId, record.buildLv),
+                                        [weakScene = std::weak_ptr<engine::Node>(scene), record] {
+                                            return BuildView::create(weakScene.lock(), record);
+                                        });
+}
