@@ -74,10 +74,53 @@ int64_t intOf(const Json& obj, const char* key) {
 
 Json entryJson(const Entry& e) { return {{"id", e.id}, {"templateId", e.templateId}, {"count", e.count}}; }
 
+// The bags of each world, shared by its handler set and the count calls; a
+// new handler set starts with empty bags, as a new server does.
+std::shared_ptr<Bags> bagsOf(const World& world, bool fresh = false) {
+    static std::mutex mu;
+    static std::map<const World*, std::shared_ptr<Bags>> all;
+    std::lock_guard lk(mu);
+    auto& bags = all[&world];
+    if (!bags || fresh) bags = std::make_shared<Bags>();
+    return bags;
+}
+
 }  // namespace
 
+int64_t bagCount(World& world, int64_t playerId, int64_t templateId) {
+    auto bags = bagsOf(world);
+    std::lock_guard lk(bags->mu);
+    int64_t n = 0;
+    for (const auto& e : bags->of(playerId)) n += e.templateId == templateId ? e.count : 0;
+    return n;
+}
+
+bool changeBag(World& world, int64_t playerId, const std::map<int64_t, int64_t>& deltas) {
+    auto bags = bagsOf(world);
+    std::lock_guard lk(bags->mu);
+    auto& bag = bags->of(playerId);
+    auto entry = [&bag](int64_t templateId) {
+        return std::find_if(bag.begin(), bag.end(),
+                            [templateId](const Entry& e) { return e.templateId == templateId; });
+    };
+    for (auto [templateId, delta] : deltas) {
+        auto it = entry(templateId);
+        if ((it == bag.end() ? 0 : it->count) + delta < 0) return false;
+    }
+    for (auto [templateId, delta] : deltas) {
+        auto it = entry(templateId);
+        if (it == bag.end()) {
+            if (delta == 0) continue;
+            bag.push_back({bags->nextId++, templateId, 0});
+            it = bag.end() - 1;
+        }
+        it->count += delta;
+    }
+    return true;
+}
+
 std::map<std::pair<std::string, std::string>, TcpHandler> bagShopHandlers(World& world) {
-    auto bags = std::make_shared<Bags>();
+    auto bags = bagsOf(world, true);
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
 
     // {type} -> the bag entries of the items offered for that resource.

@@ -1,5 +1,7 @@
 #include "devserver/Construction.h"
 
+#include "ResultCodes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,17 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Result codes of the prompt table, by their texts.
-constexpr int32_t kNoSession = -2;
-constexpr int32_t kInvalid = 4;        // "Invalid request."
-constexpr int32_t kNoResources = 5;    // "Not enough resources."
-constexpr int32_t kQueuesBusy = 7;     // "All build queues are busy."
-constexpr int32_t kUpgrading = 8;      // "This building is already being upgraded."
-constexpr int32_t kMaxLevel = 9;       // "This building is at its highest level."
-constexpr int32_t kCentreTooLow = 10;  // "Your command centre level is too low."
-constexpr int32_t kNoGold = 13;        // "Not enough gold. Recharge now?"
-constexpr int32_t kVipTooLow = 16;     // "Your VIP level is too low."
-constexpr int32_t kGone = 18;          // "The target no longer exists."
-constexpr int32_t kNotMet = 22;        // "You do not meet the conditions yet."
+using namespace codes;
 
 constexpr int64_t kCentre = 1;
 constexpr int64_t kQueuePrice = 100;

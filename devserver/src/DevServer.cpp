@@ -7,6 +7,9 @@
 #include "devserver/BagShop.h"
 #include "devserver/City.h"
 #include "devserver/Construction.h"
+#include "devserver/Devices.h"
+#include "devserver/Factory.h"
+#include "devserver/Research.h"
 #include "devserver/Settlements.h"
 
 namespace devserver {
@@ -118,6 +121,9 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
     for (auto& [k, h] : cityHandlers(world)) t[k] = h;
     for (auto& [k, h] : constructionHandlers(world, [this](std::string_view l) { log(l); })) t[k] = h;
+    for (auto& [k, h] : factoryHandlers(world)) t[k] = h;
+    for (auto& [k, h] : researchHandlers(world)) t[k] = h;
+    for (auto& [k, h] : deviceHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

@@ -32,16 +32,6 @@ int64_t intOr(const Json& obj, const char* key, int64_t def = 0) { return intOf(
 std::map<std::pair<std::string, std::string>, TcpHandler> settlementHandlers(World& world) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
 
-    // {buildId} -> {troops}
-    auto troops = [&world](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto body = world.interfaceOf(player);
-        if (player <= 0 || !body) return Reply::withCode(kNoSession);
-        return Reply::ok({{"troops", body->value("troops", Json::array())}});
-    };
-    h[{"TankFactoryAction", "refWarUnits"}] = troops;
-    h[{"ReformFactoryAction", "refWarUnits"}] = troops;
-
     h[{"WarCollegeAction", "openWorldTroopCommander"}] = [&world](const TcpRequest& req) {
         const int64_t player = world.link(req.connection).playerId;
         auto body = world.interfaceOf(player);

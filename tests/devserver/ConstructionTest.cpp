@@ -146,30 +146,30 @@ const Json kWarehouse = {{"type", 6}, {"dbId", 1006}};
 INSTANTIATE_TEST_SUITE_P(
     Upgrades, Refused,
     ::testing::Values(
-        RefusalCase{"unknownBuilding", "buildinglvup", {{"type", 5}, {"dbId", 9999}}, nullptr, 18},
-        RefusalCase{"emptyPlotDbId", "buildinglvup", {{"type", 0}, {"dbId", 0}}, nullptr, 18},
-        RefusalCase{"alreadyRunning", "buildinglvup", {{"type", 5}, {"dbId", 1005}}, nullptr, 8},
-        RefusalCase{"aboveCommandCentre", "buildinglvup", {{"type", 2}, {"dbId", 1002}}, nullptr, 10},
+        RefusalCase{"unknownBuilding", "buildinglvup", {{"type", 5}, {"dbId", 9999}}, nullptr, 17},
+        RefusalCase{"emptyPlotDbId", "buildinglvup", {{"type", 0}, {"dbId", 0}}, nullptr, 17},
+        RefusalCase{"alreadyRunning", "buildinglvup", {{"type", 5}, {"dbId", 1005}}, nullptr, 7},
+        RefusalCase{"aboveCommandCentre", "buildinglvup", {{"type", 2}, {"dbId", 1002}}, nullptr, 9},
         // Unlocked from command centre 13.
-        RefusalCase{"notYetOpen", "buildinglvup", {{"type", 3}, {"dbId", 1003}}, nullptr, 10},
+        RefusalCase{"notYetOpen", "buildinglvup", {{"type", 3}, {"dbId", 1003}}, nullptr, 9},
         // The army group building has no level-2 cost row.
-        RefusalCase{"noNextCostRow", "buildinglvup", {{"type", 4}, {"dbId", 1004}}, nullptr, 9},
-        RefusalCase{"atBuildLimit", "buildinglvup", kWarehouse, {{"buildLimit", 6}}, 9},
-        RefusalCase{"oneIronOreShort", "buildinglvup", kWarehouse, {{"ferrum", 1361}}, 5},
-        RefusalCase{"leadShort", "buildinglvup", kWarehouse, {{"lead", 816}}, 5},
-        RefusalCase{"typeOfAnotherBuilding", "buildinglvup", {{"type", 7}, {"dbId", 1006}}, nullptr, 4},
-        RefusalCase{"dbIdNotANumber", "buildinglvup", {{"type", 6}, {"dbId", "10x6"}}, nullptr, 4},
-        RefusalCase{"dbIdFraction", "buildinglvup", {{"type", 6}, {"dbId", 1006.5}}, nullptr, 4},
-        RefusalCase{"noType", "buildinglvup", {{"dbId", 1006}}, nullptr, 4},
-        RefusalCase{"noData", "buildinglvup", nullptr, nullptr, 4},
-        RefusalCase{"nowRunning", "buildinglvupNow", {{"type", 5}, {"dbId", 1005}}, nullptr, 8},
-        RefusalCase{"nowAboveCommandCentre", "buildinglvupNow", {{"type", 2}, {"dbId", 1002}}, nullptr, 10},
-        RefusalCase{"nowAtBuildLimit", "buildinglvupNow", kWarehouse, {{"buildLimit", 6}}, 9},
+        RefusalCase{"noNextCostRow", "buildinglvup", {{"type", 4}, {"dbId", 1004}}, nullptr, 8},
+        RefusalCase{"atBuildLimit", "buildinglvup", kWarehouse, {{"buildLimit", 6}}, 8},
+        RefusalCase{"oneIronOreShort", "buildinglvup", kWarehouse, {{"ferrum", 1361}}, 4},
+        RefusalCase{"leadShort", "buildinglvup", kWarehouse, {{"lead", 816}}, 4},
+        RefusalCase{"typeOfAnotherBuilding", "buildinglvup", {{"type", 7}, {"dbId", 1006}}, nullptr, 3},
+        RefusalCase{"dbIdNotANumber", "buildinglvup", {{"type", 6}, {"dbId", "10x6"}}, nullptr, 3},
+        RefusalCase{"dbIdFraction", "buildinglvup", {{"type", 6}, {"dbId", 1006.5}}, nullptr, 3},
+        RefusalCase{"noType", "buildinglvup", {{"dbId", 1006}}, nullptr, 3},
+        RefusalCase{"noData", "buildinglvup", nullptr, nullptr, 3},
+        RefusalCase{"nowRunning", "buildinglvupNow", {{"type", 5}, {"dbId", 1005}}, nullptr, 7},
+        RefusalCase{"nowAboveCommandCentre", "buildinglvupNow", {{"type", 2}, {"dbId", 1002}}, nullptr, 9},
+        RefusalCase{"nowAtBuildLimit", "buildinglvupNow", kWarehouse, {{"buildLimit", 6}}, 8},
         // 210 s: 4 gold.
-        RefusalCase{"nowGoldShort", "buildinglvupNow", kWarehouse, {{"gold", 3}}, 13},
+        RefusalCase{"nowGoldShort", "buildinglvupNow", kWarehouse, {{"gold", 3}}, 12},
         // 4 gold for the time and 1 for 1362 iron ore missing.
-        RefusalCase{"nowGoldShortOfTheResources", "buildinglvupNow", kWarehouse, {{"gold", 4}, {"ferrum", 0}}, 13},
-        RefusalCase{"nowBadDbId", "buildinglvupNow", {{"type", 6}, {"dbId", true}}, nullptr, 4}),
+        RefusalCase{"nowGoldShortOfTheResources", "buildinglvupNow", kWarehouse, {{"gold", 4}, {"ferrum", 0}}, 12},
+        RefusalCase{"nowBadDbId", "buildinglvupNow", {{"type", 6}, {"dbId", true}}, nullptr, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- buildinglvupNow --------------------------------------------------------------
@@ -268,7 +268,7 @@ TEST_F(ConstructionTest, ASpeedUpPricesABuildStartedHereByTheServersClock) {
 
 TEST_F(ConstructionTest, ARisenCommandCentreOpensTheBuildingsItUnlocks) {
     editBase(1001, {{"buildLv", 11}});
-    EXPECT_EQ(request("BuildAction", "buildinglvup", {{"type", 12}, {"dbId", 1012}}).first, 10);
+    EXPECT_EQ(request("BuildAction", "buildinglvup", {{"type", 12}, {"dbId", 1012}}).first, 9);
     ASSERT_EQ(request("BuildAction", "buildinglvupNow", {{"type", 1}, {"dbId", 1001}}).second["lv"], 12);
     // The parts factory opens at 12, the tank factory (right) at 13.
     EXPECT_EQ(record(1012)["canBuild"], true);
@@ -280,9 +280,9 @@ TEST_F(ConstructionTest, ASpeedUpIsRefusedWithoutGoldOrWithoutABuild) {
     editBase(1005, {{"time", 3600}});
     patch({{"gold", 59}});
     const Json before = body();
-    EXPECT_EQ(request("BuildAction", "buildOverSpeedUpFree", {{"type", 5}, {"dbId", 1005}}).first, 13);
-    EXPECT_EQ(request("BuildAction", "buildOverSpeedUpFree", kWarehouse).first, 22);
-    EXPECT_EQ(request("BuildAction", "buildOverSpeedUp", {{"type", 5}}).first, 4);
+    EXPECT_EQ(request("BuildAction", "buildOverSpeedUpFree", {{"type", 5}, {"dbId", 1005}}).first, 12);
+    EXPECT_EQ(request("BuildAction", "buildOverSpeedUpFree", kWarehouse).first, 21);
+    EXPECT_EQ(request("BuildAction", "buildOverSpeedUp", {{"type", 5}}).first, 3);
     EXPECT_EQ(body(), before);
 }
 
@@ -306,7 +306,7 @@ TEST_F(ConstructionTest, ACompletedUpgradeRaisesTheLevelOnce) {
     EXPECT_EQ(again["lv"], 10);
     EXPECT_EQ(record(1005)["buildLv"], 10);
 
-    ASSERT_EQ(request("BuildAction", "buildOverSpeedUpFree", {{"type", 14}, {"dbId", 2001}}).first, 22);
+    ASSERT_EQ(request("BuildAction", "buildOverSpeedUpFree", {{"type", 14}, {"dbId", 2001}}).first, 21);
     ASSERT_EQ(request("BuildAction", "buildinglvup", {{"type", 14}, {"dbId", 2001}}).first, 1);
     ASSERT_EQ(request("BuildAction", "buildOverSpeedUpFree", {{"type", 14}, {"dbId", 2001}}).second["lv"], 10);
     auto [code3, plotUp] = request("BuildAction", "buildlvUpTimeOver", {{"type", 14}, {"dbId", 2001}});
@@ -315,8 +315,8 @@ TEST_F(ConstructionTest, ACompletedUpgradeRaisesTheLevelOnce) {
     EXPECT_EQ(plotUp["lv"], 10);
     EXPECT_EQ(plot(1)["buildLv"], 10);
 
-    EXPECT_EQ(request("BuildAction", "buildlvUpTimeOver", {{"type", 5}, {"dbId", 9999}}).first, 18);
-    EXPECT_EQ(request("BuildAction", "buildlvUpTimeOver", Json()).first, 4);
+    EXPECT_EQ(request("BuildAction", "buildlvUpTimeOver", {{"type", 5}, {"dbId", 9999}}).first, 17);
+    EXPECT_EQ(request("BuildAction", "buildlvUpTimeOver", Json()).first, 3);
 }
 
 TEST_F(ConstructionTest, AFinishedFirstConstructionReachesLevel1Once) {
@@ -332,9 +332,9 @@ TEST_F(ConstructionTest, AFinishedFirstConstructionReachesLevel1Once) {
               1);
     EXPECT_EQ(plot(7)["buildLv"], 1);
 
-    EXPECT_EQ(request("BuildAction", "buildingTimeOver", {{"buildType", 16}, {"dbId", 2006}, {"blockId", 7}}).first, 4);
-    EXPECT_EQ(request("BuildAction", "buildingTimeOver", {{"buildType", 16}, {"dbId", 2007}}).first, 4);
-    EXPECT_EQ(request("BuildAction", "buildingTimeOver", Json()).first, 4);
+    EXPECT_EQ(request("BuildAction", "buildingTimeOver", {{"buildType", 16}, {"dbId", 2006}, {"blockId", 7}}).first, 3);
+    EXPECT_EQ(request("BuildAction", "buildingTimeOver", {{"buildType", 16}, {"dbId", 2007}}).first, 3);
+    EXPECT_EQ(request("BuildAction", "buildingTimeOver", Json()).first, 3);
 }
 
 // ---- cancel ---------------------------------------------------------------------------
@@ -363,7 +363,7 @@ TEST_F(ConstructionTest, CancellingAnUpgradeGivesItsCostBack) {
     EXPECT_EQ(record(1005)["buildLv"], 9);
     EXPECT_EQ(record(1005)["time"], 0);
 
-    EXPECT_EQ(request("BuildAction", "cancelBuildLvup", kWarehouse).first, 22);
+    EXPECT_EQ(request("BuildAction", "cancelBuildLvup", kWarehouse).first, 21);
 }
 
 TEST_F(ConstructionTest, CancellingAFirstConstructionEmptiesThePlot) {
@@ -406,23 +406,23 @@ INSTANTIATE_TEST_SUITE_P(
     Demolish, Refused,
     ::testing::Values(
         RefusalCase{
-            "emptyPlot", "removeOutskirtsBuilding", {{"blockId", 8}, {"buildType", 0}, {"dbId", 0}}, nullptr, 18},
+            "emptyPlot", "removeOutskirtsBuilding", {{"blockId", 8}, {"buildType", 0}, {"dbId", 0}}, nullptr, 17},
         RefusalCase{"unknownPlot",
                     "removeOutskirtsBuilding",
                     {{"blockId", 99}, {"buildType", 14}, {"dbId", 2001}},
                     nullptr,
-                    18},
+                    17},
         RefusalCase{"underConstruction",
                     "removeOutskirtsBuilding",
                     {{"blockId", 7}, {"buildType", 16}, {"dbId", 2007}},
                     nullptr,
-                    8},
+                    7},
         RefusalCase{"anotherPlotsBuilding",
                     "removeOutskirtsBuilding",
                     {{"blockId", 1}, {"buildType", 14}, {"dbId", 2005}},
                     nullptr,
-                    4},
-        RefusalCase{"noBlockId", "removeOutskirtsBuilding", {{"buildType", 14}, {"dbId", 2001}}, nullptr, 4}),
+                    3},
+        RefusalCase{"noBlockId", "removeOutskirtsBuilding", {{"buildType", 14}, {"dbId", 2001}}, nullptr, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- outskirts construction ---------------------------------------------------------------
@@ -457,18 +457,18 @@ TEST_F(ConstructionTest, AConstructionTakesAnEmptyPlotThenItsCompletionGivesLeve
 TEST_F(ConstructionTest, AConstructionNeedsAFreeQueue) {
     ASSERT_EQ(request("BuildAction", "buildinglvup", kWarehouse).first, 1);
     const Json before = body();
-    EXPECT_EQ(request("BuildAction", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 8}}).first, 7);
+    EXPECT_EQ(request("BuildAction", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 8}}).first, 6);
     EXPECT_EQ(body(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Construction, Refused,
     ::testing::Values(
-        RefusalCase{"plotTaken", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 1}}, nullptr, 22},
-        RefusalCase{"notAllowedThere", "buildingOutskirtsBuild", {{"buildType", 5}, {"blockId", 8}}, nullptr, 22},
-        RefusalCase{"unknownPlot", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 99}}, nullptr, 18},
-        RefusalCase{"noIronOre", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 8}}, {{"ferrum", 0}}, 5},
-        RefusalCase{"noBuildType", "buildingOutskirtsBuild", {{"blockId", 8}}, nullptr, 4}),
+        RefusalCase{"plotTaken", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 1}}, nullptr, 21},
+        RefusalCase{"notAllowedThere", "buildingOutskirtsBuild", {{"buildType", 5}, {"blockId", 8}}, nullptr, 21},
+        RefusalCase{"unknownPlot", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 99}}, nullptr, 17},
+        RefusalCase{"noIronOre", "buildingOutskirtsBuild", {{"buildType", 15}, {"blockId", 8}}, {{"ferrum", 0}}, 4},
+        RefusalCase{"noBuildType", "buildingOutskirtsBuild", {{"blockId", 8}}, nullptr, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- buyBuildCount -------------------------------------------------------------------------
@@ -498,9 +498,9 @@ INSTANTIATE_TEST_SUITE_P(Tiers, BuyQueue,
                          ::testing::Values(BuyCase{"demo", 3, 1, 1860, 1}, BuyCase{"neverBought", 3, 0, 1860, 1},
                                            BuyCase{"aTierHigher", 5, 3, 1860, 1},
                                            BuyCase{"exactly100Gold", 3, 1, 100, 1},
-                                           BuyCase{"sameLevel", 3, 3, 1860, 16}, BuyCase{"sameTier", 4, 3, 1860, 16},
-                                           BuyCase{"topTier", 10, 9, 1860, 16}, BuyCase{"vip0", 0, 0, 1860, 16},
-                                           BuyCase{"goldShort", 3, 1, 99, 13}),
+                                           BuyCase{"sameLevel", 3, 3, 1860, 15}, BuyCase{"sameTier", 4, 3, 1860, 15},
+                                           BuyCase{"topTier", 10, 9, 1860, 15}, BuyCase{"vip0", 0, 0, 1860, 15},
+                                           BuyCase{"goldShort", 3, 1, 99, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConstructionTest, ALinkWithoutARoleIsRefused) {

@@ -14,12 +14,7 @@ protected:
     void installHandlers(DevServer& s) override { installSettlementHandlers(s); }
 };
 
-TEST_F(SettlementsTest, UnitsGeneralsAndRename) {
-    for (const char* action : {"TankFactoryAction", "ReformFactoryAction"}) {
-        auto [code, r] = request(action, "refWarUnits", {{"buildId", 1}});
-        EXPECT_EQ(code, 1);
-        EXPECT_TRUE(r["troops"].is_array());
-    }
+TEST_F(SettlementsTest, GeneralsAndRename) {
     EXPECT_TRUE(
         request("WarCollegeAction", "openWorldTroopCommander", Json()).second["recruitCommanderVOs"].is_array());
     // No rename card yet.

@@ -18,4 +18,10 @@ std::map<std::pair<std::string, std::string>, TcpHandler> bagShopHandlers(World&
 // Sets them on a running or stopped server (they replace handlers of the same names).
 void installBagShopHandlers(DevServer& server);
 
+// A role's count of an item (templateId) in the bag of `world`'s handlers.
+int64_t bagCount(World& world, int64_t playerId, int64_t templateId);
+// Adds each delta (negative: takes) to the item's count; false, and nothing
+// changed, when a count would fall below 0.
+bool changeBag(World& world, int64_t playerId, const std::map<int64_t, int64_t>& deltas);
+
 }  // namespace devserver

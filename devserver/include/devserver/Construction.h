@@ -17,12 +17,12 @@
 // and build times change in the stored body as a real server's would, so a
 // later loadInterface sees them.
 //
-// Result codes of a refusal (the prompt table's texts): -2 no role on the
-// link, 4 a field missing or not a whole number, 5 resources short, 7 every
-// build queue busy, 8 a build already runs, 9 no further level, 10 command
-// centre too low, 13 gold short, 16 VIP tier too low, 18 no such building or
-// plot, 22 the state does not allow it (no build running, plot taken, a
-// building the plot does not allow).
+// Result codes of a refusal (the prompt table's texts, see ResultCodes.h): -2
+// no role on the link, 3 a field missing or not a whole number, 4 resources
+// short, 6 every build queue busy, 7 a build already runs, 8 no further level,
+// 9 command centre too low, 12 gold short, 15 VIP tier too low, 17 no such
+// building or plot, 21 the state does not allow it (no build running, plot
+// taken, a building the plot does not allow).
 namespace devserver {
 
 using ConstructionLog = std::function<void(std::string_view)>;

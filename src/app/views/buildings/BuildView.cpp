@@ -16,9 +16,9 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/util/StringTemp.h"
-#include "app/util/preLoad.h"
 #include "app/util/showShader.h"
 #include "app/views/Field/ManyDialogInfo.h"
+#include "app/views/buildings/BuildingWindow.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
@@ -38,7 +38,6 @@ using engine::Json;
 
 constexpr const char* kTimerKey = "BuildViewRefresh";
 constexpr const char* kAction = "BuildAction";
-constexpr const char* kRowLayout = "res/csd/public/ResNeedItem.csb";
 constexpr engine::Color4B kRed{255, 0, 0, 255};
 constexpr engine::Color4B kWhite{255, 255, 255, 255};
 
@@ -81,17 +80,6 @@ BuildView::Record fromBase(const BaseBuildVO& b) {
 
 BuildView::Record fromPlot(const OutsideBlockVO& p) {
     return {p.templateId, p.blockId, p.buildLv, p.time, p.allTime, p.buildType, p.dbId};
-}
-
-// A requirement row from the widget pool; before the pool is filled (a window
-// opened early, a test) a copy of the row's layout.
-engine::NodePtr requirementRow() {
-    if (preLoad::isFilled()) return preLoad::getPanel("BuildingResItem");
-    static const engine::NodePtr tmpl = [] {
-        auto layout = engine::LayoutLoader::load(kRowLayout);
-        return layout ? layout.find("content") : nullptr;
-    }();
-    return tmpl ? tmpl->clone() : nullptr;
 }
 
 // The request fields that name the building, exactly as its record gave them.
@@ -176,7 +164,7 @@ void BuildView::init(const engine::NodePtr& scene, int64_t templateId, int64_t b
 
     auto list = layout_.find<engine::ListView>("list");
     auto addRow = [&](const std::string& icon, const std::string& name, int tag) {
-        auto widget = engine::nodeCast<engine::Widget>(requirementRow());
+        auto widget = engine::nodeCast<engine::Widget>(BuildingWindow::requirementRow());
         if (!widget || !list) return;
         list->pushBackCustomItem(widget);
         auto image = widget->seekNodeByName("Image_1");

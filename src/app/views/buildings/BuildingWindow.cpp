@@ -2,7 +2,9 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
+#include "app/util/preLoad.h"
 #include "app/views/public/PanelTabLayer.h"
+#include "engine/LayoutLoader.h"
 
 namespace BuildingWindow {
 
@@ -11,6 +13,15 @@ std::string title(int64_t templateId, int64_t level) {
         templateId > 0 && templateId < 1000 ? gBuilding::get(static_cast<int>(templateId)) : nullptr;
     const std::string name = row ? StringRes::text(row->name) : std::string();
     return name + StringRes::format("LV", level);
+}
+
+engine::NodePtr requirementRow() {
+    if (preLoad::isFilled()) return preLoad::getPanel("BuildingResItem");
+    static const engine::NodePtr tmpl = [] {
+        auto layout = engine::LayoutLoader::load("res/csd/public/ResNeedItem.csb");
+        return layout ? layout.find("content") : nullptr;
+    }();
+    return tmpl ? tmpl->clone() : nullptr;
 }
 
 std::shared_ptr<PanelTabLayer> withBuildTab(const engine::NodePtr& scene, const std::string& title,

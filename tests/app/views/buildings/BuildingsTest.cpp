@@ -148,9 +148,9 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
         const char* toast;  // null: the window opens
     };
     const Case cases[] = {
-        {1, nullptr},            {2, "坦克工厂暂未开放"},  {3, "坦克工厂暂未开放"},  {4, "加入军团暂未开放"},
-        {5, "科技中心暂未开放"}, {6, nullptr},             {7, nullptr},             {8, "装置工坊暂未开放"},
-        {9, "军事学院暂未开放"}, {10, nullptr},            {11, "改装车间暂未开放"}, {12, "配件工厂暂未开放"},
+        {1, nullptr},            {2, nullptr},  {3, nullptr},             {4, "加入军团暂未开放"},
+        {5, "科技中心暂未开放"}, {6, nullptr},  {7, nullptr},             {8, "装置工坊暂未开放"},
+        {9, "军事学院暂未开放"}, {10, nullptr}, {11, nullptr},            {12, "配件工厂暂未开放"},
         {13, "作战中心暂未开放"},
     };
     for (const auto& c : cases) {

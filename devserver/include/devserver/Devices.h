@@ -1,0 +1,13 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "devserver/DevServer.h"
+
+namespace devserver {
+
+std::map<std::pair<std::string, std::string>, TcpHandler> deviceHandlers(World& world);
+
+}  // namespace devserver
