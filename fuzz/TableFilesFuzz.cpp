@@ -17,6 +17,7 @@
 #include "app/data/Build.h"
 #include "app/data/CommonData.h"
 #include "app/data/GameTables.h"
+#include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
@@ -26,6 +27,8 @@
 #include "app/data/gGuildFbReward.h"
 #include "app/data/gGuildtech.h"
 #include "app/data/gItem.h"
+#include "app/data/gItemcreat.h"
+#include "app/data/gMaterialCoordinate.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
@@ -222,6 +225,50 @@ void outskirts() {
     everyRowUnderItsKey(Build::rows(), [](int id) { return Build::get(id); });
 }
 
+void devices() {
+    everyRowUnderItsKey(gItemcreat::rows(), [](int id) { return gItemcreat::get(id); });
+    check(gItemcreat::keys().size() == gItemcreat::rows().size());
+    for (const auto& [id, r] : gItemcreat::rows()) {
+        check(gItemcreat::find(id) == &r);
+        for (long long stock : {-1LL, 0LL, 1LL, 9223372036854775807LL}) {
+            const int64_t most = gItemcreat::maxBatch(r, stock, stock);
+            check(most >= 0 && most <= gItemcreat::kMaxBatch);
+        }
+        for (int64_t vip : {-1, 0, 2, 10}) check(gItemcreat::listed(vip).size() <= gItemcreat::rows().size());
+    }
+}
+
+void research() {
+    everyRowUnderItsKey(ScienceStudyCfg::rows(), [](int id) { return ScienceStudyCfg::get(id); });
+    // The figures of a level scale with the outputs: two levels of them when none were fed.
+    if (!ScienceStudyCfg::rows().empty() && gDataResourse::rows().empty()) {
+        (void)GameTables::loadText(gDataResourse::kFile,
+                                   R"({"1": {"1": 300, "10": 60, "14": 240, "15": 180, "16": 120, "17": 60},)"
+                                   R"( "2": {"1": 600, "10": 220, "14": 860, "15": 650, "16": 430, "17": 220}})",
+                                   kText);
+    }
+    for (const auto& [id, r] : ScienceStudyCfg::rows()) {
+        for (int lv : {0, 1, 2, 18, gDataResourse::highestLevel()}) {
+            for (double techAdd : {0.0, -1.0, 1e308}) {
+                const auto info = ScienceStudyCfg::levelInfo(r, lv, 5, techAdd);
+                if (!info) continue;
+                check(info->cost.size() >= 2 && info->cost.size() <= 2 + r.cost.size() && info->time >= 0);
+                for (const auto& need : info->cost) check(need.count >= 0);
+                (void)ScienceStudyCfg::met(*info, [](std::string_view) { return 0LL; });
+            }
+        }
+    }
+}
+
+void airdropSpots() {
+    everyRowUnderItsKey(gMaterialCoordinate::rows(), [](int id) { return gMaterialCoordinate::get(id); });
+    const int spots = gMaterialCoordinate::count();
+    check(spots >= 0 && static_cast<size_t>(spots) <= gMaterialCoordinate::rows().size());
+    for (long long index : {-1LL, 0LL, 1LL, static_cast<long long>(spots), 9223372036854775807LL}) {
+        (void)gMaterialCoordinate::pos(index);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -246,6 +293,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     partsAndPoints();
     stages();
     outskirts();
+    devices();
+    research();
+    airdropSpots();
     clearGameTables();
     return 0;
 }

@@ -1329,6 +1329,24 @@ def gen_build():
     return {bid: {"type": bid, "ferrum": 1, "oil": 1, "lead": 1, "time": 1} for bid in OUTSKIRTS_BUILDINGS}
 
 
+# ---------------------------------------------------------------------------
+# Device recipes (gItemcreat), as the game fixes the whole table: the plain
+# boosts and the march speed-up from VIP 0, their senior forms from VIP 2.
+
+ITEMCREAT_PLAIN = (2, 4, 6, 8, 10, 21)
+ITEMCREAT_SENIOR = (3, 5, 7, 9, 11, 22)
+
+
+def gen_itemcreat():
+    rows = {}
+    for iid in sorted(ITEMCREAT_PLAIN + ITEMCREAT_SENIOR):
+        if iid in ITEMCREAT_SENIOR:
+            rows[iid] = {"id": iid, "time": 86400, "crystal": 1000000, "medal": 5, "unlockvip": 2}
+        else:
+            rows[iid] = {"id": iid, "time": 28800, "crystal": 100000, "medal": 1, "unlockvip": 0}
+    return rows
+
+
 # Levels 0 to 18 as the game fixes them: building id -> output, in the
 # column order 1, 10, 14, 15, 16, 17.
 RESOURSE_IDS = (1, 10, 14, 15, 16, 17)
@@ -1370,6 +1388,118 @@ def gen_data_resourse(consumption):
 
 
 # ---------------------------------------------------------------------------
+# The science centre's technologies (ScienceStudyCfg), as the game fixes the
+# whole table: icon, unlock level (the id), time factor and the cost factors
+# of crystal, ferrum, oil, lead and titanium (0: not needed).
+
+RESEARCH_ICON_DIR = "res/pic/research_center/technology/"
+RESEARCH_RESOURCES = ("crystal", "ferrum", "oil", "lead", "titanium")
+# id: (icon, time, costs, cn name, en name, cn description, en description)
+RESEARCH = {
+    1: ("icon_copper_up", 1, (2, 0, 4, 4, 0), "铅矿开采", "Lead mining",
+        "提升铅矿的产量", "Raises the output of lead"),
+    2: ("icon_tank_blood_up", 1, (1, 3, 1, 0, 0), "坦克装甲", "Tank armour",
+        "提升坦克的生命", "Raises the hit points of tanks"),
+    3: ("icon_tank_attack_up", 2, (2, 0, 0, 2.5, 4), "坦克火力", "Tank firepower",
+        "提升坦克的攻击", "Raises the attack of tanks"),
+    4: ("icon_oil_up", 1, (2, 4, 0, 0, 0), "石油开采", "Oil drilling",
+        "提升石油的产量", "Raises the output of oil"),
+    5: ("icon_hunter_blood", 1, (1, 0, 3, 1, 0), "自行火炮装甲", "Self-propelled gun armour",
+        "提升自行火炮的生命", "Raises the hit points of self-propelled guns"),
+    6: ("icon_hunter_attack", 2, (2, 0, 0, 2.5, 4), "自行火炮火力", "Self-propelled gun firepower",
+        "提升自行火炮的攻击", "Raises the attack of self-propelled guns"),
+    7: ("icon_iron_up", 1, (2, 4, 4, 0, 0), "铁矿开采", "Iron mining",
+        "提升铁矿的产量", "Raises the output of iron ore"),
+    8: ("icon_destory_blood", 1, (1, 3, 0, 1, 0), "反坦克炮装甲", "Anti-tank gun armour",
+        "提升反坦克炮的生命", "Raises the hit points of anti-tank guns"),
+    9: ("icon_destory_attack", 2, (2, 0, 0, 2.5, 4), "反坦克炮火力", "Anti-tank gun firepower",
+        "提升反坦克炮的攻击", "Raises the attack of anti-tank guns"),
+    10: ("icon_ore_up", 1, (2, 4, 0, 0, 0), "钛矿开采", "Titanium mining",
+         "提升钛矿的产量", "Raises the output of titanium"),
+    11: ("icon_rocket_blood", 1, (1, 3, 0, 0, 1), "火箭炮装甲", "Rocket launcher armour",
+         "提升火箭炮的生命", "Raises the hit points of rocket launchers"),
+    12: ("icon_rocket_attack", 2, (2, 0, 0, 2.5, 4), "火箭炮火力", "Rocket launcher firepower",
+         "提升火箭炮的攻击", "Raises the attack of rocket launchers"),
+    13: ("icon_building_up", 1, (2, 4, 4, 0, 0), "建筑学", "Engineering",
+         "缩短建筑的升级时间", "Shortens building upgrades"),
+    14: ("icon_crystal_up", 1, (0, 0, 4, 4, 4), "水晶提炼", "Crystal refining",
+         "提升水晶的产量", "Raises the output of crystal"),
+    15: ("icon_storage_up", 1, (2, 2, 2, 0, 0), "仓储", "Storage",
+         "提升仓库的容量", "Raises the capacity of the warehouses"),
+    16: ("icon_exp_up", 1, (2, 0, 0, 0, 0), "战术训练", "Drill",
+         "提升部队获得的经验", "Raises the experience troops gain"),
+    17: ("icon_speed_up", 1, (2, 0, 4, 0, 4), "行军", "Marching",
+         "提升部队的行军速度", "Raises the march speed of troops"),
+}
+
+
+def gen_science_study():
+    rows = {}
+    for tid, (icon, time, costs, cn, en, cn_desc, en_desc) in RESEARCH.items():
+        add_text(f"tech_name_{tid}", cn, en)
+        add_text(f"tech_descript_{tid}", cn_desc, en_desc)
+        rows[tid] = {"id": tid, "icon": RESEARCH_ICON_DIR + icon + ".png", "name": f"tech_name_{tid}",
+                     "descript": f"tech_descript_{tid}", "unlock": tid, "time": time,
+                     "cost": [{"type": k, "count": c} for k, c in zip(RESEARCH_RESOURCES, costs)]}
+    return rows
+
+
+# ---------------------------------------------------------------------------
+# The buff window's catalogue (buff) and the warehouse window's rows
+# (resources), as the game fixes both tables.
+
+BUFF_ICON_DIR = "res/pic/buffer/icon/"
+# id: (icon file, items, cn description, en description); buff 10 takes the
+# territory-war bonus in percent.
+BUFFS = {
+    1: ("icon_buff_crystal_up.png", (10, 11, 1), "提高水晶的产量", "Raises the output of crystal"),
+    2: ("icon_buff_copper.png", (2, 3, 1), "提高铁矿的产量", "Raises the output of iron ore"),
+    3: ("icon_buff_oil_up.png", (4, 5, 1), "提高石油的产量", "Raises the output of oil"),
+    4: ("icon_buff_iron_up.png", (6, 7, 1), "提高铅矿的产量", "Raises the output of lead"),
+    5: ("icon_buff_ore_up.png", (8, 9, 1), "提高钛矿的产量", "Raises the output of titanium"),
+    6: ("icon_buff_protection.png", (23, 24, 25), "基地不会被其他指挥官攻击", "Other commanders cannot attack your base"),
+    7: ("icon_buff_attack_up.png", (17, 18), "提高部队的攻击", "Raises the attack of your troops"),
+    8: ("icon_buff_hurt_down.png", (19, 20), "降低部队受到的伤害", "Lowers the damage your troops take"),
+    9: ("icon_buff_speed_up.png", (21, 22), "提高部队的行军速度", "Raises the march speed of your troops"),
+    10: ("icon_buff_protection.png", (), "领土战加成：全部资源产量提高%s%%",
+         "Territory war bonus: all resource output +%s%%"),
+}
+# id: (icon, name key, items, buff)
+RESOURCE_ROWS = {
+    1: ("res/pic/common/item/icon_item91.png", "crystal", (10, 45, 46), 1),
+    2: ("res/pic/common/item/icon_item90.png", "iron_ore", (2, 47, 48), 2),
+    3: ("res/pic/common/item/icon_item92.png", "oil", (4, 49, 50), 3),
+    4: ("res/pic/common/item/icon_item94.png", "vanadium", (6, 51, 52), 4),
+    5: ("res/pic/common/item/icon_item93.png", "titanium", (8, 53, 54), 5),
+}
+
+
+def gen_buffs():
+    rows = {}
+    for bid, (icon, items, cn, en) in BUFFS.items():
+        add_text(f"buff_descript_{bid}", cn, en)
+        rows[bid] = {"id": bid, "icon": BUFF_ICON_DIR + icon, "desc": f"buff_descript_{bid}",
+                     "item": ",".join(str(i) for i in items)}
+    return rows
+
+
+def gen_resources():
+    return {rid: {"id": rid, "icon": icon, "name": name, "item": ",".join(str(i) for i in items), "getbuff": buff}
+            for rid, (icon, name, items, buff) in RESOURCE_ROWS.items()}
+
+
+# ---------------------------------------------------------------------------
+# The spots of the base map where an air-drop box lands (MaterialCoordinate),
+# as the game fixes the whole table, in the home map's coordinates.
+
+AIRDROP_SPOTS = ((841, 580), (1046, 683), (593, 486), (1084, 838), (689, 1033), (186, 900), (569, 1000))
+
+
+def gen_material_coordinate():
+    return {i: {"id": i, "pos": {"x": x, "y": y}} for i, (x, y) in enumerate(AIRDROP_SPOTS, 1)}
+
+
+# ---------------------------------------------------------------------------
 
 def build_all():
     tables = {
@@ -1391,6 +1521,11 @@ def build_all():
         "block.json": gen_blocks(),
         "guildtech.json": gen_guild_tech(),
         "build.json": gen_build(),
+        "itemcreat.json": gen_itemcreat(),
+        "ScienceStudyCfg.json": gen_science_study(),
+        "buff.json": gen_buffs(),
+        "resources.json": gen_resources(),
+        "MaterialCoordinate.json": gen_material_coordinate(),
     }
     tables["dataResourse.json"] = gen_data_resourse(tables["building_Consumption.json"])
     tables["guildFb.json"], tables["guildFbReward.json"] = gen_guild_fb()
@@ -1451,6 +1586,13 @@ def check(tables):
             if lv > 0:
                 assert row[str(bid)] > outputs[lv - 1][str(bid)], (lv, bid)
     assert sorted(outputs) == list(range(len(outputs)))
+    for iid in tables["itemcreat.json"]:
+        assert iid in items, iid
+    for bid, row in tables["buff.json"].items():
+        assert all(int(i) in items for i in filter(None, row["item"].split(","))), bid
+    for rid, row in tables["resources.json"].items():
+        assert row["getbuff"] in tables["buff.json"], rid
+        assert all(int(i) in items for i in row["item"].split(",")), rid
     # Buffs, warehouse rows and device recipes of the city name these items.
     for iid in (10, 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 23, 24, 25, 17, 18, 19, 20, 21, 22, 45, 46, 47, 48, 49, 50, 51, 52,
                 53, 54, 33, 40, 42, 43):

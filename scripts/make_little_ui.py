@@ -6,7 +6,8 @@ backings, stars, the lock) and writes their sheet, res/csd/public/LittleUi.
 
 Each template keeps its name and the children the code looks up: "Text_level"
 on the level, name and count plates, "LoadingBar_1" on the two bar backings,
-"Text_num" on the red number badge. Deterministic: the same files every run.
+"Text_num" on the red number badge and the countdown tag, "Image_icon" on the icon bubble.
+Deterministic: the same files every run.
 """
 import json
 import os
@@ -138,9 +139,13 @@ def main():
         image("Image_7", circle_badge(28, (220, 40, 40, 255), (255, 240, 240, 255), "badge_red.png"), 28, 28, 60, 880,
               [{"type": "Text", "name": "Text_num", "text": "", "fontSize": 16, "anchor": [0.5, 0.5],
                 "position": [14, 14], "textColor": [255, 255, 255, 255]}]),
-        image("Image_8", plate(48, 28, (230, 60, 40, 255), (255, 220, 120, 255), "badge_new.png", 8), 48, 28, 160, 880),
+        # The icon bubble over a busy building (its picture: make_tips_pictures.py); "Image_icon" shows the job.
+        image("Image_8", f"{PIC}/bubble_icon.png", 80, 88, 160, 880,
+              [{"type": "ImageView", "name": "Image_icon", "anchor": [0.5, 0.5], "position": [40, 48], "scale": 0.5}]),
         image("Image_9", star(32, (255, 206, 60, 255), (150, 100, 20, 255), "star_on.png"), 32, 32, 260, 880),
-        image("Image_10", star(32, (90, 90, 100, 255), (50, 50, 60, 255), "star_off.png"), 32, 32, 360, 880),
+        # The countdown tag of the city's shortcut and quick buttons: nine-sliced, the code sets its width.
+        dict(image("Image_10", plate(80, 24, (22, 26, 34, 235), (110, 190, 250, 255), "plate_time.png", 8), 80, 24, 360,
+                   880, [text("Text_num", 80, 24, 15, (225, 240, 255, 255))]), scale9=True),
         # The lock of a locked tab.
         image("Image_11", lock(28, 32, "icon_lock.png"), 28, 32, 460, 880),
         # The name plate of a map building.
@@ -155,8 +160,9 @@ def main():
     with open(path, "w", encoding="utf-8") as f:
         json.dump(sheet, f, ensure_ascii=False, indent=1)
         f.write("\n")
-    # The item frame other layouts name.
+    # The item frame and the unlit star other layouts name.
     frame(96, "frame_item.png", (150, 160, 180, 255))
+    star(32, (90, 90, 100, 255), (50, 50, 60, 255), "star_off.png")
 
 
 if __name__ == "__main__":

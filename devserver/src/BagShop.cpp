@@ -28,6 +28,14 @@ const std::map<int64_t, Item>& items() {
         {47, {4, "ferrum", 50000}},   {48, {38, "ferrum", 500000}},   {49, {4, "oil", 50000}},
         {50, {38, "oil", 500000}},    {51, {4, "lead", 50000}},       {52, {38, "lead", 500000}},
         {53, {4, "titanium", 10000}}, {54, {38, "titanium", 100000}},
+        // The items of the buff window: what they start is the buffs' (setItemUseListener).
+        {1, {210, nullptr, 0}},       {2, {18, nullptr, 0}},          {3, {98, nullptr, 0}},
+        {4, {18, nullptr, 0}},        {5, {98, nullptr, 0}},          {6, {18, nullptr, 0}},
+        {7, {98, nullptr, 0}},        {8, {18, nullptr, 0}},          {9, {98, nullptr, 0}},
+        {10, {18, nullptr, 0}},       {11, {98, nullptr, 0}},         {17, {38, nullptr, 0}},
+        {18, {88, nullptr, 0}},       {19, {38, nullptr, 0}},         {20, {88, nullptr, 0}},
+        {21, {18, nullptr, 0}},       {22, {88, nullptr, 0}},         {23, {28, nullptr, 0}},
+        {24, {48, nullptr, 0}},       {25, {118, nullptr, 0}},
     };
     return m;
 }
@@ -85,7 +93,26 @@ std::shared_ptr<Bags> bagsOf(const World& world, bool fresh = false) {
     return bags;
 }
 
+ItemUseListener listenerOf(const World& world, const ItemUseListener* set = nullptr) {
+    static std::mutex mu;
+    static std::map<const World*, ItemUseListener> all;
+    std::lock_guard lk(mu);
+    if (set) all[&world] = *set;
+    auto it = all.find(&world);
+    return it == all.end() ? ItemUseListener() : it->second;
+}
+
 }  // namespace
+
+Json bagEntries(World& world, int64_t playerId) {
+    auto bags = bagsOf(world);
+    std::lock_guard lk(bags->mu);
+    Json list = Json::array();
+    for (const auto& e : bags->of(playerId)) list.push_back(entryJson(e));
+    return list;
+}
+
+void setItemUseListener(World& world, ItemUseListener listener) { listenerOf(world, &listener); }
 
 int64_t bagCount(World& world, int64_t playerId, int64_t templateId) {
     auto bags = bagsOf(world);
@@ -159,6 +186,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> bagShopHandlers(World&
             const int64_t now = intOf(info, item->second.resource);
             world.patchPlayerInfo(player, {{item->second.resource, now + item->second.amount * count}});
         }
+        if (auto listener = listenerOf(world)) listener(player, used.templateId, count);
         Json body = entryJson(used);
         body["state"] = 1;
         return Reply::ok(body);

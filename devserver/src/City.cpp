@@ -186,18 +186,6 @@ std::map<std::pair<std::string, std::string>, TcpHandler> cityHandlers(World& wo
         return Reply::ok({{"outskirtsBlockVOs", listOr(member(*body, "outskirtsInterfaceVO"), "outskirtsBlockVOs")}});
     };
 
-    h[{"InterfaceAction", "getShortcutInfo"}] = [&world](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(kNoSession);
-        return Reply::ok(objectOr(*body, "shortcutInfo"));
-    };
-
-    h[{"InterfaceAction", "getGametips"}] = [&world](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(kNoSession);
-        return Reply::ok(objectOr(*body, "getGametipsVO"));
-    };
-
     h[{"PlayerAction", "getNotice"}] = [&world](const TcpRequest& req) {
         auto body = bodyOf(world, req);
         if (!body) return Reply::withCode(kNoSession);

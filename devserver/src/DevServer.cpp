@@ -4,13 +4,18 @@
 #include <stdexcept>
 
 #include "Impl.h"
+#include "devserver/Airdrop.h"
 #include "devserver/BagShop.h"
+#include "devserver/Buffs.h"
 #include "devserver/City.h"
+#include "devserver/CityStatus.h"
 #include "devserver/Construction.h"
 #include "devserver/Devices.h"
 #include "devserver/Factory.h"
+#include "devserver/Gametips.h"
 #include "devserver/Research.h"
 #include "devserver/Settlements.h"
+#include "devserver/Shortcuts.h"
 
 namespace devserver {
 
@@ -118,12 +123,27 @@ void DevServer::Impl::installDefaults() {
     addChatHandlers(t, *this);
     addPlayerHandlers(t, *this);
     for (auto& [k, h] : bagShopHandlers(world)) t[k] = h;
+    for (auto& [k, h] : airdropHandlers(world)) t[k] = h;
     for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
     for (auto& [k, h] : cityHandlers(world)) t[k] = h;
     for (auto& [k, h] : constructionHandlers(world, [this](std::string_view l) { log(l); })) t[k] = h;
     for (auto& [k, h] : factoryHandlers(world)) t[k] = h;
     for (auto& [k, h] : researchHandlers(world)) t[k] = h;
     for (auto& [k, h] : deviceHandlers(world)) t[k] = h;
+    for (auto& [k, h] : buffHandlers(world)) t[k] = h;
+    // The shortcut and badge records ask the jobs of the handlers installed when they are asked for.
+    auto askInstalled = [this](const TcpRequest& req) {
+        TcpHandler handler;
+        {
+            std::lock_guard lk(regMu);
+            auto it = tcp.find({req.action, req.method});
+            if (it != tcp.end()) handler = it->second;
+        }
+        return handler ? handler(req) : Reply::none();
+    };
+    for (auto& [k, h] : shortcutHandlers(world, askInstalled)) t[k] = h;
+    for (auto& [k, h] : gametipsHandlers(world, askInstalled)) t[k] = h;
+    for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

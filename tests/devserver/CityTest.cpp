@@ -321,9 +321,9 @@ TEST_F(CityTest, TheShortcutRecordNamesTheJobsOfBuiltBuildings) {
             EXPECT_GT(f["remainTime"].get<double>(), 0);
         }
     }
-    // The reply follows the stored record.
+    // Troops out on a task come from the stored record.
     server->world().patchInterface(kPlayer, {{"shortcutInfo", {{"ts", Json::object()}}}});
-    EXPECT_EQ(reply("InterfaceAction", "getShortcutInfo"), (Json{{"ts", Json::object()}}));
+    EXPECT_EQ(reply("InterfaceAction", "getShortcutInfo")["ts"], Json::object());
 }
 
 TEST_F(CityTest, TheBadgeRecordHasEveryCounterTheCityReads) {
@@ -350,8 +350,9 @@ TEST_F(CityTest, TheBadgeRecordHasEveryCounterTheCityReads) {
     EXPECT_EQ(tips["tankFactoryTipss"][0]["buildId"], shortcut["tf"][0]["templateId"]);
     EXPECT_EQ(tips["tankFactoryTipss"][0]["tankTemplateId"], shortcut["tf"][0]["baseId"]);
 
+    // The counters follow the stored record (the job fields the jobs).
     server->world().patchInterface(kPlayer, {{"getGametipsVO", {{"mailTips", 9}}}});
-    EXPECT_EQ(reply("InterfaceAction", "getGametips"), (Json{{"mailTips", 9}}));
+    EXPECT_EQ(reply("InterfaceAction", "getGametips")["mailTips"], 9);
 }
 
 TEST_F(CityTest, TheNoticeListHasTextsTheAnnouncementTabShows) {

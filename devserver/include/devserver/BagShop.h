@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,5 +24,11 @@ int64_t bagCount(World& world, int64_t playerId, int64_t templateId);
 // Adds each delta (negative: takes) to the item's count; false, and nothing
 // changed, when a count would fall below 0.
 bool changeBag(World& world, int64_t playerId, const std::map<int64_t, int64_t>& deltas);
+// A role's bag entries ({id, templateId, count}), in bag order.
+Json bagEntries(World& world, int64_t playerId);
+// Told of every use that succeeded (role, item, count used), after the bag
+// changed; one listener a world, replacing the one before (the buffs set it).
+using ItemUseListener = std::function<void(int64_t playerId, int64_t templateId, int64_t count)>;
+void setItemUseListener(World& world, ItemUseListener listener);
 
 }  // namespace devserver

@@ -15,10 +15,11 @@
 // switching pages, all from the role's stored body:
 //   InterfaceAction loadInterface            the body without the keys below
 //   InterfaceAction changeOutskirtsInterface {outskirtsBlockVOs}
-//   InterfaceAction getShortcutInfo          the body's "shortcutInfo" ({df?, tc?, tf?, ts?})
-//   InterfaceAction getGametips              the body's "getGametipsVO" (the badge record)
 //   PlayerAction    getNotice                {noticeVOs}
 //   WorldAction     intoWorld {x, y}         {worldInfoVOs, taskWorldVO, count}
+// (InterfaceAction getGametips, the badge record, is answered in Gametips.h.)
+// (InterfaceAction getShortcutInfo, and the shortcut record of the default
+// loadInterface, come from the jobs: Shortcuts.h.)
 // A link without a role gets -2; intoWorld gets 3 without a whole-number x and
 // y, or with a centre so far off the map that no cell would be listed.
 namespace devserver {

@@ -3,8 +3,10 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Build.h"
 #include "app/data/CommonData.h"
+#include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
 #include "app/data/gBlock.h"
+#include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
 #include "app/data/gDataResourse.h"
@@ -13,8 +15,11 @@
 #include "app/data/gGuildFbReward.h"
 #include "app/data/gGuildtech.h"
 #include "app/data/gItem.h"
+#include "app/data/gItemcreat.h"
+#include "app/data/gMaterialCoordinate.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/data/gPve_buf.h"
+#include "app/data/gResources.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
 #include "app/data/gTankskill.h"
@@ -33,7 +38,8 @@ TableFile::AnyTable& (*const kTables[])() = {
     &gGeneral::table,     &gTankskill::table,  &gPve_buf::table,       &CommonData::table,
     &gItem::table,        &gStore::table,      &gMilitary_rank::table, &parts::table,
     &gStrongpoint::table, &pve_mission::table, &gBlock::table,         &gDataResourse::table,
-    &Build::table,
+    &Build::table,        &gItemcreat::table,  &ScienceStudyCfg::table, &gBuff::table,
+    &gResources::table,   &gMaterialCoordinate::table,
 };
 
 bool gLoaded = false;

@@ -9,7 +9,7 @@
 // gTask, Tank, gVIP, gGuildtech, gGuildFb, gGuildFbReward,
 // gBuilding_Consumption, gGeneral, gTankskill, gPve_buf, CommonData, gItem,
 // gStore, gMilitary_rank, parts, gStrongpoint, pve_mission, gBlock,
-// gDataResourse, Build. The tables that
+// gDataResourse, Build, gItemcreat, ScienceStudyCfg. The tables that
 // copy texts (generals, skills, parts, strongpoints, army-group tables) copy
 // them from the text lookup at this moment, so it must already have its
 // language.

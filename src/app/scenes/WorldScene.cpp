@@ -8,6 +8,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gUIeffect.h"
+#include "app/scenes/Airborne.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
@@ -160,6 +161,7 @@ void WorldScene::init() {
     middleUI_ = engine::LayoutLoader::load(kMiddleLayout);
     bottomUI_ = engine::LayoutLoader::load(kBottomLayout);
     baseBg_ = engine::LayoutLoader::load(kBaseLayout);
+    Airborne::init();
     outSideBg_ = engine::LayoutLoader::load(kOutsideLayout);
     feild_ = Field::create();
 
@@ -208,6 +210,7 @@ void WorldScene::init() {
     showName(false);
     addAirportLights();
     wireHud();
+    rigesterR1();
     initBottomBtn();
 
     isPauseUpdate = false;
@@ -262,17 +265,22 @@ void WorldScene::initBottomBtn() {
 void WorldScene::registerPushes() {
     Connect::register_("notifyAtkWorld", [](const Json& data, int) {
         if (auto pd = player()) pd->notifyAtkWorld(data);
+        if (auto city = current()) city->freshEnemyIncoming();
         MyAudio::PlayEffect(MusicAndEffect::warningEffect);
     });
+    freshEnemyIncoming();
     Connect::register_("notifyCommanderSend", [](const Json& data, int) {
         GeneralData::reset(JsonRecord::field(data, "recruitCommanderVOs"));
     });
-    Connect::register_("notifyGarrisonInfo", applied(&PlayerData::notifyGarrisonInfo));
+    Connect::register_("notifyGarrisonInfo", applied(&PlayerData::notifyGarrisonInfo, &WorldScene::freshTroop));
+    freshTroop();
     Connect::register_("notifyTradeFinished", &onTradeFinished);
     Connect::register_("notifyTradeFinished", &onTradeFinished);
-    Connect::register_("notifyAirborneRes", noted("notifyAirborneRes"));
+    Connect::register_("notifyAirborneRes", [](const Json& data, int) {
+        Airborne::updateParachute(JsonRecord::getInt(data, "airborneResId"));
+    });
     Connect::register_("notifyLvUp", &onLvUp);
-    Connect::register_("notifyGarrisonArmyBack", applied(&PlayerData::notifyGarrisonArmyBack));
+    Connect::register_("notifyGarrisonArmyBack", applied(&PlayerData::notifyGarrisonArmyBack, &WorldScene::freshTroop));
     Connect::register_("leaveOnline", noted("leaveOnline"));
     Connect::register_("notifyWorldProtect", [](const Json& data, int) {
         if (auto field = gField.lock()) field->setProtected(static_cast<int>(JsonRecord::getInt(data, "haveProtect")));
@@ -282,6 +290,7 @@ void WorldScene::registerPushes() {
     Connect::register_("notifyWarUnitAddAttr", applied(&PlayerData::notifyWarUnitAddAttr));
     Connect::register_("notifyGameTips", [](const Json& data, int) {
         if (auto pd = player()) pd->getGametipsVO = data;
+        if (auto city = current()) city->freshTroop();
     });
     Connect::register_("notifyUpdateMainData", applied(&PlayerData::notifyUpdateMainData, &WorldScene::FreshTopPage));
     Connect::register_("notifyNotice", applied(&PlayerData::notifyNotice));
@@ -406,7 +415,10 @@ void WorldScene::freshQuick() {
     Connect::sendMsg(
         "InterfaceAction", "getShortcutInfo", Json(),
         [](const Json& reply) {
-            if (auto pd = player()) pd->ShortcutVO = reply;
+            auto pd = player();
+            if (!pd) return;
+            pd->ShortcutVO = reply;
+            if (auto city = current()) city->freshRightBtn();
         },
         false);
 }
@@ -416,6 +428,7 @@ void WorldScene::getGametips() {
         "InterfaceAction", "getGametips", Json(),
         [](const Json& reply) {
             if (auto pd = player()) pd->getGametipsVO = reply;
+            if (auto city = current()) city->freshGametips();
         },
         false);
 }

@@ -161,6 +161,42 @@ public:
     // The 1 s redraw: top bar, page, ambient traffic; nothing while paused.
     void redraw();
 
+    // --- shortcut column and battle quick buttons (WorldSceneQuick.cpp) ---
+    // Redraws the shortcut column ("Button_R2" to "Button_R7") from
+    // PlayerData.ShortcutVO and the player record, packing the shown kinds from
+    // the top, then the battle quick buttons; nothing without both records.
+    void freshRightBtn();
+    // Moves the six column slots to the state RightBtnOpen names: onto the
+    // toggle (closed; the open positions are recorded at the first close) or
+    // back to their recorded positions (open).
+    void freshRBtn();
+    // Closes the column.
+    void R1Hide();
+    // Wires the column's toggle "Button_R1": a tap flips RightBtnOpen.
+    void rigesterR1();
+    // Redraws the battle quick buttons ("Button_07" to "Button_09": garrisons,
+    // hostile marches, production stop, packed from the top) and shows the
+    // world map's troop-task bar while troops are out on a task.
+    void freshBattleQuick();
+    void freshTroop();
+    void freshEnemyIncoming();
+    // How long a countdown tag waits between ticks, and after a job has run
+    // out, before the column asks for fresh records.
+    static constexpr float kQuickTagSeconds = 0.9f;
+    static constexpr float kQuickRefreshDelay = 0.8f;
+
+    // --- hints and badges (WorldSceneTips.cpp) ---
+    // Redraws every hint from PlayerData.getGametipsVO: highlights, number
+    // badges, the buildings' bubbles and working animations, the buff strip,
+    // the reward-centre button and the air-drop box. Nothing while the record
+    // is missing.
+    void freshGametips();
+    // The icon bubble with the picture on the widget (made once, later calls
+    // change the picture), or none when not shown. The last argument is ignored.
+    void dontKnow(const engine::NodePtr& widget, const std::string& picture, bool shown, long long = 0);
+    // The entries of the record's activityStateVOs in state 1 (new).
+    static long long getActivityNum(const engine::Json& tips);
+
     int BgPage = kNoPage;
     bool RightBtnOpen = true;
     bool isPauseUpdate = false;
@@ -216,6 +252,25 @@ private:
                           bool startHidden);
     // One log line per key for the life of the scene: the redraw runs every second.
     void logOnce(const std::string& key, const std::string& line);
+
+    // The shortcut column's and quick buttons' parts (WorldSceneQuick.cpp).
+    // A new countdown tag: the small template "Image_10" with its "Text_num",
+    // or a plain one when the sheet lacks it.
+    engine::NodePtr newCountdownTag();
+    // Where each column slot stood at the column's first close (1: "Button_R2").
+    std::map<int, engine::Vec2> slotHomes_;
+
+    // The hints' and badges' parts (WorldSceneTips.cpp).
+    void tipHighlight(const engine::NodePtr& button, bool on);
+    void tipNumber(const engine::NodePtr& button, long long number);
+    // A base building's button; null (logged once) for an id without one.
+    engine::NodePtr tipBuilding(long long buildingId);
+    // The building's working animation (its c_art) under "c_art", hiding "Image_Base" while it runs.
+    void tipWorking(long long buildingId, bool on);
+    // Bubble and working animation of a building's job; a subject of 0 or less is none.
+    void tipJob(long long buildingId, long long subject, const std::string* icon);
+    void tipFactories(const engine::Json& list);
+    void tipBuffStrip(const std::string& flags);
 
     engine::LayoutResult topUI_, middleUI_, bottomUI_, baseBg_, outSideBg_, taskQuickNotice_;
     std::shared_ptr<Field> feild_;

@@ -178,6 +178,9 @@ void WorldScene::applyBase(const Json& reply) {
     pd->applyLoadInterface(reply);
     auto city = current();
     if (city) {
+        city->freshEnemyIncoming();
+        city->freshTroop();
+        city->freshRightBtn();
         city->FreshTopPage();
         city->FreshBGPage();
         city->ChangeTurnBtn();

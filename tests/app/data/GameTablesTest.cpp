@@ -222,12 +222,16 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 21u);
+    ASSERT_EQ(files.size(), 26u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
     EXPECT_EQ(files[19], "dataResourse.json");
-    EXPECT_EQ(files.back(), "build.json");
+    EXPECT_EQ(files[20], "build.json");
+    EXPECT_EQ(files[21], "itemcreat.json");
+    EXPECT_EQ(files[22], "ScienceStudyCfg.json");
+    EXPECT_EQ(files[23], "buff.json");
+    EXPECT_EQ(files[24], "resources.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");

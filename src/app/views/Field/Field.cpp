@@ -3,6 +3,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
+#include "app/views/troops/TaskExeBar.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 
@@ -22,6 +23,8 @@ std::shared_ptr<Field> Field::create() {
     field->setName("Field");
     field->setContentSize({640, 1136});
     field->addChild(engine::LayerColor::create(kGround, 640, 1136));
+    field->taskExeBar_ = TaskExeBar::create();
+    field->addChild(field->taskExeBar_);
     gField = field;
     return field;
 }

@@ -33,6 +33,25 @@ public:
     // the marches in progress of the troops window.
     static engine::NodePtr create_more_produce_queues();
 
+    // The city's status dialogs; the caller adds the first three to the scene.
+    // The list of hostile marches heading for the player: one row per march
+    // (attacker and target kind, cell, countdown refreshed every 0.9 s); a
+    // row goes once its time is 0 or less. A tap on the mask closes it.
+    static engine::NodePtr EnemyIncoming();
+    // The allies' garrisons in or marching to the base, header "n/5", rebuilt
+    // every 0.9 s from PlayerData's FriendTroop: defending, standing by, then
+    // on the way (soonest first); each row opens the garrison's detail.
+    static engine::NodePtr FriendTroop();
+    // The production stop with its own copy of the seconds left, counted down
+    // every 0.9 s and priced at one gold a started minute; OK ends it for that
+    // gold (BuffAction resetDeBuffTime), or offers the recharge when short.
+    static engine::NodePtr resStop(double seconds);
+    // The combat power rolling, digit by digit from the units, from comat
+    // minus the change to comat, then the change ("+345") popping beside it;
+    // on the main city scene (built and not shown without it). It removes
+    // itself when done.
+    static engine::NodePtr combatAddAnim(long long change);
+
     // The first VIP level from 1 up whose value in the column is above that
     // of the level given; absent when none is.
     static std::optional<int> getNeedVipLevel(gVIP::Limit column, int vipLv);

@@ -2,7 +2,7 @@
 
 #include "app/views/public/NotOpenYet.h"
 
-engine::NodePtr PlayerInfo::create(const engine::NodePtr&) {
+engine::NodePtr PlayerInfo::create(const engine::NodePtr&, int) {
     NotOpenYet::show("PlayerInfo");
     return nullptr;
 }

@@ -1,12 +1,78 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/unit/PlayerState.h"
+#include "app/views/buff/BuffItemPanel.h"
+#include "engine/Layer.h"
+#include "engine/LayoutLoader.h"
+#include "engine/ListView.h"
 #include "engine/Node.h"
 
-// The buff window of the main city: the buffs the player can have, the ones
-// running with their time left, and the items that start them.
-// Not built yet: its entry point shows the not-open-yet toast (NotOpenYet).
-class BuffInfo {
+class ExpandListView;
+
+// The buff window of the main city: the buffs the server lists (kept in
+// PlayerData.buffInfos, whose times the player-state tick counts down) with
+// their time left, each but the territory-war buff opening to the items that
+// grant it, to use one owned or to buy one and use it at once. The rows are
+// made once, in the sorted order; after each use the list is asked for again
+// and every row is pointed at the new entry of its buff, without reordering.
+class BuffInfo : public engine::Layer {
 public:
-    // Opens the window on the parent.
+    static constexpr const char* kLayout = "csd/public/UI_BUFF.csb";
+    static constexpr float kRedrawSeconds = 1.0f;
+
+    // Sends BuffAction openBuff (with the wait layer); its reply becomes
+    // PlayerData.buffInfos, sorted, and the window opens on the parent with
+    // a slide. Without a parent nothing is sent (logged).
     static void show(const engine::NodePtr& parent);
+    // The larger time first; equal times by ascending templateId.
+    static void sortBuffs(std::vector<BuffInfoVO>& list);
+    // The window on the entries PlayerData.buffInfos holds now, in their
+    // order, for the caller to add (show adds it and slides it in).
+    static std::shared_ptr<BuffInfo> create();
+
+    std::string typeName() const override { return "BuffInfo"; }
+    void onExit() override;
+    // Slides the window out, then removes it.
+    void close();
+
+    std::shared_ptr<engine::ListView> listView() const { return list_.lock(); }
+    // The buff id of each row, top to bottom (open detail panels left out).
+    std::vector<int> rowBuffs() const;
+    // The row of a buff; null when the window has none.
+    std::shared_ptr<engine::Widget> rowOf(int buffId) const;
+
+private:
+    struct Row {
+        int buffId = 0;
+        std::weak_ptr<engine::Widget> node;
+        // Where the row's entry stands in PlayerData.buffInfos, and the entry
+        // as last pointed to, shown when the list no longer holds the buff.
+        std::optional<size_t> entry;
+        BuffInfoVO kept;
+    };
+
+    BuffInfo() = default;
+    void build();
+    // The entry a row shows.
+    const BuffInfoVO& entryOf(const Row& row) const;
+    void drawPlain(const Row& row);
+    void redrawTimes();
+    void repoint();
+    void onRow(ExpandListView& list, const std::shared_ptr<engine::Widget>& node, long index, int type);
+    void afterUse(const std::string& itemName);
+    Row* rowOfNode(const engine::Widget* node);
+
+    engine::LayoutResult layout_;
+    std::weak_ptr<engine::ListView> list_;
+    std::shared_ptr<ExpandListView> expand_;
+    engine::NodePtr rowTemplate_;
+    std::optional<BuffItemPanel> items_;
+    std::vector<Row> rows_;
+    bool closing_ = false;
 };

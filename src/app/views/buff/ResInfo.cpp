@@ -1,8 +1,247 @@
 #include "app/views/buff/ResInfo.h"
 
-#include "app/views/public/NotOpenYet.h"
+#include <algorithm>
 
-engine::NodePtr ResInfo::create() {
-    NotOpenYet::show("ResInfo");
+#include "app/cfg/StringRes.h"
+#include "app/data/gResources.h"
+#include "app/scenes/WorldScene.h"
+#include "app/unit/PlayerData.h"
+#include "app/util/Connect.h"
+#include "app/util/DialogUtil.h"
+#include "app/util/NodeTranslator.h"
+#include "app/util/StringTemp.h"
+#include "app/views/prompt/FlyWordPrompt.h"
+#include "app/views/public/CardUtil.h"
+#include "app/views/public/ExpandListView.h"
+#include "app/views/public/ViewManager.h"
+#include "app/views/vip/Recharge.h"
+#include "engine/CheckBox.h"
+#include "engine/LoadingBar.h"
+#include "engine/Log.h"
+
+namespace {
+
+using engine::Json;
+using WidgetPtr = std::shared_ptr<engine::Widget>;
+
+constexpr const char* kTimerKey = "ResInfo.redraw";
+
+std::weak_ptr<ResInfo>& latest() {
+    static std::weak_ptr<ResInfo> window;
+    return window;
+}
+
+struct Figures {
+    long long output, stock, capacity;
+};
+
+// Output, stock and capacity of a resource row in the player record.
+Figures figuresOf(int resourceId, const BasicData& b) {
+    switch (resourceId) {
+        case 1: return {b.crystalyield, b.crystal, b.crystalMax};
+        case 2: return {b.feyield, b.ferrum, b.ferrumMax};
+        case 3: return {b.oilyield, b.oil, b.oilMax};
+        case 4: return {b.leadyield, b.lead, b.leadMax};
+        case 5: return {b.titanyield, b.titanium, b.titaniumMax};
+        default: return {0, 0, 0};
+    }
+}
+
+std::string shortNumber(long long value) { return StringTemp::toNumText(static_cast<double>(value)); }
+
+engine::NodePtr child(const engine::NodePtr& node, const char* name) {
+    return node ? node->seekNodeByName(name) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ResInfo> ResInfo::create() {
+    std::shared_ptr<ResInfo> window(new ResInfo());
+    if (!window->build()) return nullptr;
+    latest() = window;
+    ViewManager::OpenView(window);
+    return window;
+}
+
+bool ResInfo::build() {
+    layout_ = engine::LayoutLoader::load(kLayout);
+    if (!layout_) return false;
+    items_.emplace(layout_);
+    auto rowTemplate = layout_.find("item_main");
+    if (rowTemplate) rowTemplate->removeFromParent();
+    addChild(layout_.root);
+
+    auto bg = layout_.find("node_bg");
+    if (bg) {
+        CardUtil::setText(bg->getChildByName("text_title"), StringRes::text("warehouse"));
+        DialogUtil::addClickEvent(bg->getChildByName("btn_close"), [] { ResInfo::close(); });
+    }
+    auto list = bg ? engine::LayoutLoader::find<engine::ListView>(bg, "listView_content", layout_.path) : nullptr;
+    if (!list) return true;
+    list_ = list;
+    DialogUtil::addClickEvent(list->findByPath("item_gold/btn_buy"), [] {
+        if (auto city = WorldScene::current()) {
+            Recharge::show(city);
+        } else {
+            engine::log("ResInfo: no main city to open the recharge window on");
+        }
+    });
+    std::weak_ptr<ResInfo> weak = std::static_pointer_cast<ResInfo>(shared_from_this());
+    expand_ = ExpandListView::create(
+        list,
+        [weak](ExpandListView& l, const WidgetPtr& node, long index, int type) {
+            if (auto self = weak.lock()) self->onRow(l, node, index, type);
+        },
+        [weak](const WidgetPtr& node, long) {
+            auto self = weak.lock();
+            const Row* row = self ? self->rowOfNode(node.get()) : nullptr;
+            return row && self->items_ ? self->items_->height(row->items) : 0.0f;
+        });
+
+    if (!rowTemplate) return true;
+    for (const auto& [id, resource] : gResources::rows()) {
+        auto node = CardUtil::cloneRow(rowTemplate);
+        if (!node) break;
+        CardUtil::changePic(child(node, "icon_item"), resource.icon);
+        CardUtil::setText(child(node, "text_info"), StringRes::text(resource.name));
+        if (auto box = engine::nodeCast<engine::CheckBox>(child(node, "check_detail"))) box->setSelected(false);
+        auto label = child(node, "text_capacity");
+        CardUtil::setText(label, StringRes::text("capacity"));
+        // The bar stands right after the label, whatever the label's length.
+        if (auto bar = node->getChildByName("barBg"); bar && label) {
+            const auto box = label->getBoundingBox();
+            bar->setPositionX(box.minX() + box.size.width);
+        }
+        expand_->pushExpandItem(node);
+        rows_.push_back({id, resource.getbuff, resource.items, node});
+    }
+    redraw();
+    schedule(
+        [weak](float) {
+            if (auto self = weak.lock()) self->redraw();
+        },
+        kRedrawSeconds, kTimerKey);
+    return true;
+}
+
+void ResInfo::readValues(const BasicData& b) {
+    for (Row& row : rows_) {
+        const Figures f = figuresOf(row.resourceId, b);
+        row.output = f.output;
+        row.stock = f.stock;
+        row.capacity = f.capacity;
+        row.boost = 0;
+        for (const auto& boost : b.resourseBuffVOs) {
+            if (boost.id == row.buff) {
+                row.boost = boost.time;
+                break;
+            }
+        }
+    }
+}
+
+void ResInfo::redraw() {
+    const BasicData b = PlayerData::getInstanse()->basic();
+    readValues(b);
+    if (auto bg = layout_.find("node_bg")) {
+        CardUtil::setText(bg->getChildByName("text_info"), StringRes::format("warehouse_info", shortNumber(b.protect)));
+    }
+    if (auto list = list_.lock()) {
+        CardUtil::setText(list->findByPath("item_gold/text_cur"), StringRes::format("cur_num", b.gold));
+    }
+    for (const Row& row : rows_) drawRow(row);
+}
+
+void ResInfo::drawRow(const Row& row) const {
+    auto node = row.node.lock();
+    if (!node) return;
+    // The row's own time label, not the bar's of the same name.
+    if (auto time = node->getChildByName("text_time")) {
+        time->setVisible(row.boost > 0);
+        if (row.boost > 0) CardUtil::setText(time, "(" + StringTemp::toTime(row.boost) + ")");
+    }
+    CardUtil::setText(child(node, "text_output"), StringRes::format("output", row.output));
+    auto bar = node->getChildByName("barBg");
+    if (!bar) return;
+    // No capacity (a record without one): an empty bar.
+    const double percent =
+        row.capacity > 0 ? std::clamp(static_cast<double>(row.stock) / static_cast<double>(row.capacity), 0.0, 1.0) * 100
+                         : 0.0;
+    if (auto progress = engine::nodeCast<engine::LoadingBar>(bar->getChildByName("progress"))) {
+        progress->setPercent(static_cast<float>(percent));
+    }
+    CardUtil::setText(bar->getChildByName("text_time"), shortNumber(row.stock) + "/" + shortNumber(row.capacity));
+}
+
+const ResInfo::Row* ResInfo::rowOfNode(const engine::Widget* node) const {
+    for (const Row& row : rows_) {
+        if (row.node.lock().get() == node) return &row;
+    }
     return nullptr;
+}
+
+void ResInfo::onRow(ExpandListView& list, const WidgetPtr& node, long index, int type) {
+    auto box = engine::nodeCast<engine::CheckBox>(child(node, "check_detail"));
+    if (box) box->setSelected(type == ExpandListView_Type_Open);
+    const Row* row = rowOfNode(node.get());
+    if (type != ExpandListView_Type_Open || !row || !items_) return;
+
+    // The counts of the moment the panel opens.
+    const auto owned = PlayerData::getInstanse()->basic().resourceItemsVOs;
+    auto ownedOf = [owned](int itemId) {
+        BuffItemPanel::Owned held;
+        for (const auto& e : owned) {
+            if (e.templateId != itemId) continue;
+            held.count = e.count;
+            held.entryId = e.id;
+            break;
+        }
+        return held;
+    };
+    std::weak_ptr<ResInfo> weak = std::static_pointer_cast<ResInfo>(shared_from_this());
+    auto panel = items_->make(row->items, ownedOf, [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->afterUse(name);
+    });
+    if (panel) list.insertExpandContent(panel, index + 1);
+}
+
+void ResInfo::afterUse(const std::string& itemName) {
+    std::weak_ptr<ResInfo> weak = std::static_pointer_cast<ResInfo>(shared_from_this());
+    Connect::sendMsg(
+        "PlayerAction", "getPlayerInfo", Json::object(),
+        [weak, itemName](const Json& info) {
+            PlayerData::getInstanse()->applyPlayerInfo(info);
+            auto self = weak.lock();
+            if (!self) return;
+            self->redraw();
+            FlyWordPrompt::prompt(StringRes::format("use_success", itemName));
+        },
+        false);
+}
+
+void ResInfo::expandIndex(int index) {
+    if (expand_) expand_->selectItem(index);
+}
+
+void ResInfo::close() {
+    auto window = latest().lock();
+    if (!window || !window->getParent()) {
+        engine::log("ResInfo: close without an open warehouse window");
+        return;
+    }
+    window->slideOut();
+}
+
+void ResInfo::slideOut() {
+    if (closing_) return;
+    closing_ = true;
+    std::weak_ptr<engine::Node> weak = shared_from_this();
+    NodeTranslator::transDown(shared_from_this(), [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    });
+}
+
+void ResInfo::onExit() {
+    unschedule(kTimerKey);
+    engine::Layer::onExit();
 }

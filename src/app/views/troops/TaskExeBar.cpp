@@ -6,6 +6,7 @@
 std::shared_ptr<TaskExeBar> TaskExeBar::create() {
     auto bar = std::shared_ptr<TaskExeBar>(new TaskExeBar());
     bar->setName("TaskExeBar");
+    bar->closedPosition_ = bar->getPosition();
     bar->setVisible(false);
     return bar;
 }
@@ -18,6 +19,15 @@ void TaskExeBar::serverUpdateAll() {
 }
 
 void TaskExeBar::setVis(bool flag) {
-    open_ = flag;
-    setVisible(flag);
+    if (flag) {
+        setVisible(true);
+    } else {
+        setInVisible();
+    }
+}
+
+void TaskExeBar::setInVisible() {
+    setPosition(closedPosition_);
+    open_ = false;
+    setVisible(false);
 }

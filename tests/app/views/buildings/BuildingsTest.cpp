@@ -149,7 +149,7 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
     };
     const Case cases[] = {
         {1, nullptr},            {2, nullptr},  {3, nullptr},             {4, "加入军团暂未开放"},
-        {5, "科技中心暂未开放"}, {6, nullptr},  {7, nullptr},             {8, "装置工坊暂未开放"},
+        {5, nullptr},            {6, nullptr},  {7, nullptr},             {8, nullptr},
         {9, "军事学院暂未开放"}, {10, nullptr}, {11, nullptr},            {12, "配件工厂暂未开放"},
         {13, "作战中心暂未开放"},
     };
@@ -166,7 +166,8 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
             EXPECT_TRUE(toasts().empty());
             ASSERT_EQ(parent->getChildren().size(), 1u);
             EXPECT_NE(std::dynamic_pointer_cast<PanelTabLayer>(parent->getChildren()[0]), nullptr);
-            EXPECT_NE(parent->getChildren()[0]->seekNodeByName("BuildView"), nullptr);
+            // The device workshop alone has no build tab.
+            EXPECT_EQ(parent->getChildren()[0]->seekNodeByName("BuildView") != nullptr, c.id != 8);
         }
     }
 }
