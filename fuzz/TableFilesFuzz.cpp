@@ -19,6 +19,7 @@
 #include "app/data/GameTables.h"
 #include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
+#include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
 #include "app/data/gDataResourse.h"
@@ -30,6 +31,7 @@
 #include "app/data/gItemcreat.h"
 #include "app/data/gMaterialCoordinate.h"
 #include "app/data/gMilitary_rank.h"
+#include "app/data/gResources.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
 #include "app/data/gTankskill.h"
@@ -269,6 +271,16 @@ void airdropSpots() {
     }
 }
 
+void buffsAndWarehouse() {
+    everyRowUnderItsKey(gBuff::rows(), [](int id) { return gBuff::get(id); });
+    for (const auto& [id, r] : gBuff::rows()) {
+        check(gBuff::find(id) == &r);
+        check(r.items.size() <= TableFile::pieceCount(r.item, ','));
+    }
+    everyRowUnderItsKey(gResources::rows(), [](int id) { return gResources::get(id); });
+    for (const auto& [id, r] : gResources::rows()) check(r.items.size() <= TableFile::pieceCount(r.item, ','));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -296,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     devices();
     research();
     airdropSpots();
+    buffsAndWarehouse();
     clearGameTables();
     return 0;
 }

@@ -1,12 +1,17 @@
 #include "app/scenes/WorldScene.h"
 
 #include <array>
+#include <map>
 
+#include <fmt/format.h>
+
+#include "app/AppBase.h"
 #include "app/IPConfig.h"
 #include "app/IncludeList.h"
 #include "app/cfg/MusicAndEffect.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
+#include "app/data/gTask.h"
 #include "app/data/gUIeffect.h"
 #include "app/scenes/Airborne.h"
 #include "app/unit/GeneralData.h"
@@ -22,12 +27,17 @@
 #include "app/util/SDKPlatform.h"
 #include "app/util/statistics.h"
 #include "app/views/Field/Field.h"
+#include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/buildings/TankBasement.h"
 #include "app/views/chat/ChatMainView.h"
 #include "app/views/chat/ChatServer.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
+#include "app/views/task/TaskInfo.h"
+#include "engine/Actions.h"
+#include "engine/ImageView.h"
+#include "engine/Text.h"
 #include "engine/Director.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
@@ -66,11 +76,48 @@ void onTradeFinished(const Json& data, int) {
 void onLvUp(const Json& data, int) {
     auto pd = player();
     if (!pd) return;
+    // The level is the push's whatever it celebrates.
     pd->notifyLvUp(data);
-    const int64_t lv = pd->basic().lv;
-    engine::logf("WorldScene: level up to {}", lv);
-    FlyWordPrompt::prompt(StringRes::format("text_level_up", lv));
+    engine::logf("WorldScene: level up to {}", pd->basic().lv);
     SDKPlatform::initRole();
+    auto city = WorldScene::current();
+    if (!city) return;
+    static const std::map<int64_t, const char*> kPictures = {{1, "pic_commandup"}, {2, "pic_skillup"}, {3, "pic_lvup"}};
+    auto popup = engine::LayoutLoader::load(WorldScene::kLevelUpLayout);
+    if (!popup) return;
+    const auto picture = kPictures.find(JsonRecord::getInt(data, "type"));
+    if (picture != kPictures.end()) {
+        Common::changePic(popup.find<engine::ImageView>("panel_upgrade"), StringRes::text(picture->second));
+    }
+    city->addChild(popup.root, 900);
+    std::weak_ptr<engine::Node> root = popup.root;
+    popup.setLastFrameCallback([root] {
+        if (auto r = root.lock()) r->removeFromParent();
+    });
+    popup.playTimeline(0, popup.timeline ? popup.timeline->getDuration() : 0, false);
+    MyAudio::PlayEffect(MusicAndEffect::levelup);
+}
+
+// The server logs the player off: the notice, and on OK the login scene without automatic login.
+void onLeaveOnline(const Json& data, int) {
+    static const std::map<int64_t, const char*> kTexts = {{1, "leaveOnline_1"}, {2, "leaveOnline_2"}, {3, "kickaccount"}};
+    const auto text = kTexts.find(JsonRecord::getInt(data, "type"));
+    if (text == kTexts.end()) return;
+    PromptView::type1(StringRes::text("notice"), StringRes::text(text->second), StringRes::text("ok"), [] {
+        gWorldScene.reset();
+        if (app) app->enterScene("LoginScene", Json::array({false}));
+    });
+}
+
+void onCombatChange(const Json& data, int) {
+    auto pd = player();
+    if (!pd) return;
+    // The roll reads the new value, so it is written first.
+    pd->notifyCombatChange(data);
+    if (auto city = WorldScene::current()) city->FreshTopPage();
+    if (const Json& change = JsonRecord::field(data, "change"); change.is_number()) {
+        ManyDialogInfo::combatAddAnim(JsonRecord::toInt(change));
+    }
 }
 
 // A push the player state applies by itself, then a redraw of the city.
@@ -81,11 +128,6 @@ Connect::PushHandler applied(PlayerData::Applier applier, void (WorldScene::*red
         ((*pd).*applier)(data);
         if (auto city = WorldScene::current(); city && redraw) (city.get()->*redraw)();
     };
-}
-
-// A push whose screen comes later: noted, and otherwise left alone.
-Connect::PushHandler noted(const char* name) {
-    return [name](const Json&, int) { engine::logf("WorldScene: push {} received", name); };
 }
 
 // The full clean-up of the session's state, run when the login scene is
@@ -243,25 +285,6 @@ void WorldScene::setUpScrollViews() {
     }
 }
 
-void WorldScene::initBottomBtn() {
-    auto list = bottomUI_.find<engine::ListView>("ListView_1");
-    if (!list) return;
-    if (SDKPlatform::getSDKId() == kSdkWithoutLastEntry && list->getItemCount() > 0) {
-        list->removeItem(static_cast<long>(list->getItemCount()) - 1);
-    }
-    if (gExchange_btn == 0) {
-        if (auto exchange = std::dynamic_pointer_cast<engine::Widget>(list->seekNodeByName("Button_9"))) {
-            const long index = list->getIndex(exchange);
-            if (index >= 0) list->removeItem(index);
-        }
-    }
-    if (auto page = bottomUI_.find("Button_1")) {
-        DialogUtil::onTouchEnded(page, [] {
-            if (auto city = current()) city->TurnToNextBg();
-        });
-    }
-}
-
 void WorldScene::registerPushes() {
     Connect::register_("notifyAtkWorld", [](const Json& data, int) {
         if (auto pd = player()) pd->notifyAtkWorld(data);
@@ -281,7 +304,7 @@ void WorldScene::registerPushes() {
     });
     Connect::register_("notifyLvUp", &onLvUp);
     Connect::register_("notifyGarrisonArmyBack", applied(&PlayerData::notifyGarrisonArmyBack, &WorldScene::freshTroop));
-    Connect::register_("leaveOnline", noted("leaveOnline"));
+    Connect::register_("leaveOnline", &onLeaveOnline);
     Connect::register_("notifyWorldProtect", [](const Json& data, int) {
         if (auto field = gField.lock()) field->setProtected(static_cast<int>(JsonRecord::getInt(data, "haveProtect")));
     });
@@ -290,19 +313,71 @@ void WorldScene::registerPushes() {
     Connect::register_("notifyWarUnitAddAttr", applied(&PlayerData::notifyWarUnitAddAttr));
     Connect::register_("notifyGameTips", [](const Json& data, int) {
         if (auto pd = player()) pd->getGametipsVO = data;
-        if (auto city = current()) city->freshTroop();
+        if (auto city = current()) {
+            city->freshGametips();
+            city->freshTroop();
+        }
     });
     Connect::register_("notifyUpdateMainData", applied(&PlayerData::notifyUpdateMainData, &WorldScene::FreshTopPage));
-    Connect::register_("notifyNotice", applied(&PlayerData::notifyNotice));
+    Connect::register_("notifyNotice", applied(&PlayerData::notifyNotice, &WorldScene::freshGametips));
     Connect::register_("notifyPlayerAddition", applied(&PlayerData::notifyPlayerAddition));
     Connect::register_("notifyItesmCount", applied(&PlayerData::notifyItesmCount, &WorldScene::freshNewTaskNum));
     Connect::register_("notifyPlayerSimpleInfo",
                        applied(&PlayerData::notifyPlayerSimpleInfo, &WorldScene::FreshTopPage));
-    Connect::register_("notifyCombatChange", applied(&PlayerData::notifyCombatChange, &WorldScene::FreshTopPage));
+    Connect::register_("notifyCombatChange", &onCombatChange);
     taskQuickNotice();
 }
 
-void WorldScene::taskQuickNotice() { Connect::register_("notifyTaskState", noted("notifyTaskState")); }
+void WorldScene::taskQuickNotice() {
+    Connect::register_("notifyTaskState", [](const Json& data, int) {
+        if (auto city = current()) city->showTaskNotice(data);
+    });
+}
+
+void WorldScene::showTaskNotice(const Json& data) {
+    // The settings window's switch; off when never set.
+    if (!engine::UserDefault::getInstance().getBoolForKey("mainlinenotice", false)) return;
+    auto& notice = taskQuickNotice_;
+    if (!notice.root) return;
+    const int64_t taskId = JsonRecord::getInt(data, "taskId");
+    const gTask::Row* task = taskId > 0 && taskId < 1000000000 ? gTask::get(static_cast<int>(taskId)) : nullptr;
+    if (!task) {
+        logOnce("task " + std::to_string(taskId), fmt::format("WorldScene: task {} is not in the task table", taskId));
+        return;
+    }
+    const int64_t state = JsonRecord::getInt(data, "state", -1);
+    auto detail = notice.find("panel_bg/panel_detail");
+    auto show = [&](const char* name, bool on) {
+        if (auto n = detail ? engine::LayoutLoader::find(detail, name, kTaskNoticeLayout) : nullptr) n->setVisible(on);
+    };
+    const gTask::Row row = *task;
+    std::weak_ptr<engine::Node> weak = ptr();
+    if (state == 0 || state == 1) {
+        show("panel_outline", state == 1);
+        show("icon_task_complete", state == 1);
+        show("icon_task_problem", state == 0);
+        if (auto bg = notice.find("panel_bg")) {
+            DialogUtil::onTouchEnded(bg, [weak, row, state] {
+                auto city = std::dynamic_pointer_cast<WorldScene>(weak.lock());
+                if (!city) return;
+                if (state == 0) {
+                    ::TaskInfo::StaticGotoHere(row);
+                } else {
+                    city->TaskQuest();
+                }
+            });
+        }
+    }
+    if (auto text = notice.find<engine::Text>("text_mission")) text->setString(StringRes::text(row.name));
+    notice.root->setVisible(true);
+    // A new notice within the 8 s starts them again.
+    notice.root->stopAllActions();
+    std::weak_ptr<engine::Node> root = notice.root;
+    notice.root->runAction(engine::Sequence::create(engine::DelayTime::create(kTaskNoticeSeconds),
+                                                    engine::CallFunc::create([root] {
+                                                        if (auto r = root.lock()) r->setVisible(false);
+                                                    })));
+}
 
 // ---- enter, exit and the redraw -----------------------------------------------------
 
@@ -438,6 +513,7 @@ void WorldScene::getAnnouncement() {
         "PlayerAction", "getNotice", Json(),
         [](const Json& reply) {
             if (auto pd = player()) pd->notifyNotice(reply);
+            if (auto city = current()) city->freshGametips();
         },
         false);
 }

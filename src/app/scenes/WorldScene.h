@@ -36,6 +36,9 @@ public:
     static constexpr const char* kBaseLayout = "res/csd/LayerBaseBG.csb";
     static constexpr const char* kOutsideLayout = "res/csd/LayerOutsideBG.csb";
     static constexpr const char* kTaskNoticeLayout = "res/csd/mission/layer_popout_mission_complete.csb";
+    static constexpr const char* kLevelUpLayout = "csd/common/layer_popout_player_upgrade.csb";
+    // How long the task notice stays after the last task push.
+    static constexpr float kTaskNoticeSeconds = 8.0f;
     // The channel whose build drops the bottom menu's last entry.
     static constexpr const char* kSdkWithoutLastEntry = "109";
     // The player level the world map needs.
@@ -155,8 +158,22 @@ public:
     void getGametips();
     // PlayerAction getNotice into PlayerData.noticeVOs.
     void getAnnouncement();
-    // Opens the task window.
+    // --- bottom menu (WorldSceneBottom.cpp) ---
+    // TaskAction openTaskItem (wait layer): the task lists into PlayerData.task,
+    // then the task window, kept in TaskInfo.
     void TaskQuest();
+    // Scrolls the bottom list back to its left end at once.
+    void resetBottomList();
+    // PveAction openPve (wait layer): the campaign buffs into the player
+    // state, then the campaign's chapter map on the city, named "Mission".
+    void gotoPve();
+    // Takes the campaign map ("Mission") off the city, if it is there.
+    void removeMission();
+    // The task notice of a task push: its icons, its tap and its name, hidden
+    // 8 s after the last push; nothing while the "mainlinenotice" switch is off.
+    void showTaskNotice(const engine::Json& data);
+    // The last task window opened by TaskQuest.
+    engine::NodePtr TaskInfo;
 
     // The 1 s redraw: top bar, page, ambient traffic; nothing while paused.
     void redraw();

@@ -17,7 +17,6 @@
 #include "app/views/buff/ResInfo.h"
 #include "app/views/guide/AssistantGuide.h"
 #include "app/views/lottery/LotteryMainView.h"
-#include "app/views/public/NotOpenYet.h"
 #include "app/views/task/ForceUpgrade.h"
 #include "app/views/vip/Recharge.h"
 #include "app/views/vip/VipInfo.h"
@@ -124,4 +123,3 @@ void WorldScene::replayFirstRecharge() {
     if (FirstRechargeIcon) FirstRechargeIcon->playAnimation();
 }
 
-void WorldScene::TaskQuest() { NotOpenYet::show("TaskView"); }

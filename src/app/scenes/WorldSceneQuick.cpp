@@ -88,24 +88,10 @@ std::shared_ptr<PlayerData> player() { return PlayerData::hasInstance() ? Player
 
 std::shared_ptr<WorldScene> cityOf(const WeakCity& weak) { return std::dynamic_pointer_cast<WorldScene>(weak.lock()); }
 
-// The tick redraws every 0.9 s: a missing row or picture is told once a run.
-void noteOnce(const std::string& line) {
-    static std::set<std::string, std::less<>> logged;
-    if (logged.insert(line).second) engine::log(line);
-}
-
 // A server id as a table key, when it can be one.
 std::optional<int> tableId(long long id) {
     if (id <= 0 || id > INT_MAX) return std::nullopt;
     return static_cast<int>(id);
-}
-
-// A table row's icon; the fallback (logged once) when the row or its icon is missing.
-template <typename Row>
-std::string iconOf(const Row* row, const char* table, long long id, const char* fallback) {
-    if (row && !row->icon.empty()) return row->icon;
-    noteOnce(fmt::format("WorldScene: {} has no icon for {}; the shortcut shows its idle picture", table, id));
-    return fallback;
 }
 
 std::string timeLeft(double seconds) { return StringTemp::toTime(std::max(0.0, seconds)); }
@@ -114,12 +100,24 @@ std::string fraction(long long busy, long long of) { return std::to_string(busy)
 
 // ---- a slot and its tag ---------------------------------------------------------------
 
-// What a tag's tick draws on: its button and the tag itself.
+// What a tag's tick draws on: its button and the tag itself, and what the
+// tag has logged (a tick runs every 0.9 s: each problem is told once a tag).
 struct Slot {
     ButtonPtr button;
     NodePtr tag;
+    std::set<std::string, std::less<>>* told;
 };
 using Tick = std::function<void(const Slot&, float dt)>;
+
+// A table row's icon; the fallback (logged once) when the row or its icon is missing.
+template <typename Row>
+std::string iconOf(const Slot& s, const Row* row, const char* table, long long id, const char* fallback) {
+    if (row && !row->icon.empty()) return row->icon;
+    const std::string line =
+        fmt::format("WorldScene: {} has no icon for {}; the shortcut shows its idle picture", table, id);
+    if (s.told->insert(line).second) engine::log(line);
+    return fallback;
+}
 
 // The tag at the button's bottom centre and the backing plate at its centre,
 // after the button's size changed.
@@ -161,10 +159,11 @@ void removeTag(const NodePtr& button) {
 void arm(const ButtonPtr& button, const NodePtr& tag, Tick tick) {
     std::weak_ptr<engine::Button> weakButton = button;
     std::weak_ptr<engine::Node> weakTag = tag;
-    auto run = [weakButton, weakTag, tick = std::move(tick)](float dt) {
+    auto told = std::make_shared<std::set<std::string, std::less<>>>();
+    auto run = [weakButton, weakTag, told, tick = std::move(tick)](float dt) {
         auto b = weakButton.lock();
         auto t = weakTag.lock();
-        if (b && t && t->getParent() == b.get()) tick(Slot{b, t}, dt);
+        if (b && t && t->getParent() == b.get()) tick(Slot{b, t, told.get()}, dt);
     };
     tag->addNodeEventListener([weakTag, run](engine::NodeEvent event) {
         auto t = weakTag.lock();
@@ -224,8 +223,7 @@ bool present(const Json& shortcuts, const char* key, bool list) {
     const Json& v = JsonRecord::field(shortcuts, key);
     if (v.is_null()) return false;
     if (list ? v.is_array() : v.is_object()) return true;
-    noteOnce(fmt::format("WorldScene: the shortcut record's \"{}\" is no {}; no button for it", key,
-                         list ? "list" : "record"));
+    engine::logf("WorldScene: the shortcut record's \"{}\" is no {}; no button for it", key, list ? "list" : "record");
     return false;
 }
 
@@ -260,7 +258,7 @@ void deviceSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag)
             return;
         }
         const auto id = tableId(baseId);
-        picture(s, iconOf(id ? gItem::get(*id) : nullptr, "item", baseId, kDeviceIdle));
+        picture(s, iconOf(s, id ? gItem::get(*id) : nullptr, "item", baseId, kDeviceIdle));
         say(s, timeLeft(left));
     });
 }
@@ -282,7 +280,7 @@ void researchSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& ta
             return;
         }
         const auto id = tableId(type);
-        picture(s, iconOf(id ? ScienceStudyCfg::get(*id) : nullptr, "ScienceStudyCfg", type, kResearchIdle));
+        picture(s, iconOf(s, id ? ScienceStudyCfg::get(*id) : nullptr, "ScienceStudyCfg", type, kResearchIdle));
         say(s, timeLeft(left));
     });
 }
@@ -312,7 +310,7 @@ void queuesSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag)
         const long long templateId = nearest.base ? nearest.base->templateId : nearest.plot->templateId;
         const double left = nearest.base ? nearest.base->time : nearest.plot->time;
         const auto id = tableId(templateId);
-        picture(s, iconOf(id ? gBuilding::get(*id) : nullptr, "Building", templateId, kQueuesFree));
+        picture(s, iconOf(s, id ? gBuilding::get(*id) : nullptr, "Building", templateId, kQueuesFree));
         say(s, timeLeft(left));
     });
 }
@@ -365,7 +363,7 @@ void factoriesSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& t
         const long long unit = JsonRecord::getInt(*soonest, "baseId");
         const long long factory = JsonRecord::getInt(*soonest, "templateId");
         const auto id = tableId(unit);
-        picture(s.button, iconOf(id ? Tank::get(*id) : nullptr, "Tank", unit, kFactoryIdle));
+        picture(s.button, iconOf(s, id ? Tank::get(*id) : nullptr, "Tank", unit, kFactoryIdle));
         s.button->ignoreContentAdaptWithSize(false);
         s.button->setContentSize({kBusyFactorySize, kBusyFactorySize});
         place(s.button, s.tag);
@@ -524,8 +522,8 @@ engine::NodePtr WorldScene::newCountdownTag() {
         // Its width follows the text.
         if (auto image = engine::nodeCast<engine::ImageView>(tag)) image->setScale9Enabled(true);
         if (tag->getChildByName(kTagText)) return tag;
-        noteOnce(fmt::format("WorldScene: the countdown tag \"{}\" has no \"{}\"; a plain tag stands in", kTagTemplate,
-                             kTagText));
+        logOnce("quick tag", fmt::format("WorldScene: the countdown tag \"{}\" has no \"{}\"; a plain tag stands in",
+                                         kTagTemplate, kTagText));
     }
     // The countdown drives the buttons, so it runs even without the template.
     auto tag = engine::Node::create();
@@ -543,7 +541,7 @@ void WorldScene::freshRightBtn() {
     if (!pd || !pd->hasBasicData() || pd->ShortcutVO.is_null()) return;
     const Json& shortcuts = pd->ShortcutVO;
     if (!shortcuts.is_object()) {
-        noteOnce("WorldScene: the shortcut record is no record; the column stays as it was");
+        engine::log("WorldScene: the shortcut record is no record; the column stays as it was");
         return;
     }
     std::vector<ButtonPtr> slots;

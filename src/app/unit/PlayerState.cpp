@@ -228,7 +228,15 @@ void PlayerState::notifyCombatChange(const Json& data) {
     setBasicField("comat", JsonRecord::toInt(c));
 }
 
-void PlayerState::notifyPlayerSimpleInfo(const Json& data) { notifyCombatChange(data); }
+void PlayerState::notifyPlayerSimpleInfo(const Json& data) {
+    // Each field the push carries, in this order; a missing or mistyped one is left as it was.
+    static constexpr std::pair<const char*, const char*> kFields[] = {
+        {"combat", "comat"}, {"gold", "gold"}, {"energy", "energy"}, {"vipLv", "vipLv"}, {"commbooks", "commandBook"}};
+    for (const auto& [wire, record] : kFields) {
+        const Json& v = field(data, wire);
+        if (v.is_number()) setBasicField(record, JsonRecord::toInt(v));
+    }
+}
 
 const std::vector<std::pair<const char*, PlayerState::Applier>>& PlayerState::pushAppliers() {
     static const std::vector<std::pair<const char*, Applier>> list = {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/IncludeList.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/ScienceStudyCfg.h"
@@ -29,6 +30,7 @@
 #include "devserver/Shortcuts.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 
@@ -159,6 +161,16 @@ protected:
 };
 
 // ---- the column -----------------------------------------------------------------------
+
+TEST_F(WorldSceneQuickTest, TheLayoutsHaveTheNodesTheColumnAndTheButtonsUse) {
+    Strings names = {"Button_R1"};
+    names.insert(names.end(), kColumn.begin(), kColumn.end());
+    names.insert(names.end(), kQuick.begin(), kQuick.end());
+    EXPECT_EQ(engine::LayoutLoader::missingNames(WorldScene::kMiddleLayout, names), Strings());
+    EXPECT_EQ(engine::LayoutLoader::missingNames(kLittleUiLayout, {"Image_10", "Text_num"}), Strings());
+    // The toggle stays above the slots that rest under it while the column is closed.
+    for (const auto& name : kColumn) EXPECT_GT(button("Button_R1")->getLocalZOrder(), button(name)->getLocalZOrder());
+}
 
 TEST_F(WorldSceneQuickTest, TheKindsFillTheColumnFromTheTopInTheirFixedOrder) {
     const std::string device = gItem::get(2)->icon;

@@ -25,6 +25,7 @@ using engine::Json;
 using WidgetPtr = std::shared_ptr<engine::Widget>;
 
 constexpr const char* kTimerKey = "ResInfo.redraw";
+constexpr float kTimeGap = 12;
 
 std::weak_ptr<ResInfo>& latest() {
     static std::weak_ptr<ResInfo> window;
@@ -103,7 +104,12 @@ bool ResInfo::build() {
         auto node = CardUtil::cloneRow(rowTemplate);
         if (!node) break;
         CardUtil::changePic(child(node, "icon_item"), resource.icon);
-        CardUtil::setText(child(node, "text_info"), StringRes::text(resource.name));
+        auto name = child(node, "text_info");
+        CardUtil::setText(name, StringRes::text(resource.name));
+        // The boost time follows the resource's name, whatever its length.
+        if (auto time = node->getChildByName("text_time"); time && name) {
+            time->setPositionX(name->getBoundingBox().maxX() + kTimeGap);
+        }
         if (auto box = engine::nodeCast<engine::CheckBox>(child(node, "check_detail"))) box->setSelected(false);
         auto label = child(node, "text_capacity");
         CardUtil::setText(label, StringRes::text("capacity"));

@@ -14,6 +14,9 @@ public:
     static void preLoad();
     // The kept layout; null before preLoad, or when the layout did not load.
     static const engine::LayoutResult* layout();
+    // The campaign's chapter map, for the city to add; null while it is not
+    // built (the not-open-yet toast, NotOpenYet).
+    static engine::NodePtr create();
     // Test only: forgets the kept layout.
     static void resetForTests();
 };

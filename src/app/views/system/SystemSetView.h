@@ -7,6 +7,8 @@
 class SystemSetView : public engine::Layer {
 public:
     static std::shared_ptr<SystemSetView> create();
+    // The settings window on the scene. Not built yet: the not-open-yet toast (NotOpenYet).
+    static void open(const engine::NodePtr& scene);
     std::string typeName() const override { return "SystemSetView"; }
     // Whether the menu is still shown and can refresh.
     bool canUpdate() const;
