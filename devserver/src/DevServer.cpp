@@ -8,6 +8,7 @@
 #include "devserver/BagShop.h"
 #include "devserver/Buffs.h"
 #include "devserver/City.h"
+#include "devserver/CityMenu.h"
 #include "devserver/CityStatus.h"
 #include "devserver/Construction.h"
 #include "devserver/Devices.h"
@@ -126,6 +127,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : airdropHandlers(world)) t[k] = h;
     for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
     for (auto& [k, h] : cityHandlers(world)) t[k] = h;
+    for (auto& [k, h] : cityMenuHandlers(world)) t[k] = h;
     for (auto& [k, h] : constructionHandlers(world, [this](std::string_view l) { log(l); })) t[k] = h;
     for (auto& [k, h] : factoryHandlers(world)) t[k] = h;
     for (auto& [k, h] : researchHandlers(world)) t[k] = h;

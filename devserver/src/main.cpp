@@ -3,11 +3,16 @@
 // until SIGINT or SIGTERM.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "devserver/DevServer.h"
 #include "devserver/Patch.h"
@@ -31,6 +36,31 @@ bool writeRecord(const devserver::DevServer& server, const std::string& path) {
     return static_cast<bool>(out);
 }
 
+// One timed push of --push.
+struct Push {
+    double seconds = 0;
+    std::string name;
+    devserver::Json body;
+};
+
+// "SECONDS:NAME:BODY", without spaces, so that it survives a word list.
+std::optional<Push> parsePush(const std::string& spec) {
+    const size_t a = spec.find(':');
+    const size_t b = a == std::string::npos ? a : spec.find(':', a + 1);
+    if (b == std::string::npos || b == a + 1) return std::nullopt;
+    Push p;
+    try {
+        size_t used = 0;
+        p.seconds = std::stod(spec.substr(0, a), &used);
+        if (used != a || !(p.seconds >= 0 && p.seconds <= 86400)) return std::nullopt;
+        p.name = spec.substr(a + 1, b - a - 1);
+        p.body = devserver::Json::parse(spec.substr(b + 1));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +81,10 @@ int main(int argc, char** argv) {
                  "the resource check offers the built-in patch (a patched update-screen layout and one text)");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no log lines of the server threads");
+    std::vector<std::string> pushSpecs;
+    app.add_option("--push", pushSpecs,
+                   "SECONDS:NAME:BODY: SECONDS after the start, push NAME with the JSON BODY to every game link "
+                   "(a demo or a picture of a push's effect); may be repeated");
     CLI11_PARSE(app, argc, argv);
 
     if (quiet) opt.log = [](std::string_view) {};
@@ -82,8 +116,38 @@ int main(int argc, char** argv) {
     std::printf("entrance %s\n", server.entranceUrl().c_str());
     std::fflush(stdout);
 
+    // The timed pushes, each on the server's own clock; a stop ends the wait.
+    std::vector<Push> pushes;
+    for (const auto& spec : pushSpecs) {
+        auto p = parsePush(spec);
+        if (!p) {
+            std::fprintf(stderr, "tank-devserver: --push wants SECONDS:NAME:JSON, not: %s\n", spec.c_str());
+            return 1;
+        }
+        pushes.push_back(std::move(*p));
+    }
+    std::stable_sort(pushes.begin(), pushes.end(), [](const Push& a, const Push& b) { return a.seconds < b.seconds; });
+    std::jthread pusher;
+    if (!pushes.empty()) {
+        pusher = std::jthread([&server, pushes](std::stop_token stop) {
+            const auto start = std::chrono::steady_clock::now();
+            for (const auto& p : pushes) {
+                const auto at = start + std::chrono::duration<double>(p.seconds);
+                while (!stop.stop_requested() && std::chrono::steady_clock::now() < at) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                if (stop.stop_requested()) return;
+                server.push(p.name, p.body);
+            }
+        });
+    }
+
     int sig = 0;
     sigwait(&set, &sig);
+    if (pusher.joinable()) {
+        pusher.request_stop();
+        pusher.join();
+    }
     std::fprintf(stderr, "tank-devserver: signal %d, stopping\n", sig);
     server.stop();
     if (!recordPath.empty() && !writeRecord(server, recordPath)) {

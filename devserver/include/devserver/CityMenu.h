@@ -1,0 +1,17 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "devserver/DevServer.h"
+
+// The devserver's answers to the city's bottom menu: TaskAction openTaskItem
+// (the task lists kept under the role's "tasks", empty lists when none) and
+// PveAction openPve (the campaign buffs kept under "pveBuffs", none when
+// absent).
+namespace devserver {
+
+std::map<std::pair<std::string, std::string>, TcpHandler> cityMenuHandlers(World& world);
+
+}  // namespace devserver
