@@ -9,6 +9,7 @@
 #include "app/util/SDKPlatform.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/data/gTask.h"
+#include "app/unit/GeneralData.h"
 #include "engine/Audio.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -175,6 +176,22 @@ TEST_F(WorldScenePushesTest, RecordPushesReplaceTheirRecords) {
     EXPECT_EQ(pd()->basic().vipLv, 2);
     push("notifyGameTips", {{"mailTips", 3}});
     EXPECT_EQ(pd()->getGametipsVO, (Json{{"mailTips", 3}}));
+    push("notifyWarUnitAddAttr", {{"warUnitAddAttrs", Json::array({{{"addAtk", 0.25}}})}});
+    ASSERT_EQ(pd()->warUnitAddAttrs.size(), 1u);
+    EXPECT_DOUBLE_EQ(pd()->warUnitAddAttrs[0].addAtk, 0.25);
+    push("notifyPlayerAddition", {{"buildAdd", 0.2}, {"tankAdd", 0.1}});
+    ASSERT_TRUE(pd()->PlayerAddition.has_value());
+    EXPECT_DOUBLE_EQ(pd()->PlayerAddition->buildAdd, 0.2);
+    push("notifyItesmCount", {{"itemsType1", 2}, {"itemsType2", 0}, {"itemsType3", 1}, {"itemsType4", 0}});
+    EXPECT_TRUE(pd()->notifyItesmCountVO.has_value());
+    Json guild = pd()->basicData;
+    guild["guildId"] = 777;
+    push("notifyGuildState", guild);
+    EXPECT_EQ(pd()->basic().guildId, 777);
+    push("notifyCommanderSend", {{"recruitCommanderVOs", Json::array()}});
+    EXPECT_TRUE(GeneralData::all().empty());
+    // The world map marks the player's own cell once its window is loaded; a push before changes nothing.
+    push("notifyWorldProtect", {{"haveProtect", 1}});
 }
 
 // ---- the bottom menu ----------------------------------------------------------------
