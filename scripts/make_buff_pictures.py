@@ -185,40 +185,36 @@ def items():
 
 # --- window parts ---------------------------------------------------------------
 
+STEEL_ROW = ((62, 68, 66), (40, 44, 43), (104, 112, 108))
+STEEL_WELL = ((30, 34, 33), (22, 25, 24), (86, 92, 90))
+BRASS_ROW = ((86, 72, 40), (52, 42, 24), (196, 164, 96))
+BRASS_WELL = ((40, 32, 18), (30, 24, 14), (150, 120, 60))
+
+
+def plate(path, w, h, radius, colours, rim_w=2, gloss=0.0, well=None):
+    """A rounded plate filled from top to bottom (colours: top, bottom, rim),
+    with an icon well (box, colours) when given."""
+    img = canvas(w, h)
+    top, bottom, rim = colours
+    gradient_round(img, (0, 0, w - 1, h - 1), radius, top, bottom, rim=rim, rim_w=rim_w, gloss=gloss)
+    if well:
+        box, (top, bottom, rim) = well
+        gradient_round(img, box, 10, top, bottom, rim=rim, rim_w=2)
+    save(img, path)
+
+
 def buff_parts():
-    img = canvas(600, 124)
-    gradient_round(img, (0, 0, 599, 123), 12, (62, 68, 66), (40, 44, 43), rim=(104, 112, 108), rim_w=2)
-    gradient_round(img, (16, 8, 124, 116), 10, (30, 34, 33), (22, 25, 24), rim=(86, 92, 90), rim_w=2)
-    save(img, "res/pic/buffer/row_bg.png")
-
-    img = canvas(600, 120)
-    gradient_round(img, (0, 0, 599, 119), 10, (34, 40, 44), (26, 30, 33), rim=(70, 98, 110), rim_w=2)
-    save(img, "res/pic/buffer/panel_detail.png")
-
-    img = canvas(250, 36)
-    gradient_round(img, (0, 0, 249, 35), 17, (20, 24, 24), (32, 36, 36), rim=(80, 88, 86), rim_w=1)
-    save(img, "res/pic/buffer/time_plate.png")
+    plate("res/pic/buffer/row_bg.png", 600, 124, 12, STEEL_ROW, well=((16, 8, 124, 116), STEEL_WELL))
+    plate("res/pic/buffer/panel_detail.png", 600, 120, 10, ((34, 40, 44), (26, 30, 33), (70, 98, 110)))
+    plate("res/pic/buffer/time_plate.png", 250, 36, 17, ((20, 24, 24), (32, 36, 36), (80, 88, 86)), rim_w=1)
 
 
 def warehouse_parts():
-    img = canvas(600, 64)
-    gradient_round(img, (0, 0, 599, 63), 12, (104, 84, 46), (66, 50, 26), rim=(196, 164, 96), rim_w=2, gloss=0.2)
-    save(img, "res/pic/buffer/warehouse/panel_header.png")
-
-    img = canvas(600, 150)
-    gradient_round(img, (0, 0, 599, 149), 12, (62, 68, 66), (40, 44, 43), rim=(104, 112, 108), rim_w=2)
-    gradient_round(img, (16, 21, 124, 129), 10, (30, 34, 33), (22, 25, 24), rim=(86, 92, 90), rim_w=2)
-    save(img, "res/pic/buffer/warehouse/row_bg.png")
-
-    img = canvas(600, 104)
-    gradient_round(img, (0, 0, 599, 103), 12, (86, 72, 40), (52, 42, 24), rim=(196, 164, 96), rim_w=2)
-    gradient_round(img, (24, 8, 116, 96), 10, (40, 32, 18), (30, 24, 14), rim=(150, 120, 60), rim_w=2)
-    save(img, "res/pic/buffer/warehouse/gold_row.png")
-
-    img = canvas(300, 30)
-    gradient_round(img, (0, 0, 299, 29), 14, (16, 18, 18), (36, 40, 40), rim=(110, 116, 112), rim_w=2)
-    save(img, "res/pic/buffer/warehouse/bar_bg.png")
-
+    plate("res/pic/buffer/warehouse/panel_header.png", 600, 64, 12, ((104, 84, 46), (66, 50, 26), (196, 164, 96)),
+          gloss=0.2)
+    plate("res/pic/buffer/warehouse/row_bg.png", 600, 150, 12, STEEL_ROW, well=((16, 21, 124, 129), STEEL_WELL))
+    plate("res/pic/buffer/warehouse/gold_row.png", 600, 104, 12, BRASS_ROW, well=((24, 8, 116, 96), BRASS_WELL))
+    plate("res/pic/buffer/warehouse/bar_bg.png", 300, 30, 14, ((16, 18, 18), (36, 40, 40), (110, 116, 112)))
     img = canvas(292, 22)
     gradient_round(img, (0, 0, 291, 21), 10, (110, 200, 250), (30, 110, 190), gloss=0.3)
     save(img, "res/pic/buffer/warehouse/bar.png")

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "Impl.h"
+#include "ResultCodes.h"
 #include "devserver/BagShop.h"
 
 namespace devserver {
@@ -27,11 +29,25 @@ struct Grant {
 const std::map<int64_t, Grant>& grants() {
     static const std::map<int64_t, Grant> m{
         {1, {{1, 2, 3, 4, 5}, kDay}},
-        {10, {{1}, kDay}},  {11, {{1}, 7 * kDay}},  {2, {{2}, kDay}},       {3, {{2}, 7 * kDay}},
-        {4, {{3}, kDay}},   {5, {{3}, 7 * kDay}},   {6, {{4}, kDay}},       {7, {{4}, 7 * kDay}},
-        {8, {{5}, kDay}},   {9, {{5}, 7 * kDay}},   {23, {{6}, 8 * kHour}}, {24, {{6}, kDay}},
-        {25, {{6}, 3 * kDay}}, {17, {{7}, 8 * kHour}}, {18, {{7}, kDay}},  {19, {{8}, 8 * kHour}},
-        {20, {{8}, kDay}},  {21, {{9}, 8 * kHour}}, {22, {{9}, kDay}},
+        {10, {{1}, kDay}},
+        {11, {{1}, 7 * kDay}},
+        {2, {{2}, kDay}},
+        {3, {{2}, 7 * kDay}},
+        {4, {{3}, kDay}},
+        {5, {{3}, 7 * kDay}},
+        {6, {{4}, kDay}},
+        {7, {{4}, 7 * kDay}},
+        {8, {{5}, kDay}},
+        {9, {{5}, 7 * kDay}},
+        {23, {{6}, 8 * kHour}},
+        {24, {{6}, kDay}},
+        {25, {{6}, 3 * kDay}},
+        {17, {{7}, 8 * kHour}},
+        {18, {{7}, kDay}},
+        {19, {{8}, 8 * kHour}},
+        {20, {{8}, kDay}},
+        {21, {{9}, 8 * kHour}},
+        {22, {{9}, kDay}},
     };
     return m;
 }
@@ -39,20 +55,17 @@ const std::map<int64_t, Grant>& grants() {
 // The items listed under each buff, as the client's buff table lists them.
 const std::map<int64_t, std::vector<int64_t>>& buffItems() {
     static const std::map<int64_t, std::vector<int64_t>> m{
-        {1, {10, 11, 1}}, {2, {2, 3, 1}},    {3, {4, 5, 1}}, {4, {6, 7, 1}},   {5, {8, 9, 1}},
-        {6, {23, 24, 25}}, {7, {17, 18}},    {8, {19, 20}},  {9, {21, 22}},    {10, {}},
+        {1, {10, 11, 1}},  {2, {2, 3, 1}}, {3, {4, 5, 1}}, {4, {6, 7, 1}}, {5, {8, 9, 1}},
+        {6, {23, 24, 25}}, {7, {17, 18}},  {8, {19, 20}},  {9, {21, 22}},  {10, {}},
     };
     return m;
 }
 
 // The bonus each buff gives while it runs.
 double effectOf(int64_t buff) {
-    switch (buff) {
-        case 1: case 2: case 3: case 4: case 5: return 0.25;
-        case 7: case 8: return 0.1;
-        case 9: return 0.2;
-        default: return 0;
-    }
+    if (buff >= 1 && buff <= 5) return 0.25;  // the production boosts
+    if (buff == 7 || buff == 8) return 0.1;
+    return buff == 9 ? 0.2 : 0;
 }
 
 // The items of the warehouse's rows.
@@ -61,13 +74,7 @@ const std::set<int64_t>& warehouseItems() {
     return s;
 }
 
-int64_t intOf(const Json& obj, const char* key) {
-    if (!obj.is_object() || !obj.contains(key)) return 0;
-    const Json& v = obj[key];
-    if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_number_float()) return static_cast<int64_t>(v.get<double>());
-    return 0;
-}
+int64_t intOf(const Json& obj, const char* key) { return intField(obj, key).value_or(0); }
 
 struct State {
     std::mutex mu;
@@ -85,7 +92,8 @@ struct State {
         if (boosts.is_array()) {
             for (const auto& b : boosts) {
                 const int64_t id = intOf(b, "id");
-                const double time = b.is_object() && b.contains("time") && b["time"].is_number() ? b["time"].get<double>() : 0;
+                const double time =
+                    b.is_object() && b.contains("time") && b["time"].is_number() ? b["time"].get<double>() : 0;
                 if (id >= 1 && id <= 5 && time > 0) mine[id] = now() + time;
             }
         }
@@ -107,7 +115,8 @@ void sync(World& world, State& state, int64_t player) {
         const auto& mine = state.of(world, player);
         const double at = state.now();
         for (int64_t buff = 1; buff <= 5; ++buff) {
-            if (const int64_t time = State::left(mine, buff, at); time > 0) boosts.push_back({{"id", buff}, {"time", time}});
+            if (const int64_t time = State::left(mine, buff, at); time > 0)
+                boosts.push_back({{"id", buff}, {"time", time}});
         }
     }
     Json items = Json::array();
@@ -143,7 +152,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> buffHandlers(World& wo
     // {} -> [{templateId, time, effect, buffItemsVOs}] for buffs 1 to 10
     h[{"BuffAction", "openBuff"}] = [&world, state](const TcpRequest& req) {
         const int64_t player = world.link(req.connection).playerId;
-        if (player <= 0) return Reply::withCode(-2);
+        if (player <= 0) return Reply::withCode(codes::kNoSession);
         const Json bag = bagEntries(world, player);
         const auto info = world.playerInfo(player).value_or(Json::object());
         const bool inGroup = intOf(info, "guildId") > 0;
@@ -158,7 +167,9 @@ std::map<std::pair<std::string, std::string>, TcpHandler> buffHandlers(World& wo
                     if (intOf(e, "templateId") == item && intOf(e, "count") > 0) owned.push_back(e);
                 }
             }
-            Json entry{{"templateId", buff}, {"time", State::left(mine, buff, at)}, {"effect", effectOf(buff)},
+            Json entry{{"templateId", buff},
+                       {"time", State::left(mine, buff, at)},
+                       {"effect", effectOf(buff)},
                        {"buffItemsVOs", owned}};
             if (buff == kTerritoryWar) {
                 entry["time"] = inGroup ? -1 : 0;
@@ -172,7 +183,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> buffHandlers(World& wo
     // {} -> the player record, its bag items and boosts up to date
     h[{"PlayerAction", "getPlayerInfo"}] = [&world, state](const TcpRequest& req) {
         const int64_t player = world.link(req.connection).playerId;
-        if (player <= 0 || !world.playerInfo(player)) return Reply::withCode(-2);
+        if (player <= 0 || !world.playerInfo(player)) return Reply::withCode(codes::kNoSession);
         sync(world, *state, player);
         return Reply::ok(world.playerInfo(player).value_or(Json::object()));
     };

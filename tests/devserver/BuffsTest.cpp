@@ -133,7 +133,8 @@ TEST_F(BuffsTest, ThePlayerRecordCarriesTheWarehouseItemsAndTheRunningBoosts) {
     info = call("PlayerAction", "getPlayerInfo");
     EXPECT_EQ(info["crystal"], crystal + 10000);
     for (const auto& e : info["resourceItemsVOs"]) EXPECT_NE(e["templateId"], 45);
-    EXPECT_EQ(info["resourseBuffVOs"], (Json::array({{{"id", 1}, {"time", 86400 - 800}}, {{"id", 2}, {"time", 1000}}})));
+    EXPECT_EQ(info["resourseBuffVOs"],
+              (Json::array({{{"id", 1}, {"time", 86400 - 800}}, {{"id", 2}, {"time", 1000}}})));
     // The stored record follows, so the next city load agrees.
     EXPECT_EQ(server->world().playerInfo(kPlayer)->at("resourseBuffVOs").size(), 2u);
 }

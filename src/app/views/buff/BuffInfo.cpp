@@ -8,7 +8,6 @@
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
-#include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/NodeTranslator.h"
 #include "app/util/StringTemp.h"
@@ -71,6 +70,7 @@ void BuffInfo::show(const engine::NodePtr& parent) {
             auto parent = weakParent.lock();
             if (!parent) return;
             auto window = create();
+            if (!window) return;
             parent->addChild(window);
             ViewManager::OpenView(window);
             NodeTranslator::transUp(window);
@@ -80,44 +80,16 @@ void BuffInfo::show(const engine::NodePtr& parent) {
 
 std::shared_ptr<BuffInfo> BuffInfo::create() {
     std::shared_ptr<BuffInfo> window(new BuffInfo());
-    window->build();
-    return window;
+    return window->build() ? window : nullptr;
 }
 
-void BuffInfo::build() {
-    layout_ = engine::LayoutLoader::load(kLayout);
-    if (!layout_) return;
-    items_.emplace(layout_);
-    rowTemplate_ = layout_.find("item_main");
-    if (rowTemplate_) rowTemplate_->removeFromParent();
-    addChild(layout_.root);
-
-    std::weak_ptr<BuffInfo> weak = std::static_pointer_cast<BuffInfo>(shared_from_this());
-    auto bg = layout_.find("node_bg");
-    if (bg) {
-        CardUtil::setText(bg->findByPath("text_title"), StringRes::text("buff_info"));
-        DialogUtil::addClickEvent(bg->findByPath("btn_close"), [weak] {
-            if (auto self = weak.lock()) self->close();
-        });
-    }
-    auto list = bg ? engine::LayoutLoader::find<engine::ListView>(bg, "listView_content", layout_.path) : nullptr;
-    if (!list || !rowTemplate_) return;
-    list_ = list;
-    expand_ = ExpandListView::create(
-        list,
-        [weak](ExpandListView& l, const WidgetPtr& node, long index, int type) {
-            if (auto self = weak.lock()) self->onRow(l, node, index, type);
-        },
-        [weak](const WidgetPtr& node, long) {
-            auto self = weak.lock();
-            const Row* row = self ? self->rowOfNode(node.get()) : nullptr;
-            const gBuff::Row* buff = row ? gBuff::get(row->buffId) : nullptr;
-            return buff && self->items_ ? self->items_->height(buff->items) : 0.0f;
-        });
-
-    const auto& list_entries = buffs();
-    for (size_t i = 0; i < list_entries.size(); ++i) {
-        const BuffInfoVO& entry = list_entries[i];
+bool BuffInfo::build() {
+    if (!buildFrame(kLayout, "buff_info")) return false;
+    auto list = list_.lock();
+    if (!list || !rowTemplate_) return true;
+    const auto& entries = buffs();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const BuffInfoVO& entry = entries[i];
         const gBuff::Row* buff = gBuff::find(entry.templateId);
         if (!buff) {
             engine::logf("BuffInfo: buff {} is not in the buff table; no row", entry.templateId);
@@ -143,11 +115,13 @@ void BuffInfo::build() {
         drawPlain(rows_.back());
     }
     redrawTimes();
+    std::weak_ptr<BuffInfo> weak = std::static_pointer_cast<BuffInfo>(shared_from_this());
     schedule(
         [weak](float) {
             if (auto self = weak.lock()) self->redrawTimes();
         },
         kRedrawSeconds, kTimerKey);
+    return true;
 }
 
 const BuffInfoVO& BuffInfo::entryOf(const Row& row) const {
@@ -186,8 +160,8 @@ void BuffInfo::redrawTimes() {
 void BuffInfo::repoint() {
     const auto& list = buffs();
     for (Row& row : rows_) {
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&row](const BuffInfoVO& e) { return e.templateId == row.buffId; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [&row](const BuffInfoVO& e) { return e.templateId == row.buffId; });
         if (it == list.end()) {
             row.entry.reset();
             continue;
@@ -198,8 +172,8 @@ void BuffInfo::repoint() {
     }
 }
 
-BuffInfo::Row* BuffInfo::rowOfNode(const engine::Widget* node) {
-    for (Row& row : rows_) {
+const BuffInfo::Row* BuffInfo::rowOfNode(const engine::Widget* node) const {
+    for (const Row& row : rows_) {
         if (row.node.lock().get() == node) return &row;
     }
     return nullptr;
@@ -224,16 +198,17 @@ std::vector<int> BuffInfo::rowBuffs() const {
     return out;
 }
 
-void BuffInfo::onRow(ExpandListView& list, const WidgetPtr& node, long index, int type) {
-    auto box = engine::nodeCast<engine::CheckBox>(child(node, "check_detail"));
-    if (box) box->setSelected(type == ExpandListView_Type_Open);
-    const Row* row = rowOfNode(node.get());
+const std::vector<int>* BuffInfo::itemsOf(const engine::Widget* node) const {
+    const Row* row = rowOfNode(node);
     const gBuff::Row* buff = row ? gBuff::get(row->buffId) : nullptr;
-    if (type != ExpandListView_Type_Open || !buff || !items_) return;
+    return buff ? &buff->items : nullptr;
+}
 
+BuffItemPanel::OwnedFn BuffInfo::ownedFor(const engine::Widget* node) const {
+    const Row* row = rowOfNode(node);
     // The counts of the moment the panel opens, from the buff's own entry.
-    const Json owned = JsonRecord::field(entryOf(*row).extra, "buffItemsVOs");
-    auto ownedOf = [owned](int itemId) {
+    Json owned = row ? JsonRecord::field(entryOf(*row).extra, "buffItemsVOs") : Json();
+    return [owned = std::move(owned)](int itemId) {
         BuffItemPanel::Owned held;
         if (!owned.is_array()) return held;
         for (const auto& e : owned) {
@@ -244,11 +219,6 @@ void BuffInfo::onRow(ExpandListView& list, const WidgetPtr& node, long index, in
         }
         return held;
     };
-    std::weak_ptr<BuffInfo> weak = std::static_pointer_cast<BuffInfo>(shared_from_this());
-    auto panel = items_->make(buff->items, ownedOf, [weak](const std::string& name) {
-        if (auto self = weak.lock()) self->afterUse(name);
-    });
-    if (panel) list.insertExpandContent(panel, index + 1);
 }
 
 void BuffInfo::afterUse(const std::string& itemName) {
@@ -268,15 +238,6 @@ void BuffInfo::afterUse(const std::string& itemName) {
             FlyWordPrompt::prompt(StringRes::format("use_success", itemName));
         },
         true);
-}
-
-void BuffInfo::close() {
-    if (closing_) return;
-    closing_ = true;
-    std::weak_ptr<engine::Node> weak = shared_from_this();
-    NodeTranslator::transDown(shared_from_this(), [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
 }
 
 void BuffInfo::onExit() {

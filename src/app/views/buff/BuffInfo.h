@@ -7,13 +7,8 @@
 #include <vector>
 
 #include "app/unit/PlayerState.h"
-#include "app/views/buff/BuffItemPanel.h"
-#include "engine/Layer.h"
-#include "engine/LayoutLoader.h"
-#include "engine/ListView.h"
+#include "app/views/buff/ItemRowsWindow.h"
 #include "engine/Node.h"
-
-class ExpandListView;
 
 // The buff window of the main city: the buffs the server lists (kept in
 // PlayerData.buffInfos, whose times the player-state tick counts down) with
@@ -21,7 +16,8 @@ class ExpandListView;
 // grant it, to use one owned or to buy one and use it at once. The rows are
 // made once, in the sorted order; after each use the list is asked for again
 // and every row is pointed at the new entry of its buff, without reordering.
-class BuffInfo : public engine::Layer {
+// Leaving the scene refreshes the city's shortcut column and badges.
+class BuffInfo : public ItemRowsWindow {
 public:
     static constexpr const char* kLayout = "csd/public/UI_BUFF.csb";
     static constexpr float kRedrawSeconds = 1.0f;
@@ -33,15 +29,15 @@ public:
     // The larger time first; equal times by ascending templateId.
     static void sortBuffs(std::vector<BuffInfoVO>& list);
     // The window on the entries PlayerData.buffInfos holds now, in their
-    // order, for the caller to add (show adds it and slides it in).
+    // order, for the caller to add (show adds it and slides it in); null
+    // when its layout is missing.
     static std::shared_ptr<BuffInfo> create();
 
     std::string typeName() const override { return "BuffInfo"; }
     void onExit() override;
     // Slides the window out, then removes it.
-    void close();
+    void close() { slideOut(); }
 
-    std::shared_ptr<engine::ListView> listView() const { return list_.lock(); }
     // The buff id of each row, top to bottom (open detail panels left out).
     std::vector<int> rowBuffs() const;
     // The row of a buff; null when the window has none.
@@ -58,21 +54,17 @@ private:
     };
 
     BuffInfo() = default;
-    void build();
+    bool build();
     // The entry a row shows.
     const BuffInfoVO& entryOf(const Row& row) const;
     void drawPlain(const Row& row);
     void redrawTimes();
     void repoint();
-    void onRow(ExpandListView& list, const std::shared_ptr<engine::Widget>& node, long index, int type);
-    void afterUse(const std::string& itemName);
-    Row* rowOfNode(const engine::Widget* node);
+    const Row* rowOfNode(const engine::Widget* node) const;
 
-    engine::LayoutResult layout_;
-    std::weak_ptr<engine::ListView> list_;
-    std::shared_ptr<ExpandListView> expand_;
-    engine::NodePtr rowTemplate_;
-    std::optional<BuffItemPanel> items_;
+    const std::vector<int>* itemsOf(const engine::Widget* row) const override;
+    BuffItemPanel::OwnedFn ownedFor(const engine::Widget* row) const override;
+    void afterUse(const std::string& itemName) override;
+
     std::vector<Row> rows_;
-    bool closing_ = false;
 };

@@ -8,7 +8,6 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
 #include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
 #include "app/util/StringTemp.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/public/CardUtil.h"
@@ -22,7 +21,6 @@
 namespace {
 
 using engine::Json;
-using WidgetPtr = std::shared_ptr<engine::Widget>;
 
 constexpr const char* kTimerKey = "ResInfo.redraw";
 constexpr float kTimeGap = 12;
@@ -39,12 +37,18 @@ struct Figures {
 // Output, stock and capacity of a resource row in the player record.
 Figures figuresOf(int resourceId, const BasicData& b) {
     switch (resourceId) {
-        case 1: return {b.crystalyield, b.crystal, b.crystalMax};
-        case 2: return {b.feyield, b.ferrum, b.ferrumMax};
-        case 3: return {b.oilyield, b.oil, b.oilMax};
-        case 4: return {b.leadyield, b.lead, b.leadMax};
-        case 5: return {b.titanyield, b.titanium, b.titaniumMax};
-        default: return {0, 0, 0};
+        case 1:
+            return {b.crystalyield, b.crystal, b.crystalMax};
+        case 2:
+            return {b.feyield, b.ferrum, b.ferrumMax};
+        case 3:
+            return {b.oilyield, b.oil, b.oilMax};
+        case 4:
+            return {b.leadyield, b.lead, b.leadMax};
+        case 5:
+            return {b.titanyield, b.titanium, b.titaniumMax};
+        default:
+            return {0, 0, 0};
     }
 }
 
@@ -65,21 +69,9 @@ std::shared_ptr<ResInfo> ResInfo::create() {
 }
 
 bool ResInfo::build() {
-    layout_ = engine::LayoutLoader::load(kLayout);
-    if (!layout_) return false;
-    items_.emplace(layout_);
-    auto rowTemplate = layout_.find("item_main");
-    if (rowTemplate) rowTemplate->removeFromParent();
-    addChild(layout_.root);
-
-    auto bg = layout_.find("node_bg");
-    if (bg) {
-        CardUtil::setText(bg->getChildByName("text_title"), StringRes::text("warehouse"));
-        DialogUtil::addClickEvent(bg->getChildByName("btn_close"), [] { ResInfo::close(); });
-    }
-    auto list = bg ? engine::LayoutLoader::find<engine::ListView>(bg, "listView_content", layout_.path) : nullptr;
+    if (!buildFrame(kLayout, "warehouse")) return false;
+    auto list = list_.lock();
     if (!list) return true;
-    list_ = list;
     DialogUtil::addClickEvent(list->findByPath("item_gold/btn_buy"), [] {
         if (auto city = WorldScene::current()) {
             Recharge::show(city);
@@ -87,21 +79,9 @@ bool ResInfo::build() {
             engine::log("ResInfo: no main city to open the recharge window on");
         }
     });
-    std::weak_ptr<ResInfo> weak = std::static_pointer_cast<ResInfo>(shared_from_this());
-    expand_ = ExpandListView::create(
-        list,
-        [weak](ExpandListView& l, const WidgetPtr& node, long index, int type) {
-            if (auto self = weak.lock()) self->onRow(l, node, index, type);
-        },
-        [weak](const WidgetPtr& node, long) {
-            auto self = weak.lock();
-            const Row* row = self ? self->rowOfNode(node.get()) : nullptr;
-            return row && self->items_ ? self->items_->height(row->items) : 0.0f;
-        });
-
-    if (!rowTemplate) return true;
+    if (!rowTemplate_) return true;
     for (const auto& [id, resource] : gResources::rows()) {
-        auto node = CardUtil::cloneRow(rowTemplate);
+        auto node = CardUtil::cloneRow(rowTemplate_);
         if (!node) break;
         CardUtil::changePic(child(node, "icon_item"), resource.icon);
         auto name = child(node, "text_info");
@@ -122,6 +102,7 @@ bool ResInfo::build() {
         rows_.push_back({id, resource.getbuff, resource.items, node});
     }
     redraw();
+    std::weak_ptr<ResInfo> weak = std::static_pointer_cast<ResInfo>(shared_from_this());
     schedule(
         [weak](float) {
             if (auto self = weak.lock()) self->redraw();
@@ -171,8 +152,9 @@ void ResInfo::drawRow(const Row& row) const {
     if (!bar) return;
     // No capacity (a record without one): an empty bar.
     const double percent =
-        row.capacity > 0 ? std::clamp(static_cast<double>(row.stock) / static_cast<double>(row.capacity), 0.0, 1.0) * 100
-                         : 0.0;
+        row.capacity > 0
+            ? std::clamp(static_cast<double>(row.stock) / static_cast<double>(row.capacity), 0.0, 1.0) * 100
+            : 0.0;
     if (auto progress = engine::nodeCast<engine::LoadingBar>(bar->getChildByName("progress"))) {
         progress->setPercent(static_cast<float>(percent));
     }
@@ -186,15 +168,14 @@ const ResInfo::Row* ResInfo::rowOfNode(const engine::Widget* node) const {
     return nullptr;
 }
 
-void ResInfo::onRow(ExpandListView& list, const WidgetPtr& node, long index, int type) {
-    auto box = engine::nodeCast<engine::CheckBox>(child(node, "check_detail"));
-    if (box) box->setSelected(type == ExpandListView_Type_Open);
-    const Row* row = rowOfNode(node.get());
-    if (type != ExpandListView_Type_Open || !row || !items_) return;
+const std::vector<int>* ResInfo::itemsOf(const engine::Widget* node) const {
+    const Row* row = rowOfNode(node);
+    return row ? &row->items : nullptr;
+}
 
+BuffItemPanel::OwnedFn ResInfo::ownedFor(const engine::Widget*) const {
     // The counts of the moment the panel opens.
-    const auto owned = PlayerData::getInstanse()->basic().resourceItemsVOs;
-    auto ownedOf = [owned](int itemId) {
+    return [owned = PlayerData::getInstanse()->basic().resourceItemsVOs](int itemId) {
         BuffItemPanel::Owned held;
         for (const auto& e : owned) {
             if (e.templateId != itemId) continue;
@@ -204,11 +185,6 @@ void ResInfo::onRow(ExpandListView& list, const WidgetPtr& node, long index, int
         }
         return held;
     };
-    std::weak_ptr<ResInfo> weak = std::static_pointer_cast<ResInfo>(shared_from_this());
-    auto panel = items_->make(row->items, ownedOf, [weak](const std::string& name) {
-        if (auto self = weak.lock()) self->afterUse(name);
-    });
-    if (panel) list.insertExpandContent(panel, index + 1);
 }
 
 void ResInfo::afterUse(const std::string& itemName) {
@@ -236,15 +212,6 @@ void ResInfo::close() {
         return;
     }
     window->slideOut();
-}
-
-void ResInfo::slideOut() {
-    if (closing_) return;
-    closing_ = true;
-    std::weak_ptr<engine::Node> weak = shared_from_this();
-    NodeTranslator::transDown(shared_from_this(), [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
 }
 
 void ResInfo::onExit() {

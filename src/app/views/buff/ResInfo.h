@@ -6,13 +6,8 @@
 #include <vector>
 
 #include "app/unit/PlayerState.h"
-#include "app/views/buff/BuffItemPanel.h"
-#include "engine/Layer.h"
-#include "engine/LayoutLoader.h"
-#include "engine/ListView.h"
+#include "app/views/buff/ItemRowsWindow.h"
 #include "engine/Node.h"
-
-class ExpandListView;
 
 // The warehouse window of the main city: the protected amount, the gold, and
 // for each resource of gResources its output, its stock against the
@@ -20,7 +15,7 @@ class ExpandListView;
 // player record once a second. Each resource row opens to the items that give
 // or boost the resource, to use one owned or to buy one and use it at once;
 // after a use the player record is fetched again and the rows redrawn.
-class ResInfo : public engine::Layer {
+class ResInfo : public ItemRowsWindow {
 public:
     static constexpr const char* kLayout = "csd/public/ResInfo.csb";
     static constexpr float kRedrawSeconds = 1.0f;
@@ -40,8 +35,6 @@ public:
     // Re-reads every row's values from the player record and redraws.
     void redraw();
 
-    std::shared_ptr<engine::ListView> listView() const { return list_.lock(); }
-
 private:
     struct Row {
         int resourceId = 0;
@@ -59,15 +52,12 @@ private:
     bool build();
     void readValues(const BasicData& record);
     void drawRow(const Row& row) const;
-    void onRow(ExpandListView& list, const std::shared_ptr<engine::Widget>& node, long index, int type);
-    void afterUse(const std::string& itemName);
     const Row* rowOfNode(const engine::Widget* node) const;
-    void slideOut();
 
-    engine::LayoutResult layout_;
-    std::weak_ptr<engine::ListView> list_;
-    std::shared_ptr<ExpandListView> expand_;
-    std::optional<BuffItemPanel> items_;
+    const std::vector<int>* itemsOf(const engine::Widget* row) const override;
+    BuffItemPanel::OwnedFn ownedFor(const engine::Widget* row) const override;
+    void afterUse(const std::string& itemName) override;
+    void closeTapped() override { close(); }
+
     std::vector<Row> rows_;
-    bool closing_ = false;
 };

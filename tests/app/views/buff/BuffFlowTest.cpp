@@ -30,7 +30,9 @@ protected:
         clearGameTables();
         CityFixture::TearDown();
     }
-    void settle() { pumpUntil([this] { return waitLayers() == 0; }, 300); }
+    void settle() {
+        pumpUntil([this] { return waitLayers() == 0; }, 300);
+    }
     int waitLayers() {
         auto running = director().getRunningScene();
         return running && running->getChildByName(Connect::kWaitLayerName) ? 1 : 0;
@@ -98,8 +100,9 @@ TEST_F(BuffFlowTest, TheResourceButtonOpensTheWarehouseOnTheRecordAndAUseReloads
     EXPECT_EQ(textAt(list->getItem(1)->getChildByName("barBg"), "text_time"), "80.0K/200.0K");
 
     // A getPlayerInfo brings the record's items in line with the server's bag.
-    Connect::sendMsg("PlayerAction", "getPlayerInfo", Json::object(),
-                     [](const Json& info) { PlayerData::getInstanse()->applyPlayerInfo(info); }, false);
+    Connect::sendMsg(
+        "PlayerAction", "getPlayerInfo", Json::object(),
+        [](const Json& info) { PlayerData::getInstanse()->applyPlayerInfo(info); }, false);
     ASSERT_TRUE(pumpUntil([this] { return requestsOf("PlayerAction", "getPlayerInfo").size() == 1; }));
     settle();
     window->expandIndex(1);  // crystal

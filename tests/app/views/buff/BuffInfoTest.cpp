@@ -2,13 +2,11 @@
 // panels, use and buy-and-use, and the refresh that re-points the rows.
 #include <gtest/gtest.h>
 
-#include "app/data/GameTables.h"
-#include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/StringTemp.h"
 #include "app/views/buff/BuffInfo.h"
+#include "app/views/buff/BuffWindowFixture.h"
 #include "app/views/prompt/PromptView.h"
-#include "app/views/public/ViewManager.h"
 #include "engine/CheckBox.h"
 #include "engine/ListView.h"
 
@@ -21,21 +19,17 @@ Json entry(int id, double time, Json items = Json::array()) {
     return {{"templateId", id}, {"time", time}, {"effect", 0}, {"buffItemsVOs", std::move(items)}};
 }
 
-class BuffInfoTest : public UiKitFixture {
+class BuffInfoTest : public BuffWindowFixture {
 protected:
     void SetUp() override {
-        UiKitFixture::SetUp();
-        ASSERT_TRUE(loadGameTables());
-        ViewManager::reset();
+        BuffWindowFixture::SetUp();
         parent = engine::Node::create();
         scene()->addChild(parent, 10);
         setPlayerRecord({{"gold", 100}});
     }
     void TearDown() override {
         window.reset();
-        ViewManager::reset();
-        clearGameTables();
-        UiKitFixture::TearDown();
+        BuffWindowFixture::TearDown();
     }
     // Opens the window on the reply given to its openBuff, slid in.
     void open(const Json& reply) {
@@ -51,11 +45,6 @@ protected:
         }
         ASSERT_NE(window, nullptr);
         advance(0.4);
-    }
-    void answer(size_t i, const Json& data) {
-        ASSERT_LT(i, sent.size());
-        ASSERT_TRUE(sent[i].callback) << sent[i].method;
-        sent[i].callback(data);
     }
     NodePtr row(int buffId) {
         auto r = window->rowOf(buffId);
@@ -73,21 +62,9 @@ protected:
         tap(row(buffId));
         advance(0.3);
     }
-    bool visible(const NodePtr& root, const std::string& name) {
-        auto n = root ? root->seekNodeByName(name) : nullptr;
-        EXPECT_NE(n, nullptr) << name;
-        return n && n->isVisible();
-    }
     bool ticked(int buffId) {
         auto box = engine::nodeCast<engine::CheckBox>(row(buffId)->seekNodeByName("check_detail"));
         return box && box->isSelected();
-    }
-    bool toastShown(const std::string& text) {
-        for (auto& t : director().getNotificationNode()->getChildren()) {
-            auto label = t->findByPath("pop_notification/Text_content");
-            if (label && label->textContent() == std::optional<std::string>(text)) return true;
-        }
-        return false;
     }
 
     NodePtr parent;
@@ -122,9 +99,8 @@ TEST(BuffSort, LongerTimesLeadAndEqualTimesGoByBuffId) {
 TEST_F(BuffInfoTest, TheLayoutHasEveryNodeTheWindowUses) {
     EXPECT_EQ(engine::LayoutLoader::missingNames(
                   BuffInfo::kLayout, {"node_bg", "text_title", "btn_close", "listView_content", "item_main",
-                                      "icon_item", "text_info", "check_detail", "icon_time", "text_time",
-                                      "content_dtl", "item_detail", "icon_dtl", "num_coin", "text_num", "btn_use",
-                                      "btn_buy"}),
+                                      "icon_item", "text_info", "check_detail", "icon_time", "text_time", "content_dtl",
+                                      "item_detail", "icon_dtl", "num_coin", "text_num", "btn_use", "btn_buy"}),
               std::vector<std::string>{});
 }
 
@@ -228,8 +204,8 @@ TEST_F(BuffInfoTest, ARowOpensToItsItemsWithCountsPricesAndButtonsAndClosesAgain
 }
 
 TEST_F(BuffInfoTest, UsingTheLastItemSwitchesToBuyAndTheRefreshRepointsTheRowsInPlace) {
-    open(Json::array({entry(2, 300, Json::array({{{"templateId", 3}, {"count", 1}, {"id", 900}}})), entry(3, 120),
-                      entry(1, 0)}));
+    open(Json::array(
+        {entry(2, 300, Json::array({{{"templateId", 3}, {"count", 1}, {"id", 900}}})), entry(3, 120), entry(1, 0)}));
     ASSERT_EQ(window->rowBuffs(), (std::vector<int>{2, 3, 1}));
     expand(2);
     auto item = detailBelow(2)->getChildren()[1];

@@ -2,12 +2,10 @@
 // the 1 s re-read, the boost times, the bar, and use and buy-and-use.
 #include <gtest/gtest.h>
 
-#include "app/data/GameTables.h"
-#include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
+#include "app/views/buff/BuffWindowFixture.h"
 #include "app/views/buff/ResInfo.h"
 #include "app/views/prompt/PromptView.h"
-#include "app/views/public/ViewManager.h"
 #include "engine/CheckBox.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -41,12 +39,10 @@ Json record() {
             {"resourceItemsVOs", Json::array({{{"id", 31}, {"templateId", 45}, {"count", 1}}})}};
 }
 
-class ResInfoTest : public UiKitFixture {
+class ResInfoTest : public BuffWindowFixture {
 protected:
     void SetUp() override {
-        UiKitFixture::SetUp();
-        ASSERT_TRUE(loadGameTables());
-        ViewManager::reset();
+        BuffWindowFixture::SetUp();
         setPlayerRecord(record());
         window = ResInfo::create();
         ASSERT_NE(window, nullptr);
@@ -54,9 +50,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        ViewManager::reset();
-        clearGameTables();
-        UiKitFixture::TearDown();
+        BuffWindowFixture::TearDown();
     }
     // List item i (0 the gold row).
     NodePtr item(long i) { return window->listView()->getItem(i); }
@@ -69,19 +63,9 @@ protected:
     }
     // The row's own boost label, not the bar's.
     NodePtr boostLabel(long id) { return resource(id)->getChildByName("text_time"); }
-    void answer(size_t i, const Json& data) {
-        ASSERT_LT(i, sent.size());
-        ASSERT_TRUE(sent[i].callback) << sent[i].method;
-        sent[i].callback(data);
-    }
     void patch(const Json& fields) {
         auto& r = PlayerData::getInstanse()->basicData;
         for (auto& [k, v] : fields.items()) r[k] = v;
-    }
-    bool visible(const NodePtr& root, const std::string& name) {
-        auto n = root ? root->seekNodeByName(name) : nullptr;
-        EXPECT_NE(n, nullptr) << name;
-        return n && n->isVisible();
     }
 
     std::shared_ptr<ResInfo> window;
@@ -89,10 +73,11 @@ protected:
 
 TEST_F(ResInfoTest, TheLayoutHasEveryNodeTheWindowUses) {
     EXPECT_EQ(engine::LayoutLoader::missingNames(
-                  ResInfo::kLayout, {"node_bg", "text_title", "text_info", "btn_close", "listView_content",
-                                     "item_gold", "text_cur", "btn_buy", "item_main", "icon_item", "text_capacity",
-                                     "barBg", "progress", "text_time", "text_output", "check_detail", "content_dtl",
-                                     "item_detail", "icon_dtl", "text_title", "num_coin", "text_num", "btn_use"}),
+                  ResInfo::kLayout,
+                  {"node_bg",  "text_title", "text_info",   "btn_close",    "listView_content", "item_gold",
+                   "text_cur", "btn_buy",    "item_main",   "icon_item",    "text_capacity",    "barBg",
+                   "progress", "text_time",  "text_output", "check_detail", "content_dtl",      "item_detail",
+                   "icon_dtl", "text_title", "num_coin",    "text_num",     "btn_use"}),
               std::vector<std::string>{});
 }
 
@@ -142,7 +127,10 @@ TEST_F(ResInfoTest, TheBarIsTheStockAgainstTheCapacityAndEmptyWithoutACapacity) 
         float percent;
         const char* text;
     };
-    const Case cases[] = {{50, 100, 50, "50/100"}, {0, 0, 0, "0/0"}, {7, 0, 0, "7/0"}, {150, 100, 100, "150/100"},
+    const Case cases[] = {{50, 100, 50, "50/100"},
+                          {0, 0, 0, "0/0"},
+                          {7, 0, 0, "7/0"},
+                          {150, 100, 100, "150/100"},
                           {1, 3, 100.0f / 3, "1/3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -214,12 +202,7 @@ TEST_F(ResInfoTest, UsingReloadsThePlayerRecordWithoutTheWaitLayerAndRedrawsAtOn
     EXPECT_EQ(barText(1), "90.0K/300.0K");
     EXPECT_FLOAT_EQ(barPercent(1), 30);
     EXPECT_EQ(textAt(resource(1), "text_output"), "产量：1300/小时");
-    bool toast = false;
-    for (auto& t : director().getNotificationNode()->getChildren()) {
-        auto label = t->findByPath("pop_notification/Text_content");
-        toast = toast || (label && label->textContent() == std::optional<std::string>("成功使用水晶1万"));
-    }
-    EXPECT_TRUE(toast);
+    EXPECT_TRUE(toastShown("成功使用水晶1万"));
 }
 
 TEST_F(ResInfoTest, AnItemNotHeldIsBoughtAndUsedAtOnce) {
