@@ -318,7 +318,12 @@ void WorldScene::registerPushes() {
             city->freshTroop();
         }
     });
-    Connect::register_("notifyUpdateMainData", applied(&PlayerData::notifyUpdateMainData, &WorldScene::FreshTopPage));
+    Connect::register_("notifyUpdateMainData", [](const Json& data, int) {
+        if (!JsonRecord::field(data, "playerInfoVO").is_object()) return;
+        // The generals are asked for again; the 1 s redraw shows the rest.
+        GeneralData::init();
+        if (auto pd = player()) pd->notifyUpdateMainData(data);
+    });
     Connect::register_("notifyNotice", applied(&PlayerData::notifyNotice, &WorldScene::freshGametips));
     Connect::register_("notifyPlayerAddition", applied(&PlayerData::notifyPlayerAddition));
     Connect::register_("notifyItesmCount", applied(&PlayerData::notifyItesmCount, &WorldScene::freshNewTaskNum));

@@ -125,17 +125,28 @@ void PlayerState::applyGarrisons(const Json& list) {
 // ---- pushes ----------------------------------------------------------------------
 
 void PlayerState::notifyUpdateMainData(const Json& data) {
-    if (!data.is_object()) {
-        logShape("notifyUpdateMainData", "an object");
+    // Without the player record the push names no city: nothing changes.
+    const Json& info = field(data, "playerInfoVO");
+    if (!info.is_object()) {
+        logShape("notifyUpdateMainData", "a player record");
         return;
     }
-    if (data.contains("playerInfoVO")) applyPlayerInfo(data["playerInfoVO"]);
+    applyPlayerInfo(info);
+    // Each record the push carries replaces its own; one it leaves out stays as it was.
     if (const Json& l = field(data, "middleInterfaceVOs"); l.is_array()) {
         baseBuild = JsonRecord::readList<BaseBuildVO>(l);
+    }
+    if (const Json& l = field(data, "troops"); l.is_array()) applyTroops(l);
+    if (const Json& l = field(data, "warUnitAddAttrs"); l.is_array()) {
+        warUnitAddAttrs = JsonRecord::readList<WarUnitAddAttrVO>(l);
     }
     if (const Json& l = field(field(data, "outskirtsInterfaceVO"), "outskirtsBlockVOs"); l.is_array()) {
         outSideBuild = JsonRecord::readList<OutsideBlockVO>(l);
     }
+    if (const Json& l = field(data, "atkWorldInfoVOs"); l.is_array()) {
+        EnemyIncoming = JsonRecord::readList<EnemyIncomingVO>(l);
+    }
+    if (const Json& l = field(data, "garrisonTroopVOs"); l.is_array()) applyGarrisons(l);
 }
 
 void PlayerState::notifyGuildState(const Json& data) { applyPlayerInfo(data); }

@@ -103,11 +103,32 @@ TEST_F(WorldScenePushesTest, PushesThatNameNothingToDoChangeNothing) {
     push("leaveOnline", {{"type", 4}});
     EXPECT_EQ(PromptView::currentPage(), nullptr);
     push("notifyTradeFinished", {{"state", 0}, {"vipExp", 9}, {"vipLv", 9}, {"gold", 9}, {"firstPay", 1}});
+    const size_t buildings = pd()->baseBuild.size();
     push("notifyUpdateMainData", {{"troops", Json::array()}, {"middleInterfaceVOs", Json::array()}});
+    EXPECT_EQ(pd()->baseBuild.size(), buildings);
     EXPECT_EQ(written(), before);
     EXPECT_EQ(pd()->basicData.size(), record.size());
     EXPECT_EQ(pd()->tanks.size(), units);
     EXPECT_EQ(PromptView::currentPage(), nullptr);
+}
+
+TEST_F(WorldScenePushesTest, AWholeCityPushReplacesWhatItCarriesAndKeepsWhatItLeavesOut) {
+    open();
+    const size_t plots = pd()->outSideBuild.size();
+    ASSERT_GT(plots, 0u);
+    Json info = pd()->basicData;
+    info["gold"] = 4321;
+    const size_t generalsAsked = requestsOf("WarCollegeAction", "openWorldTroopCommander").size();
+    push("notifyUpdateMainData", {{"playerInfoVO", info},
+                                  {"troops", Json::array({{{"baseId", 2}, {"num", 1}}})},
+                                  {"atkWorldInfoVOs", Json::array()},
+                                  {"garrisonTroopVOs", Json::array({{{"playerId", 5}, {"armyId", 6}}})}});
+    EXPECT_EQ(pd()->basic().gold, 4321);
+    ASSERT_EQ(pd()->tanks.size(), 1u);
+    EXPECT_TRUE(pd()->EnemyIncoming.empty());
+    EXPECT_EQ(pd()->FriendTroop.size(), 1u);
+    EXPECT_EQ(pd()->outSideBuild.size(), plots);  // no outskirts record in the push
+    EXPECT_TRUE(pumpUntil([&] { return requestsOf("WarCollegeAction", "openWorldTroopCommander").size() == generalsAsked + 1; }));
 }
 
 TEST_F(WorldScenePushesTest, APaymentRaisesVipAndGoldAndSaysSo) {
