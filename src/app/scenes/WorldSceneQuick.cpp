@@ -241,25 +241,34 @@ void openBuilding(const WeakCity& weak, long long templateId,
     open(city, copy);
 }
 
+// The tag of a one-job record of the shortcut record ("df", "tc"): idle while
+// its id field is 0, else the job's icon and its time left.
+void armJob(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag, const char* key, const char* idField,
+            const char* idle, std::function<std::string(const Slot&, long long id)> icon) {
+    arm(slot, tag, [weak, key, idField, idle, icon = std::move(icon)](const Slot& s, float dt) {
+        Json* job = liveRecord(key);
+        if (!job || !job->is_object()) return;
+        const double left = countDown(*job, dt, weak);
+        const long long id = JsonRecord::getInt(*job, idField);
+        if (id <= 0) {
+            picture(s, idle);
+            say(s, fraction(0, 1));
+            return;
+        }
+        picture(s, icon(s, id));
+        say(s, timeLeft(left));
+    });
+}
+
 void deviceSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag) {
     DialogUtil::onTouchEnded(slot, [weak] {
         openBuilding(weak, DeviceFactory::kBuildingId, [](const auto& city, const BaseBuildVO& record) {
             Buildings::showWindow(city, DeviceFactory::create(city, record), kRecipesTab);
         });
     });
-    arm(slot, tag, [weak](const Slot& s, float dt) {
-        Json* job = liveRecord("df");
-        if (!job || !job->is_object()) return;
-        const double left = countDown(*job, dt, weak);
-        const long long baseId = JsonRecord::getInt(*job, "baseId");
-        if (baseId <= 0) {
-            picture(s, kDeviceIdle);
-            say(s, fraction(0, 1));
-            return;
-        }
+    armJob(weak, slot, tag, "df", "baseId", kDeviceIdle, [](const Slot& s, long long baseId) {
         const auto id = tableId(baseId);
-        picture(s, iconOf(s, id ? gItem::get(*id) : nullptr, "item", baseId, kDeviceIdle));
-        say(s, timeLeft(left));
+        return iconOf(s, id ? gItem::get(*id) : nullptr, "item", baseId, kDeviceIdle);
     });
 }
 
@@ -269,19 +278,9 @@ void researchSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& ta
             ScienceCenterView::open(city, record, kScienceTab);
         });
     });
-    arm(slot, tag, [weak](const Slot& s, float dt) {
-        Json* job = liveRecord("tc");
-        if (!job || !job->is_object()) return;
-        const double left = countDown(*job, dt, weak);
-        const long long type = JsonRecord::getInt(*job, "type");
-        if (type <= 0) {
-            picture(s, kResearchIdle);
-            say(s, fraction(0, 1));
-            return;
-        }
+    armJob(weak, slot, tag, "tc", "type", kResearchIdle, [](const Slot& s, long long type) {
         const auto id = tableId(type);
-        picture(s, iconOf(s, id ? ScienceStudyCfg::get(*id) : nullptr, "ScienceStudyCfg", type, kResearchIdle));
-        say(s, timeLeft(left));
+        return iconOf(s, id ? ScienceStudyCfg::get(*id) : nullptr, "ScienceStudyCfg", type, kResearchIdle);
     });
 }
 
