@@ -100,10 +100,16 @@ TEST_F(BuffFlowTest, TheResourceButtonOpensTheWarehouseOnTheRecordAndAUseReloads
     EXPECT_EQ(textAt(list->getItem(1)->getChildByName("barBg"), "text_time"), "80.0K/200.0K");
 
     // A getPlayerInfo brings the record's items in line with the server's bag.
+    bool applied = false;
     Connect::sendMsg(
         "PlayerAction", "getPlayerInfo", Json::object(),
-        [](const Json& info) { PlayerData::getInstanse()->applyPlayerInfo(info); }, false);
-    ASSERT_TRUE(pumpUntil([this] { return requestsOf("PlayerAction", "getPlayerInfo").size() == 1; }));
+        [&applied](const Json& info) {
+            PlayerData::getInstanse()->applyPlayerInfo(info);
+            applied = true;
+        },
+        false);
+    // The reply itself, not only its arrival at the server: a slow run reads it frames later.
+    ASSERT_TRUE(pumpUntil([&applied] { return applied; }));
     settle();
     window->expandIndex(1);  // crystal
     advance(0.3);
