@@ -137,7 +137,8 @@ Json baseCell(const Json& info, int64_t x, int64_t y) {
 }  // namespace
 
 const std::vector<std::string>& offInterfaceKeys() {
-    static const std::vector<std::string> keys = {"getGametipsVO", "noticeVOs", "taskWorldVO", "transferItems"};
+    static const std::vector<std::string> keys = {"getGametipsVO", "noticeVOs",  "taskWorldVO",         "transferItems",
+                                                  "defTroops",     "repairs",    "formations",          "recruitCommanderVOs"};
     return keys;
 }
 

@@ -17,6 +17,7 @@
 #include "devserver/Research.h"
 #include "devserver/Settlements.h"
 #include "devserver/Shortcuts.h"
+#include "devserver/Troops.h"
 
 namespace devserver {
 
@@ -146,6 +147,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : shortcutHandlers(world, askInstalled)) t[k] = h;
     for (auto& [k, h] : gametipsHandlers(world, askInstalled)) t[k] = h;
     for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
+    for (auto& [k, h] : troopHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

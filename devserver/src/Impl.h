@@ -2,10 +2,15 @@
 
 #include <httplib.h>
 
+#include <cmath>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -69,5 +74,38 @@ std::string formEncode(std::string_view s);
 // An integer field that may arrive as a number or as decimal text.
 std::optional<int64_t> intField(const Json& obj, const char* key);
 std::optional<int64_t> intText(const std::string& s);
+
+// Small readers shared by the handler modules.
+// A member of an object; null when `obj` is no object or lacks the key.
+inline const Json& memberOf(const Json& obj, const char* key) {
+    static const Json none;
+    if (!obj.is_object()) return none;
+    const auto it = obj.find(key);
+    return it == obj.end() ? none : *it;
+}
+// An integer, or a float with no fraction; none for anything else (text included).
+inline std::optional<int64_t> wholeValue(const Json& v) {
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (!v.is_number_float()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+    return static_cast<int64_t>(d);
+}
+// The game links whose session is that role's.
+inline std::vector<int> gameLinksOf(DevServer& server, int64_t playerId) {
+    std::vector<int> out;
+    for (int id : server.connections(Side::Game)) {
+        if (server.world().link(id).playerId == playerId) out.push_back(id);
+    }
+    return out;
+}
+// A table of the bundle's src/app/data/ folder ("Tank.json"); none when it is
+// missing or not a JSON object (the caller logs).
+inline std::optional<Json> readBundleTable(const std::string& file) {
+    std::ifstream in(std::string(TANK_DEVSERVER_BUNDLE) + "/src/app/data/" + file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Json j = Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
+    return j.is_object() ? std::optional<Json>(std::move(j)) : std::nullopt;
+}
 
 }  // namespace devserver

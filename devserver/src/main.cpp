@@ -16,6 +16,7 @@
 
 #include "devserver/DevServer.h"
 #include "devserver/Patch.h"
+#include "devserver/Troops.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
                 if (stop.stop_requested()) return;
-                server.push(p.name, p.body);
+                // A march push also changes the role the way the push says.
+                if (!devserver::pushMarchToAll(server, p.name, p.body)) server.push(p.name, p.body);
             }
         });
     }

@@ -13,6 +13,7 @@
 #include "app/util/statistics.h"
 #include "app/util/Singleton.h"
 #include "app/views/guide/NoviceGuide.h"
+#include "app/views/troops/TroopsView.h"
 #include "engine/Guard.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
@@ -168,7 +169,7 @@ std::vector<Step> makeSteps() {
         later("ChatAddress"),
         later("SelectFriendView"),
         later("ReportInterface"),
-        later("TroopsView"),
+        {"TroopsView", &TroopsView::load},
         later("AssistantGuide"),
         {"NoviceGuide", &NoviceGuide::load},
         later("MainMapPopoutUtils"),

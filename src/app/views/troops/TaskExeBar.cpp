@@ -18,6 +18,11 @@ void TaskExeBar::serverUpdateAll() {
         [](const engine::Json&) { engine::log("TaskExeBar: marches refetched"); }, true);
 }
 
+void TaskExeBar::serverSetInfo(const engine::Json& data, bool remove) {
+    engine::logf("TaskExeBar: march change for troop {} ({}) has no row", data.is_object() ? data.value("troopId", engine::Json()).dump() : "none",
+                 remove ? "removed" : "changed");
+}
+
 void TaskExeBar::setVis(bool flag) {
     if (flag) {
         setVisible(true);

@@ -18,6 +18,9 @@ public:
     // True shows the bar where it stands, without opening it or fetching;
     // false closes and hides it (setInVisible).
     void setVis(bool flag);
+    // A march change (a partial march record keyed by troopId, or its
+    // removal). The bar lists no marches yet, so no change finds its row.
+    void serverSetInfo(const engine::Json& data, bool remove);
     // Back at the closed position, the open toggle cleared, hidden; no slide.
     void setInVisible();
     bool isOpen() const { return open_; }

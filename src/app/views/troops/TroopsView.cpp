@@ -1,7 +1,251 @@
 #include "app/views/troops/TroopsView.h"
 
-#include "app/views/public/NotOpenYet.h"
+#include <functional>
+#include <map>
 
-void TroopsView::open(const engine::NodePtr&, int, const engine::Json&, std::optional<int>) {
-    NotOpenYet::show("TroopsView");
+#include "app/cfg/StringRes.h"
+#include "app/scenes/WorldScene.h"
+#include "app/unit/PlayerData.h"
+#include "app/util/Connect.h"
+#include "app/util/JsonRecord.h"
+#include "app/util/RegisterCleanUp.h"
+#include "app/views/Field/Field.h"
+#include "app/views/troops/TaskExeBar.h"
+#include "app/views/troops/TroopsSetView.h"
+#include "app/views/troops/TroopsTabs.h"
+#include "engine/Log.h"
+
+using engine::Json;
+
+namespace {
+
+std::weak_ptr<TroopsView> View;
+TroopsView::ChangeObserver changeObserver;
+
+// The fields of the push that are there, under the names the march record uses.
+Json pick(const Json& push, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    Json out = Json::object();
+    for (const auto& [to, from] : fields) {
+        const Json& v = JsonRecord::field(push, from);
+        if (!v.is_null()) out[to] = v;
+    }
+    return out;
+}
+
+std::optional<int64_t> countOf(const Json& push, const char* key) {
+    return JsonRecord::toIntIfAny(JsonRecord::field(push, key));
+}
+
+void dropIncoming(const Json& push) {
+    if (auto id = JsonRecord::toIntIfAny(JsonRecord::field(push, "troopId")); id && PlayerData::hasInstance()) {
+        PlayerData::getInstanse()->delEnemyIncoming(*id);
+    }
+}
+
+// The resources a finished fight or gathering leaves the player with; gold stays.
+void takeResources(const Json& push) {
+    if (!PlayerData::hasInstance()) return;
+    auto pd = PlayerData::getInstanse();
+    if (!pd->hasBasicData()) return;
+    const std::pair<const char*, const char*> fields[] = {
+        {"crystal", "crystal"}, {"ferrum", "fe"}, {"oil", "oil"}, {"lead", "lead"}, {"titanium", "titan"}};
+    for (const auto& [to, from] : fields) {
+        const Json& v = JsonRecord::field(push, from);
+        if (v.is_number()) pd->setBasicField(to, v);
+    }
+}
+
+bool isEmptyId(const Json& v) {
+    return v.is_null() || (v.is_string() && v.get<std::string>().empty()) || (v.is_number() && v.get<double>() == 0);
+}
+
+using PushFn = std::function<void(const Json&)>;
+
+const std::vector<std::pair<std::string, PushFn>>& handlers() {
+    static const std::vector<std::pair<std::string, PushFn>> list = {
+        {"notifyspeedUpWroldTroop",
+         [](const Json& p) {
+             dropIncoming(p);
+             TroopsView::serverSetTask(p, countOf(p, "count"), true);
+         }},
+        {"notifyWorldTroopDelete", [](const Json& p) { TroopsView::serverSetTask(p, countOf(p, "repairnum"), true); }},
+        {"NotifyWorldTroopGatherState",
+         [](const Json& p) {
+             TroopsView::serverSetTask(pick(p, {{"troopId", "troopId"},
+                                                {"nowRes", "gather"},
+                                                {"maxRes", "allGather"},
+                                                {"type", "nowstate"},
+                                                {"resGather", "resGather"}}),
+                                       countOf(p, "repairnum"), false);
+         }},
+        {"notifyWorldTroopDefState",
+         [](const Json& p) {
+             dropIncoming(p);
+             const Json& gone = JsonRecord::field(p, "deleteTroopId");
+             if (!isEmptyId(gone)) {
+                 TroopsView::serverSetTask(Json{{"troopId", gone}}, countOf(p, "repairnum"), true);
+             } else {
+                 TroopsView::serverSetTask(pick(p, {{"troopId", "nowTroopId"}, {"nowRes", "gather"}, {"maxRes", "load"}}),
+                                           countOf(p, "repairnum"), false);
+             }
+         }},
+        {"notifyAtkPlayerOver",
+         [](const Json& p) {
+             TroopsView::serverSetTask(pick(p, {{"troopId", "troopId"},
+                                                {"time", "time"},
+                                                {"allTime", "allTime"},
+                                                {"type", "nowstate"},
+                                                {"arms", "armys"}}),
+                                       countOf(p, "repairnum"), false);
+         }},
+        {"notifyDefPlayerOver",
+         [](const Json& p) {
+             takeResources(p);
+             TroopsView::serverSetTask(Json::object(), countOf(p, "repairnum"), false);
+         }},
+        {"notfiyGatherArmyOver",
+         [](const Json& p) {
+             takeResources(p);
+             TroopsView::serverSetTask(pick(p, {{"troopId", "deleteTroopId"}}), countOf(p, "repairnum"), true);
+         }},
+        {"notifyRepatriateGarrison", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
+        {"notifysetGarrisonstate", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
+        {"notifyGarrsionArrive", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
+    };
+    return list;
+}
+
+// The window title and the first tab's title of an open type.
+std::pair<const char*, const char*> titlesOf(int type) {
+    if (type == TroopsView::kOpenDefence) return {"defense_forces", "troops_set"};
+    if (type == TroopsSetView::kGarrison) return {"defwords_6", "troops_battle"};
+    return {"battle", "troops_set"};
+}
+
+}  // namespace
+
+const std::vector<std::string>& TroopsView::marchPushes() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, fn] : handlers()) out.push_back(name);
+        return out;
+    }();
+    return names;
+}
+
+void TroopsView::initData() {
+    for (const auto& [name, fn] : handlers()) {
+        Connect::register_(name, [fn = fn](const Json& push, int) { fn(push); });
+    }
+}
+
+bool TroopsView::handlePush(const std::string& name, const Json& body) {
+    for (const auto& [n, fn] : handlers()) {
+        if (n != name) continue;
+        fn(body);
+        return true;
+    }
+    return false;
+}
+
+void TroopsView::setChangeObserver(ChangeObserver observer) { changeObserver = std::move(observer); }
+
+void TroopsView::load() { RegisterCleanUp::register_(&TroopsView::initData, false, "TroopsView"); }
+
+std::shared_ptr<TroopsView> TroopsView::current() { return View.lock(); }
+
+void TroopsView::open(const engine::NodePtr& scene, int openType, const Json& data, std::optional<int> tab) {
+    if (openType < 1 || openType > 8 || openType == TroopsSetView::kArena) {
+        engine::logf("TroopsView: open type {} does not open the troops window", openType);
+        return;
+    }
+    std::weak_ptr<engine::Node> weakScene = scene;
+    Connect::sendMsg("TroopAction", "getTroopInfo", Json(), [weakScene, openType, data, tab](const Json& reply) {
+        auto on = weakScene.lock();
+        if (!on) {
+            engine::log("TroopsView: the scene left before the troops came; no window");
+            return;
+        }
+        Json openData = reply.is_object() ? reply : Json::object();
+        if (openType != kOpenDefence) openData.erase("defTroops");
+        openData["type"] = openType;
+        if (const Json& p = JsonRecord::field(data, "pos"); data.is_object() && !p.is_null()) openData["pos"] = p;
+        if (!data.is_null()) openData["mission"] = data;
+        const auto [title, firstTab] = titlesOf(openType);
+        auto window = PanelTabLayer::create<TroopsView>(
+            on, {StringRes::text(title), std::vector<std::string>{StringRes::text(firstTab), StringRes::text("excute_task"),
+                                                                  StringRes::text("repair_tank")}});
+        window->build(on, openType, openData, tab.value_or(kTabSet));
+    });
+}
+
+void TroopsView::build(const engine::NodePtr& on, int openType, const Json& openData, int tab) {
+    setName("TroopsView");
+    openType_ = openType;
+    scene_ = on;
+    auto self = std::static_pointer_cast<TroopsView>(shared_from_this());
+    editor_ = TroopsSetView::create(self, &openData);
+    task_ = TroopsTaskView::create(self);
+    repair_ = TroopsRepairView::create(self, JsonRecord::field(openData, "repairs"));
+    for (const auto& content : Labels()) addChild(content);
+    std::weak_ptr<TroopsView> weak = self;
+    for (int i = 1; i <= 3; ++i) {
+        registerTabEvent(i, [weak, i] {
+            if (auto w = weak.lock()) w->selectLabel(i);
+        });
+    }
+    registerCloseEvent([weak](const engine::NodePtr& parent) {
+        if (auto w = weak.lock()) w->closeCallBack(parent);
+    });
+    View = self;
+    setTabSelect(tab >= 1 && tab <= 3 ? tab : kTabSet);
+    if (tab == kTabSet) editor_->promptLimitCount();
+    on->addChild(self);
+}
+
+std::array<engine::NodePtr, 3> TroopsView::Labels() const { return {editor_, task_, repair_}; }
+
+void TroopsView::selectLabel(int flag) {
+    const auto contents = Labels();
+    for (int i = 1; i <= 3; ++i) {
+        if (contents[static_cast<size_t>(i - 1)]) contents[static_cast<size_t>(i - 1)]->setVisible(i == flag);
+    }
+    if (flag == kTabSet && editor_) {
+        if (CanUpdate1) editor_->initCanBattleData();
+        editor_->updateSetTroops();
+    }
+    if (flag == kTabRepair && repair_) repair_->updateRepairTank();
+}
+
+void TroopsView::closeCallBack(const engine::NodePtr&) {
+    // A second window may have opened meanwhile (a refused world request
+    // leaves one open while the queue dialog opens another): only the
+    // window the reference points at clears it.
+    if (View.lock().get() == this) View.reset();
+    if (editor_) editor_->destroy();
+    if (task_) task_->destroy();
+    if (repair_) repair_->destroy();
+}
+
+void TroopsView::resetRepairData() {
+    if (!current()) return;
+    Connect::sendMsg(
+        "TroopAction", "getTroopInfo", Json(),
+        [](const Json& reply) {
+            if (auto w = current(); w && w->repair_) w->repair_->resetRepairData(JsonRecord::field(reply, "repairs"));
+        },
+        false);
+}
+
+void TroopsView::serverSetTask(const Json& data, std::optional<int64_t> repairCount, bool remove) {
+    if (changeObserver) changeObserver(data, repairCount, remove);
+    WorldScene::BaseQuest(false);
+    if (auto field = gField.lock()) {
+        if (auto bar = field->taskExeBar()) bar->serverSetInfo(data, remove);
+    }
+    auto w = current();
+    if (!w) return;
+    if (repairCount) w->setWarningCount(kTabRepair, static_cast<int>(*repairCount));
+    resetRepairData();
+    if (w->task_) w->task_->serverSetInfo(data, remove);
 }

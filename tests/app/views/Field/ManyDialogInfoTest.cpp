@@ -295,6 +295,8 @@ TEST_F(ManyDialogInfoTest, AtVipTenTheMarchDialogSaysSoAndStillLeadsToTheMarches
 
     tapAndPop(dialog, "panel_desc_bg_1/btn_go");
     EXPECT_EQ(dialog->getParent(), nullptr);
-    EXPECT_TRUE(logContains("TroopsView: the window is not open yet"));
-    EXPECT_EQ(toasts(), Strings{StringRes::format("window_not_open", "部队")});
+    // The troops window asks for the troops before it opens on the marches.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().action, "TroopAction");
+    EXPECT_EQ(sent.back().method, "getTroopInfo");
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "devserver/DevServer.h"
+
+// The devserver's answers to the troops window, from the role's stored body:
+//   TroopAction getTroopInfo -> {defTroops, repairs}: the body's defence
+//       line-up ([{baseId, num, position, commander}]) and damaged stacks
+//       ([{baseId, num, gold, crystal}]), empty lists when the body has none;
+//   TroopAction setDefTroop {t?: [{p, i, n, ci}]} -> {}: stores the line-up
+//       as `defTroops` items; `t` absent, null, {} or [] stores an empty one;
+//   TroopAction getFormation {id} -> {formation: [defTroops items]}: preset
+//       `id` 1..4 (empty when never stored), kept in the body's `formations`
+//       by id;
+//   TroopAction setFormation {id, t} -> {state: 1}: `t` a list of items or
+//       {} for an empty preset.
+// A preset is open from the role's `vipLv` 0, 4, 5, 8 for presets 1..4.
+// An item is malformed unless p is 1..6 and not repeated, i a unit of the
+// bundle's unit table (Tank.json), n at least 1 and ci 0 or the templateId
+// of one of the body's `recruitCommanderVOs`, no general on two slots; the
+// counts are not held against the stock (units may be away on a march).
+// Codes: -2 no role on the link, 3 a malformed request (nothing stored),
+// 15 the preset's VIP level is above the role's.
+namespace devserver {
+
+// The handlers by (action, method).
+std::map<std::pair<std::string, std::string>, TcpHandler> troopHandlers(World& world);
+// Sets them on a running or stopped server (they replace handlers of the same names).
+void installTroopHandlers(DevServer& server);
+
+// The ten march pushes of the troops window, for tests and scripted runs:
+// notifyspeedUpWroldTroop, notifyWorldTroopDelete, NotifyWorldTroopGatherState,
+// notifyWorldTroopDefState, notifyAtkPlayerOver, notifyDefPlayerOver,
+// notfiyGatherArmyOver, notifyRepatriateGarrison, notifysetGarrisonstate,
+// notifyGarrsionArrive. `fields` (an object, or null for none) are sent as
+// given; the fields the client reads that it leaves out are filled from the
+// role: `count` / `repairnum` the number of its `repairs` entries; the
+// resources of the two resource pushes the record's own; the hostile march
+// `troopId` of the two pushes that end one the first of `atkWorldInfoVOs`;
+// the march state of the others the one the push reports (gathering 2,
+// returning 3, garrison back 7, accepted 5, arrived 4); other march fields
+// 0, `deleteTroopId` "" and `armys` [].
+// The change the push stands for is stored first, so that the base reload
+// the client sends next agrees: notifyspeedUpWroldTroop and
+// notifyWorldTroopDefState take the hostile march `troopId` out of
+// `atkWorldInfoVOs`; notifyDefPlayerOver and notfiyGatherArmyOver set the
+// record's crystal, ferrum, oil, lead and titanium from crystal, fe, oil,
+// lead, titan (gold stays). Then the push goes to every game link of the role.
+// False for another name, fields that are no object, an unknown role (all
+// three change nothing) or a role without a link.
+bool pushMarch(DevServer& server, int64_t playerId, std::string_view name, Json fields = nullptr);
+// The ten names, in the order above.
+const std::vector<std::string>& marchPushNames();
+// pushMarch for every role with a game link (the program's --push); false,
+// doing nothing, when `name` is not one of the ten.
+bool pushMarchToAll(DevServer& server, std::string_view name, const Json& fields);
+
+}  // namespace devserver
