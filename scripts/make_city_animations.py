@@ -17,7 +17,7 @@ What it makes, by folder under bundle/res/art/:
                    arrow, base fire (activity_circle and flashlight are
                    scripts/make_effect_pictures.py's)
   UI/battle/...    the battle result's stars, circle and light
-  hit/, tank/      the light tank, its wreck and the hit flash
+  hit/             the hit flash (tank/ is scripts/make_battle_unit_art.py's)
 
 Conventions the city relies on:
 
@@ -2087,132 +2087,8 @@ def make_battle_effects():
 
 
 # ---------------------------------------------------------------------------
-# Battle units: the light tank seen from above, its wreck and the hit flash.
-# The bone names are the battle's: it finds "turret", "gun", "body" and the
-# side markers ("up_num", "down_gun", ...) by name. A unit on the top side
-# faces down (up_idle); one on the bottom side faces up (down_idle).
-
-
-def tank_pictures(folder, burnt=False):
-    olive = (60, 58, 54) if burnt else (96, 116, 62)
-    dark = shade(olive, 0.55)
-    hull = Canvas(72, 92, (36, 46))
-    hull.polygon([hull.at(x, y) for x, y in ((-30, 40), (-24, 45), (24, 45), (30, 40), (30, -42), (26, -45),
-                                              (-26, -45), (-30, -42))], fill=rgba(olive), outline=rgba(dark), width=1.2)
-    hull.polygon([hull.at(x, y) for x, y in ((-24, 40), (24, 40), (20, 30), (-20, 30))],
-                 fill=rgba(shade(olive, 1.15)))
-    for y in (-24, -30, -36):  # engine deck grille at the back
-        hull.line([hull.at(-16, y), hull.at(16, y)], rgba(dark), 1.0)
-    hull.ellipse(*hull.at(-18, -38), 3, 3, fill=rgba(shade(olive, 0.7)))
-    hull.ellipse(*hull.at(18, -38), 3, 3, fill=rgba(shade(olive, 0.7)))
-    if not burnt:
-        sx, sy = hull.at(0, 10)
-        hull.polygon(star_points(sx, sy, 6, 2.5), fill=(236, 226, 200, 255))
-    else:
-        scorch = hull.layer()
-        for x, y, r in ((-8, 6, 14), (10, -12, 12), (2, 24, 9)):
-            px, py = hull.at(x, y)
-            scorch.ellipse(px, py, r, r * 0.8, fill=(20, 18, 16, 200))
-        scorch.blur(3)
-        hull.paste(scorch)
-    body = hull.finish(folder, "hull.png", pivot=hull.at(0, 0))
-
-    tread = Canvas(14, 98, (7, 49))
-    tread.d.rectangle([*tread.k(*tread.at(-6, 48)), *tread.k(*tread.at(6, -48))], fill=rgba((44, 44, 42)))
-    for i in range(24):
-        y = -46 + i * 4
-        tread.line([tread.at(-6, y), tread.at(6, y)], rgba((76, 76, 70)), 1.2)
-    track_pic = tread.finish(folder, "track.png", pivot=tread.at(0, 0))
-
-    tur = Canvas(44, 44, (22, 22))
-    pts = [tur.at(18 * math.cos(a) * (1.0 if abs(math.sin(a)) < 0.9 else 0.95), 17 * math.sin(a))
-           for a in [i * math.pi / 6 for i in range(12)]]
-    tur.polygon(pts, fill=rgba(shade(olive, 1.08)), outline=rgba(dark), width=1.2)
-    tur.ellipse(*tur.at(-6, -5), 5, 5, fill=rgba(shade(olive, 0.85)), outline=rgba(dark), width=0.8)
-    tur.line([tur.at(8, -10), tur.at(12, -4)], rgba(dark), 1.0)
-    turret = tur.finish(folder, "turret.png", pivot=tur.at(0, 0))
-
-    gun = Canvas(12, 46, (6, 23))
-    gun.d.rectangle([*gun.k(*gun.at(-2.6, 22)), *gun.k(*gun.at(2.6, -22))], fill=rgba(shade(olive, 0.8)),
-                    outline=rgba(dark), width=K)
-    gun.d.rectangle([*gun.k(*gun.at(-4, 22)), *gun.k(*gun.at(4, 15))], fill=rgba(shade(olive, 0.6)))
-    gun_pic = gun.finish(folder, "gun.png", pivot=gun.at(0, 0))
-    return body, track_pic, turret, gun_pic
-
-
-def make_tank():
-    folder = "tank/tank/tank_1"
-    body, tread, turret, gun = tank_pictures(folder)
-    bones = [
-        placed("track_l", tread, position=[-38, 0]),
-        placed("track_r", tread, position=[38, 0]),
-        placed("body", body, position=[0, 0]),
-        placed("turret", turret, position=[0, -6]),
-        placed("gun", gun, parent="turret", position=[0, 32]),
-        # Side markers (no picture): where the battle puts the count badge,
-        # the muzzle flash and general's head, the dust and skill effects.
-        bone("up_gun", position=[0, -60]),
-        bone("up_num", position=[0, -60]),
-        bone("up_body", position=[0, -6]),
-        bone("up_smoke_over", position=[0, 34]),
-        bone("up_smoke_down", position=[0, 44]),
-        bone("down_gun", position=[0, 48]),
-        bone("down_num", position=[0, 60]),
-        bone("down_body", position=[0, -6]),
-        bone("down_smoke_over", position=[0, -34]),
-        bone("down_smoke_down", position=[0, -44]),
-    ]
-
-    def idle(facing):
-        return [
-            track("body", "rotation", [key(0, facing)]),
-            track("track_l", "rotation", [key(0, facing)]),
-            track("track_r", "rotation", [key(0, facing)]),
-            track("turret", "rotation", keys_of([(0, facing), (20, facing + 8), (40, facing)])),
-            track("gun", "position", [key(0, [0, 32])]),
-            track("body", "scale", keys_of([(0, [1, 1]), (20, [1, 1.03]), (40, [1, 1])])),
-        ]
-
-    def attack(facing):
-        return [
-            track("body", "rotation", [key(0, facing)]),
-            track("track_l", "rotation", [key(0, facing)]),
-            track("track_r", "rotation", [key(0, facing)]),
-            track("turret", "rotation", keys_of([(0, facing), (2, facing - 3), (6, facing + 2), (12, facing)])),
-            track("gun", "position", keys_of([(0, [0, 32]), (2, [0, 22]), (12, [0, 32])])),
-            track("body", "scale", keys_of([(0, [1, 1]), (2, [1.03, 0.96]), (8, [1, 1]), (12, [1, 1])])),
-        ]
-
-    write_armatures(folder, [armature("tank_1", [-50, -60, 100, 120], bones, [
-        animation("up_idle", 40, idle(180)), animation("down_idle", 40, idle(0)),
-        animation("up_attack", 12, attack(180), loop=False, events=[(2, "fire"), (12, "end")]),
-        animation("down_attack", 12, attack(0), loop=False, events=[(2, "fire"), (12, "end")])])])
-
-
-def make_wreck():
-    folder = "tank/tank/dead"
-    body, _, turret, _ = tank_pictures(folder, burnt=True)
-    fc = flame_picture(34, 50)
-    flame = fc.finish(folder, "fire.png", pivot=fc.at(0, 0))
-    smoke_pic = save_picture(puff_picture(16, (84, 80, 76), 220), folder, "smoke.png")
-    out = []
-    for side, facing in (("up_", 180), ("down_", 0)):
-        bones = [
-            placed("wreck", body, position=[0, 0], rotation=facing),
-            placed("wreck_turret", turret, position=[6, -10], rotation=facing + 35),
-            placed("fire", flame, position=[0, 0], opacity=0),
-            bone("smoke", position=[0, 30], opacity=0, **smoke_pic),
-        ]
-        tracks = [
-            track("fire", "opacity", keys_of([(0, 0), (6, 255), (20, 120), (30, 0)])),
-            track("fire", "scale", keys_of([(0, 0.4), (6, 1.2), (30, 0.8)])),
-            track("smoke", "opacity", keys_of([(0, 0), (10, 180), (30, 0)])),
-            track("smoke", "position", keys_of([(0, [0, 30]), (30, [0, 60])])),
-            track("smoke", "scale", keys_of([(0, 0.6), (30, 1.6)])),
-        ]
-        out.append(armature(side + "tank_dead", [-50, -50, 100, 100], bones, [
-            animation("one_play", 30, tracks, loop=False, events=[(30, "end")])]))
-    write_armatures(folder, out)
+# The hit flash. (The battle units and their wrecks are
+# scripts/make_battle_unit_art.py's.)
 
 
 def make_hit():
@@ -2260,8 +2136,6 @@ def main():
     make_targets()
     make_base_fire()
     make_battle_effects()
-    make_tank()
-    make_wreck()
     make_hit()
     print(f"{len(WRITTEN)} files written under {os.path.normpath(ART)}")
 

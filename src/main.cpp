@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     double quitAfter = 0;
     std::string startScene;
+    std::string report;
     cli.add_flag("--headless", headless, "Draw nothing and open no window (as without a display)");
     cli.add_option("--bundle", bundle, "The application's read-only files")->capture_default_str();
     cli.add_option("--data", data, "The writable folder (settings, patches)")->capture_default_str();
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Save the last frame as PNG to this file when the program ends");
     cli.add_option("--quit-after", quitAfter, "End the program after this many seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", startScene, "Enter this scene by name after start-up (development)");
+    cli.add_option("--report", report, "The battle report the BattleGallery scene replays (development)");
     cli.footer(
         "Window settings from the environment: TANK_WINDOW_SIZE=WxH, TANK_FONT=FILE, TANK_SOFTWARE_RENDER=1, "
         "TANK_NO_SOUND=1 (docs/window.md).");
@@ -222,7 +224,9 @@ int main(int argc, char** argv) {
     auto myApp = std::make_unique<MyApp>();
     myApp->run();
     // Without an SDK the update scene was entered inside run, so this one replaces it.
-    if (!startScene.empty()) myApp->enterScene(startScene);
+    if (!startScene.empty()) {
+        myApp->enterScene(startScene, report.empty() ? Json::array() : Json::array({report}));
+    }
 
     if (driver) {
         // Drawing nothing, nobody could go on from where the script stops.

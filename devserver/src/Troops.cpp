@@ -133,6 +133,70 @@ Reply setFormation(World& world, const TcpRequest& req) {
     return Reply::ok({{"state", 1}});
 }
 
+// ---- repairs ---------------------------------------------------------------------
+
+// The price of the repair type: 1 gold, 2 crystal; the player record's field
+// and the code when the role holds too little.
+struct Currency {
+    const char* field;
+    int32_t shortCode;
+};
+std::optional<Currency> currencyOf(const Json& data) {
+    const auto type = wholeValue(memberOf(data, "type"));
+    if (type == 1) return Currency{"gold", kNoGold};
+    if (type == 2) return Currency{"crystal", kNoResources};
+    return std::nullopt;
+}
+
+// The stock with `num` more units of the stack's kind.
+Json withUnits(Json troops, int64_t baseId, int64_t num) {
+    if (!troops.is_array()) troops = Json::array();
+    for (Json& entry : troops) {
+        if (intField(entry, "baseId") != baseId) continue;
+        entry["num"] = intField(entry, "num").value_or(0) + num;
+        return troops;
+    }
+    troops.push_back({{"baseId", baseId}, {"num", num}});
+    return troops;
+}
+
+// Repairs the stacks (the request's `baseId` when `single`, else all of
+// them): the price taken, the units back in the stock, the stacks out of the list.
+Reply repairStacks(World& world, const TcpRequest& req, bool single) {
+    auto role = roleOf(world, req);
+    if (!role) return Reply::withCode(kNoSession);
+    const auto currency = currencyOf(req.data);
+    const auto only = single ? wholeValue(memberOf(req.data, "baseId")) : std::nullopt;
+    if (!currency || (single && !only)) return Reply::withCode(kInvalid);
+    const Json repairs = listOf(role->body, "repairs");
+    if (!only && repairs.empty()) return Reply::ok({{"code", 0}, {"repairs", Json::array()}});
+    Json left = Json::array(), troops = memberOf(role->body, "troops");
+    int64_t price = 0;
+    bool found = false;
+    for (const Json& stack : repairs) {
+        const auto baseId = intField(stack, "baseId");
+        if (only && baseId != only) {
+            left.push_back(stack);
+            continue;
+        }
+        const auto num = intField(stack, "num"), cost = intField(stack, currency->field);
+        if (!baseId || !num || !cost || *num < 0 || *cost < 0) {
+            std::fprintf(stderr, "[devserver] troops: role %lld has a malformed damaged stack %s\n",
+                         static_cast<long long>(role->id), stack.dump().c_str());
+            return Reply::withCode(kInvalid);
+        }
+        found = true;
+        price += *cost;
+        troops = withUnits(std::move(troops), *baseId, *num);
+    }
+    if (!found) return Reply::withCode(kInvalid);
+    const int64_t held = intField(memberOf(role->body, "playerInfoVO"), currency->field).value_or(0);
+    if (held < price) return Reply::withCode(currency->shortCode);
+    world.patchPlayerInfo(role->id, {{currency->field, held - price}});
+    world.patchInterface(role->id, {{"troops", troops}, {"repairs", left}});
+    return Reply::ok({{"code", 1}, {"repairs", left}});
+}
+
 // ---- march pushes ---------------------------------------------------------------
 
 enum class Effect { None, EndsHostileMarch, SetsResources };
@@ -240,6 +304,8 @@ std::map<std::pair<std::string, std::string>, TcpHandler> troopHandlers(World& w
     h[{"TroopAction", "setDefTroop"}] = [&world](const TcpRequest& req) { return setDefTroop(world, req); };
     h[{"TroopAction", "getFormation"}] = [&world](const TcpRequest& req) { return getFormation(world, req); };
     h[{"TroopAction", "setFormation"}] = [&world](const TcpRequest& req) { return setFormation(world, req); };
+    h[{"TroopAction", "repair"}] = [&world](const TcpRequest& req) { return repairStacks(world, req, true); };
+    h[{"TroopAction", "repairAll"}] = [&world](const TcpRequest& req) { return repairStacks(world, req, false); };
     return h;
 }
 

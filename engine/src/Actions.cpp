@@ -344,6 +344,55 @@ void BezierTo::update(float t) {
 
 std::shared_ptr<Action> BezierTo::clone() const { return create(duration_, config_); }
 
+// --- shakes ---
+
+namespace {
+// Any fixed non-zero seed: the generator below never leaves zero.
+constexpr uint32_t kShakeSeed = 0x9E3779B9u;
+
+float sanitizeStrength(float s) { return std::isfinite(s) ? std::fabs(s) : 0.0f; }
+}  // namespace
+
+Shake::Shake(float duration, float strengthX, float strengthY)
+    : ActionInterval(duration), strengthX_(sanitizeStrength(strengthX)), strengthY_(sanitizeStrength(strengthY)) {}
+
+std::shared_ptr<Shake> Shake::create(float duration, float strengthX, float strengthY) {
+    return std::shared_ptr<Shake>(new Shake(duration, strengthX, strengthY));
+}
+
+void Shake::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    state_ = kShakeSeed;
+    if (target) start_ = previous_ = target->getPosition();
+}
+
+float Shake::nextUnit() {
+    // xorshift32: the same numbers on every platform, unlike the standard
+    // library's distributions.
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
+}
+
+void Shake::update(float t) {
+    if (!target_) return;
+    Vec2 now = target_->getPosition();
+    start_ = start_ + (now - previous_);
+    Vec2 p = start_;
+    if (t < 1.0f) {
+        float dx = nextUnit() * strengthX_;
+        float dy = nextUnit() * strengthY_;
+        p = {start_.x + dx, start_.y + dy};
+    }
+    target_->setPosition(p);
+    previous_ = p;
+}
+
+std::shared_ptr<Action> Shake::clone() const { return create(duration_, strengthX_, strengthY_); }
+
+std::shared_ptr<FiniteTimeAction> Shake::reverse() const { return create(duration_, strengthX_, strengthY_); }
+
 // --- waiting ---
 
 std::shared_ptr<DelayTime> DelayTime::create(float duration) {

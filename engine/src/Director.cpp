@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -101,6 +102,7 @@ void Director::mainLoop(double dt) {
     scheduler_->beginFrame();
     actions_->beginFrame();
     Clock::instance().advance(dt);
+    TextureCache::getInstance().runAsyncLoads();
     applyPendingScene();
     backend_->pollInput(*this);
     scheduler_->update(dt);

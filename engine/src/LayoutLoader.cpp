@@ -27,6 +27,7 @@
 #include "engine/Slider.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/TextBMFont.h"
 #include "engine/TextField.h"
 
 namespace engine {
@@ -386,6 +387,7 @@ NodePtr create(const std::string& type, Props& p) {
     if (type == "ListView") return ListView::create();
     if (type == "PageView") return PageView::create();
     if (type == "RichText") return RichText::create();
+    if (type == "TextBMFont") return TextBMFont::create();
     if (type == "EditBox") return EditBox::create({0, 0});
     if (type == "Armature") {
         auto name = p.str("armature");
@@ -544,6 +546,9 @@ void applyKind(Props& p, Node& n) {
         if (auto v = p.integer("percent")) sl->setPercent(*v);
     } else if (auto* rt = dynamic_cast<RichText*>(w)) {
         applyRichText(p, *rt);
+    } else if (auto* bm = dynamic_cast<TextBMFont*>(w)) {
+        if (auto v = p.str("fntFile")) bm->setFntFile(*v);
+        if (auto v = p.str("text")) bm->setString(*v);
     } else if (auto* eb = dynamic_cast<EditBox*>(w)) {
         if (auto v = p.str("background")) eb->setBackgroundImage(*v);
         if (auto v = p.rect("capInsets")) eb->setCapInsets(*v);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -131,6 +132,7 @@ void TextureCache::resetInstance() {
     c.failedLogged_.clear();
     c.loader_ = nullptr;
     c.format_ = PixelFormat::RGBA8888;
+    c.async_.clear();
 }
 
 std::optional<std::string> TextureCache::keyFor(const std::string& name) const {
@@ -222,6 +224,52 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
     missingLogged_.clear();
     failedLogged_.clear();
+}
+
+void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    async_.push_back({name, std::move(callback)});
+}
+
+size_t TextureCache::asyncPendingCount() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return async_.size();
+}
+
+void TextureCache::runAsyncLoads() {
+    std::vector<AsyncRequest> due;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        due.swap(async_);
+    }
+    if (due.empty()) return;
+    std::vector<AsyncRequest> waiting;
+    bool readOne = false;
+    for (auto& r : due) {
+        std::shared_ptr<Texture> tex;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex_);
+            auto full = keyFor(r.name);
+            auto it = full ? textures_.find(*full) : textures_.end();
+            if (it != textures_.end()) {
+                tex = it->second;
+            } else if (!full || !readOne) {
+                // Reading a file is the slow part: one a frame. A missing
+                // file costs nothing and is logged by addImage.
+                readOne = readOne || full.has_value();
+                tex = addImage(r.name);
+            } else {
+                waiting.push_back(std::move(r));
+                continue;
+            }
+        }
+        if (r.callback) runGuarded("texture async callback", [&] { r.callback(tex); });
+    }
+    if (waiting.empty()) return;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Asked earlier than anything the callbacks asked for: they stay in front.
+    waiting.insert(waiting.end(), std::make_move_iterator(async_.begin()), std::make_move_iterator(async_.end()));
+    async_ = std::move(waiting);
 }
 
 void TextureCache::setLoader(Loader loader) {

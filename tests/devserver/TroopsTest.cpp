@@ -159,11 +159,93 @@ TEST_F(TroopsTest, EachPresetOpensAtItsVipLevel) {
     }
 }
 
+// The demo role's two damaged stacks, as stored.
+const Json kStack1 = {{"baseId", 1}, {"num", 12}, {"gold", 30}, {"crystal", 6000}};
+const Json kStack5 = {{"baseId", 5}, {"num", 8}, {"gold", 45}, {"crystal", 9000}};
+
+TEST_F(TroopsTest, ARepairTakesItsPriceAndGivesTheUnitsBack) {
+    // At home: 340 of unit 1, 120 of unit 5.
+    struct Case {
+        const char* what;
+        const char* method;
+        Json data;
+        int64_t gold, crystal, unit1, unit5;
+        Json left;
+    };
+    const Case cases[] = {
+        {"unit 5 for crystal", "repair", {{"type", 2}, {"baseId", 5}}, 1860, 71000, 340, 128, {kStack1}},
+        {"unit 1 for gold", "repair", {{"type", 1}, {"baseId", 1}}, 1830, 80000, 352, 120, {kStack5}},
+        {"all for gold", "repairAll", {{"type", 1}}, 1785, 80000, 352, 128, Json::array()},
+        {"all for crystal", "repairAll", {{"type", 2}}, 1860, 65000, 352, 128, Json::array()},
+    };
+    const Json fixture = server->world().interfaceOf(kPlayer).value_or(Json::object());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->world().setInterface(kPlayer, fixture);
+        EXPECT_EQ(answer(c.method, c.data), (Json{{"code", 1}, {"repairs", c.left}}));
+        EXPECT_EQ(record()["gold"], c.gold);
+        EXPECT_EQ(record()["crystal"], c.crystal);
+        const Json troops = server->world().interfaceOf(kPlayer).value_or(Json::object())["troops"];
+        EXPECT_EQ(troops[0], (Json{{"baseId", 1}, {"num", c.unit1}}));
+        EXPECT_EQ(troops[1], (Json{{"baseId", 5}, {"num", c.unit5}}));
+        EXPECT_EQ(troopInfo()["repairs"], c.left);
+    }
+    // Nothing left to repair: code 0, nothing taken.
+    EXPECT_EQ(answer("repairAll", {{"type", 1}}), (Json{{"code", 0}, {"repairs", Json::array()}}));
+    EXPECT_EQ(record()["gold"], 1860);
+    EXPECT_EQ(record()["crystal"], 65000);
+
+    // A unit that is not at home comes back as a new stock entry.
+    server->world().patchInterface(kPlayer,
+                                   {{"repairs", {{{"baseId", 9}, {"num", 3}, {"gold", 10}, {"crystal", 50}}}}});
+    answer("repair", {{"type", 1}, {"baseId", 9}});
+    EXPECT_EQ(server->world().interfaceOf(kPlayer).value_or(Json::object())["troops"].back(),
+              (Json{{"baseId", 9}, {"num", 3}}));
+}
+
+TEST_F(TroopsTest, ARefusedRepairChangesNothing) {
+    struct Case {
+        const char* what;
+        Json record;  // set on the player record first
+        const char* method;
+        Json data;
+        int code;
+    };
+    const Case cases[] = {
+        {"74 gold for 75", {{"gold", 74}}, "repairAll", {{"type", 1}}, 12},
+        {"29 gold for 30", {{"gold", 29}}, "repair", {{"type", 1}, {"baseId", 1}}, 12},
+        {"8999 crystal for 9000", {{"crystal", 8999}}, "repair", {{"type", 2}, {"baseId", 5}}, 4},
+        {"14999 crystal for 15000", {{"crystal", 14999}}, "repairAll", {{"type", 2}}, 4},
+        {"type 3", Json::object(), "repair", {{"type", 3}, {"baseId", 1}}, 3},
+        {"no type", Json::object(), "repairAll", Json::object(), 3},
+        {"a unit without damaged stack", Json::object(), "repair", {{"type", 1}, {"baseId", 2}}, 3},
+        {"no unit", Json::object(), "repair", {{"type", 1}}, 3},
+        {"a unit as text", Json::object(), "repair", {{"type", 1}, {"baseId", "1"}}, 3},
+    };
+    const Json fixture = server->world().interfaceOf(kPlayer).value_or(Json::object());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->world().setInterface(kPlayer, fixture);
+        server->world().patchPlayerInfo(kPlayer, c.record);
+        const Json before = server->world().interfaceOf(kPlayer).value_or(Json::object());
+        EXPECT_EQ(request("TroopAction", c.method, c.data).first, c.code);
+        EXPECT_EQ(server->world().interfaceOf(kPlayer), before);
+    }
+    // A stored stack without a price is refused, whatever the role holds.
+    server->world().setInterface(kPlayer, fixture);
+    server->world().patchInterface(kPlayer, {{"repairs", {kStack1, {{"baseId", 5}, {"num", 8}}}}});
+    EXPECT_EQ(request("TroopAction", "repairAll", {{"type", 1}}).first, 3);
+    EXPECT_EQ(record()["gold"], 1860);
+}
+
 TEST_F(TroopsTest, ALinkWithoutARoleHasNoSession) {
     devserver::BlockingLink bare;
     ASSERT_TRUE(bare.connect(server->gamePort()));
-    for (const char* method : {"getTroopInfo", "setDefTroop", "getFormation", "setFormation"}) {
-        EXPECT_EQ(requestOn(bare, "TroopAction", method, {{"id", 1}, {"t", Json::object()}}).first, -2) << method;
+    for (const char* method : {"getTroopInfo", "setDefTroop", "getFormation", "setFormation", "repair", "repairAll"}) {
+        EXPECT_EQ(requestOn(bare, "TroopAction", method, {{"id", 1}, {"t", Json::object()}, {"type", 1}, {"baseId", 1}})
+                      .first,
+                  -2)
+            << method;
     }
 }
 

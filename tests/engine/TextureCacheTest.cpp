@@ -1,8 +1,13 @@
 #include "engine/TextureCache.h"
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Guard.h"
 #include "engine/Sprite.h"
 #include "support/EngineFixture.h"
 
@@ -241,6 +246,87 @@ TEST_F(TextureCacheTest, PixelFormatSettingAndReset) {
     EXPECT_EQ(cache().getDefaultPixelFormat(), PixelFormat::RGBA8888);
     EXPECT_EQ(cache().textureCount(), 0u);
     EXPECT_TRUE(cache().addImage("img/a.png"));  // the loader went with the reset
+}
+
+// --- loading without holding the frame up ---
+
+// What each callback got, and in which frame (counted from the first frame run).
+struct Answer {
+    int frame;
+    std::string name;
+    std::shared_ptr<Texture> texture;
+};
+
+TEST_F(TextureCacheTest, AsyncAnswersOnLaterFramesReadingOneFileAFrame) {
+    auto cached = cache().addImage("img/c.png");
+    int reads = 0;
+    cache().setLoader([&](const std::string&) {
+        ++reads;
+        return std::make_shared<Texture>();
+    });
+    std::vector<Answer> answers;
+    int frameNo = 0;
+    std::function<void(const std::string&)> ask = [&](const std::string& name) {
+        cache().addImageAsync(name, [&, name](const std::shared_ptr<Texture>& t) {
+            answers.push_back({frameNo, name, t});
+            // Asked from inside a frame: answered in a later one.
+            if (name == "img/a.png" && answers.size() == 1) ask("img/c.png");
+        });
+    };
+    ask("img/a.png");
+    ask("img/b.jpg");
+    ask("img/none.png");
+    ask("img/a.png");
+    ask("img/c.png");
+    EXPECT_EQ(reads, 0) << "asking reads nothing";
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(cache().asyncPendingCount(), 5u);
+
+    for (frameNo = 1; frameNo <= 4; ++frameNo) frame();
+    std::vector<std::pair<int, std::string>> when;
+    for (const auto& a : answers) when.emplace_back(a.frame, a.name);
+    // Frame 1 reads a.png (its second request rides along) and answers the
+    // missing and the cached names; b.jpg waits for frame 2, as does the
+    // request made during frame 1.
+    const std::vector<std::pair<int, std::string>> expected = {{1, "img/a.png"}, {1, "img/none.png"}, {1, "img/a.png"},
+                                                               {1, "img/c.png"}, {2, "img/b.jpg"},    {2, "img/c.png"}};
+    EXPECT_EQ(when, expected);
+    EXPECT_EQ(reads, 2);
+    ASSERT_EQ(answers.size(), expected.size());
+    ASSERT_TRUE(answers[0].texture);
+    EXPECT_EQ(answers[0].texture->width, 40);
+    EXPECT_EQ(answers[0].texture, answers[2].texture);
+    EXPECT_EQ(answers[1].texture, nullptr);
+    EXPECT_EQ(countLog("img/none.png"), 1u);
+    EXPECT_EQ(answers[3].texture, cached);
+    ASSERT_TRUE(answers[4].texture);
+    EXPECT_EQ(answers[4].texture->height, 20);
+    EXPECT_TRUE(cache().isCached("img/b.jpg"));
+    EXPECT_EQ(cache().asyncPendingCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsyncCallbackThatThrowsIsReportedAndTheRestRun) {
+    std::vector<std::string> reported;
+    engine::setErrorHandler([&](std::string_view where, std::string_view message, const std::string&) {
+        reported.push_back(std::string(where) + ": " + std::string(message));
+    });
+    std::vector<std::string> got;
+    cache().addImageAsync("img/a.png", [](const std::shared_ptr<Texture>&) { throw std::runtime_error("view gone"); });
+    cache().addImageAsync("img/a.png", [&](const std::shared_ptr<Texture>& t) { got.push_back(t ? "a" : "null"); });
+    cache().addImageAsync("img/c.png", {});  // no callback: just warms the cache
+    frame();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("view gone"), std::string::npos);
+    EXPECT_EQ(got, std::vector<std::string>{"a"});
+    frame();
+    EXPECT_TRUE(cache().isCached("img/c.png"));
+    engine::setErrorHandler({});
+
+    // A reset drops what was asked: its callbacks never run.
+    cache().addImageAsync("img/b.jpg", [&](const std::shared_ptr<Texture>&) { got.push_back("after reset"); });
+    TextureCache::resetInstance();
+    frame();
+    EXPECT_EQ(got, std::vector<std::string>{"a"});
 }
 
 }  // namespace

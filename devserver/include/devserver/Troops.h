@@ -19,14 +19,24 @@
 //       `id` 1..4 (empty when never stored), kept in the body's `formations`
 //       by id;
 //   TroopAction setFormation {id, t} -> {state: 1}: `t` a list of items or
-//       {} for an empty preset.
+//       {} for an empty preset;
+//   TroopAction repair {type, baseId} -> {code: 1, repairs}: repairs the
+//       damaged stack(s) of unit `baseId` for the price in its `gold`
+//       (type 1) or `crystal` (type 2): the price is taken from the player
+//       record, the stack's `num` units go back to the body's `troops`
+//       stock and the stack leaves `repairs`; the reply lists the stacks left;
+//   TroopAction repairAll {type} -> {code: 1, repairs: []}: the same for
+//       every stack at the sum of their prices; {code: 0, repairs: []} when
+//       there is none.
 // A preset is open from the role's `vipLv` 0, 4, 5, 8 for presets 1..4.
 // An item is malformed unless p is 1..6 and not repeated, i a unit of the
 // bundle's unit table (Tank.json), n at least 1 and ci 0 or the templateId
 // of one of the body's `recruitCommanderVOs`, no general on two slots; the
 // counts are not held against the stock (units may be away on a march).
-// Codes: -2 no role on the link, 3 a malformed request (nothing stored),
-// 15 the preset's VIP level is above the role's.
+// Codes: -2 no role on the link, 3 a malformed request, a repair of a unit
+// without a damaged stack or a stored stack without a whole `num` or price
+// (nothing stored), 12 less gold or 4 less crystal than the repair's price
+// (nothing taken), 15 the preset's VIP level is above the role's.
 namespace devserver {
 
 // The handlers by (action, method).

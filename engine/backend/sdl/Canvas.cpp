@@ -253,6 +253,7 @@ void Canvas::begin(const FillAllMapping& mapping, int width, int height) {
     l.height = height;
     lastHeld_ = nullptr;
     occluders_.clear();
+    masks_.clear();
 }
 
 bool Canvas::end() {
@@ -319,6 +320,10 @@ void Canvas::add(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertex
     for (size_t i = 0; i < indexCount; ++i) {
         if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertexCount) return;
     }
+    if (!masks_.empty() && !masking_) {
+        addMasked(texture, vertices, vertexCount, indices, indexCount, opaque);
+        return;
+    }
     DrawList& l = list();
     Item item;
     item.texture = texture;
@@ -355,6 +360,111 @@ void Canvas::add(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertex
         if (static_cast<long>(r.w) * r.h >= kSmallestOccluder) occluders_.emplace_back(l.items.size(), r);
     }
     appendTo(l, item, vertices, indices, vertexCount, indexCount, 0);
+}
+
+// --- masks ---
+
+namespace {
+
+// Positive when p lies on the inner side of the edge a -> b of a polygon of positive area.
+float sideOf(const SDL_FPoint& a, const SDL_FPoint& b, const SDL_FPoint& p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+SDL_Vertex between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto channel = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::clamp(std::lround(mix(x, y)), 0L, 255L)); };
+    SDL_Vertex v;
+    v.position = {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+    v.color = {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b),
+               channel(a.color.a, b.color.a)};
+    v.tex_coord = {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+    return v;
+}
+
+}  // namespace
+
+void Canvas::pushMask(std::vector<std::vector<SDL_FPoint>> pieces) {
+    std::vector<MaskPiece> level;
+    for (auto& points : pieces) {
+        if (points.size() < 3 || !std::all_of(points.begin(), points.end(), [](const SDL_FPoint& p) {
+                return std::isfinite(p.x) && std::isfinite(p.y);
+            })) {
+            continue;
+        }
+        float area = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const SDL_FPoint& a = points[i];
+            const SDL_FPoint& b = points[(i + 1) % points.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (area == 0) continue;
+        if (area < 0) std::reverse(points.begin(), points.end());
+        MaskPiece m;
+        m.x0 = m.x1 = points[0].x;
+        m.y0 = m.y1 = points[0].y;
+        for (const SDL_FPoint& p : points) {
+            m.x0 = std::min(m.x0, p.x), m.x1 = std::max(m.x1, p.x);
+            m.y0 = std::min(m.y0, p.y), m.y1 = std::max(m.y1, p.y);
+        }
+        m.points = std::move(points);
+        level.push_back(std::move(m));
+    }
+    masks_.push_back(std::move(level));
+}
+
+void Canvas::popMask() {
+    if (!masks_.empty()) masks_.pop_back();
+}
+
+void Canvas::addMasked(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                       size_t indexCount, bool opaque) {
+    (void)vertexCount;
+    maskIn_.clear();
+    for (size_t i = 0; i + 2 < indexCount; i += 3) {
+        for (size_t k = 0; k < 3; ++k) maskIn_.push_back(vertices[indices[i + k]]);
+    }
+    // Each triangle cut by each piece of a level (Sutherland-Hodgman), level after level.
+    for (const auto& level : masks_) {
+        maskOut_.clear();
+        for (size_t t = 0; t + 2 < maskIn_.size(); t += 3) {
+            const SDL_Vertex* tri = maskIn_.data() + t;
+            float x0 = std::min({tri[0].position.x, tri[1].position.x, tri[2].position.x});
+            float x1 = std::max({tri[0].position.x, tri[1].position.x, tri[2].position.x});
+            float y0 = std::min({tri[0].position.y, tri[1].position.y, tri[2].position.y});
+            float y1 = std::max({tri[0].position.y, tri[1].position.y, tri[2].position.y});
+            for (const MaskPiece& piece : level) {
+                if (x1 < piece.x0 || x0 > piece.x1 || y1 < piece.y0 || y0 > piece.y1) continue;
+                maskPoly_.assign(tri, tri + 3);
+                const auto& pts = piece.points;
+                for (size_t e = 0; e < pts.size() && maskPoly_.size() >= 3; ++e) {
+                    const SDL_FPoint& a = pts[e];
+                    const SDL_FPoint& b = pts[(e + 1) % pts.size()];
+                    maskCut_.clear();
+                    for (size_t i = 0; i < maskPoly_.size(); ++i) {
+                        const SDL_Vertex& cur = maskPoly_[i];
+                        const SDL_Vertex& next = maskPoly_[(i + 1) % maskPoly_.size()];
+                        float dc = sideOf(a, b, cur.position), dn = sideOf(a, b, next.position);
+                        if (dc >= 0) maskCut_.push_back(cur);
+                        if ((dc >= 0) != (dn >= 0)) maskCut_.push_back(between(cur, next, dc / (dc - dn)));
+                    }
+                    maskPoly_.swap(maskCut_);
+                }
+                for (size_t i = 1; i + 1 < maskPoly_.size(); ++i) {
+                    maskOut_.push_back(maskPoly_[0]);
+                    maskOut_.push_back(maskPoly_[i]);
+                    maskOut_.push_back(maskPoly_[i + 1]);
+                }
+            }
+        }
+        maskIn_.swap(maskOut_);
+        if (maskIn_.empty()) return;
+    }
+    maskIndices_.resize(maskIn_.size());
+    for (size_t i = 0; i < maskIn_.size(); ++i) maskIndices_[i] = static_cast<int>(i);
+    masking_ = true;
+    add(texture, maskIn_.data(), maskIn_.size(), maskIndices_.data(), maskIndices_.size(), opaque);
+    masking_ = false;
 }
 
 bool Canvas::cutAway(const SDL_Rect& o) {

@@ -102,6 +102,12 @@ public:
     // The clip in force is empty: nothing drawn would show.
     bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
 
+    // Clips what follows to the union of convex polygons (pixels, either
+    // turn); nested masks intersect, and the clip rectangle still applies.
+    // Geometry is cut at the polygons' edges, so any shape of draw is clipped.
+    void pushMask(std::vector<std::vector<SDL_FPoint>> pieces);
+    void popMask();
+
     // A texture's part (u, v in 0..1, v down from the image's top) over a
     // local rectangle; colour modulates. `opaque`: the texture has no
     // transparent pixel, so the image hides what it covers when the colour
@@ -144,10 +150,21 @@ private:
     // Cuts the rectangles in pieces_ by `o`; false when more than a few pieces are left.
     bool cutAway(const SDL_Rect& o);
     DrawList& list() { return lists_[current_]; }
+    // add() for geometry under a mask: cut to the mask, then added.
+    void addMasked(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertexCount, const int* indices,
+                   size_t indexCount, bool opaque);
+    struct MaskPiece {
+        std::vector<SDL_FPoint> points;  // turning the same way as triangles are cut
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
 
     SDL_Renderer* renderer_;
     FillAllMapping mapping_;
     std::vector<SDL_Rect> clips_;
+    std::vector<std::vector<MaskPiece>> masks_;
+    bool masking_ = false;
+    std::vector<SDL_Vertex> maskIn_, maskOut_, maskPoly_, maskCut_;
+    std::vector<int> maskIndices_;
     // The frame being recorded and the one before; they swap at its end, so
     // their buffers are reused from frame to frame.
     DrawList lists_[2];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <SDL_image.h>
+
 #include "engine/Armature.h"
 #include "engine/ArmatureFile.h"
 #include "engine/Button.h"
@@ -18,10 +20,12 @@
 #include "engine/Layer.h"
 #include "engine/Layout.h"
 #include "engine/LoadingBar.h"
+#include "engine/Log.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RichText.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "engine/TextBMFont.h"
 #include "engine/TextField.h"
 
 namespace engine::sdl {
@@ -114,6 +118,8 @@ SceneRenderer::Kind SceneRenderer::kindOf(const Node& n) {
         k = Kind::TextField;
     } else if (dynamic_cast<const Text*>(p)) {
         k = Kind::Text;
+    } else if (dynamic_cast<const TextBMFont*>(p)) {
+        k = Kind::TextBMFont;
     } else if (dynamic_cast<const Button*>(p)) {
         k = Kind::Button;
     } else if (dynamic_cast<const CheckBox*>(p)) {
@@ -167,6 +173,7 @@ void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r,
     Kind kind = kindOf(n);
 
     bool clipped = false;
+    bool masked = false;
     if (kind == Kind::Layout) {
         auto& layout = static_cast<Layout&>(n);
         // A layout asked for since it last ran is done before drawing.
@@ -183,6 +190,7 @@ void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r,
             if (auto rect = clip.getStencilWorldRect()) {
                 canvas_.pushClip(*rect);
                 clipped = true;
+                masked = clip.getAlphaThreshold() < 1 && pushStencilMask(clip, p.world);
             }
         }
     } else if (kind == Kind::RichText) {
@@ -190,6 +198,7 @@ void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r,
         static_cast<RichText&>(n).getLines();
     }
     if (clipped && canvas_.clippedAway()) {
+        if (masked) canvas_.popMask();
         canvas_.popClip();
         return;
     }
@@ -201,7 +210,87 @@ void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r,
     }
     drawSelf(n, kind, p);
     for (; i < children.size(); ++i) visit(*children[i], p.world, p.opacity, p.r, p.g, p.b);
+    if (masked) canvas_.popMask();
     if (clipped) canvas_.popClip();
+}
+
+const std::vector<AlphaMask::Piece>* SceneRenderer::stencilPieces(const Texture& texture,
+                                                                  const std::optional<Rect>& rect, uint8_t above) {
+    std::string key = fmt::format("{}|{}", texture.fullPath, above);
+    if (rect) key += fmt::format("|{},{},{},{}", rect->minX(), rect->minY(), rect->size.width, rect->size.height);
+    auto it = stencils_.find(key);
+    if (it == stencils_.end()) {
+        std::optional<std::vector<AlphaMask::Piece>> traced;
+        // The pixels are read once: the texture keeps none on the CPU once drawn.
+        SDL_Surface* loaded = IMG_Load(texture.fullPath.c_str());
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (rgba && SDL_LockSurface(rgba) == 0) {
+            int x0 = 0, y0 = 0, w = rgba->w, h = rgba->h;
+            if (rect) {
+                x0 = std::clamp(static_cast<int>(std::lround(rect->minX())), 0, rgba->w);
+                y0 = std::clamp(static_cast<int>(std::lround(rect->minY())), 0, rgba->h);
+                w = std::clamp(static_cast<int>(std::lround(rect->size.width)), 0, rgba->w - x0);
+                h = std::clamp(static_cast<int>(std::lround(rect->size.height)), 0, rgba->h - y0);
+            }
+            const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+            const size_t pitch = static_cast<size_t>(rgba->pitch);
+            // RGBA32 keeps its bytes in that order: alpha is the fourth.
+            traced = AlphaMask::trace(pixels + static_cast<size_t>(y0) * pitch + static_cast<size_t>(x0) * 4 + 3, w, h,
+                                      4, pitch, above);
+            if (!traced) {
+                logf("window: stencil {} has too many parts to clip by; clipped to its box", texture.fullPath);
+            }
+            SDL_UnlockSurface(rgba);
+        } else {
+            logf("window: cannot read the stencil {}: {}; clipped to its box", texture.fullPath, IMG_GetError());
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (loaded) SDL_FreeSurface(loaded);
+        it = stencils_.emplace(std::move(key), std::move(traced)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+bool SceneRenderer::pushStencilMask(const ClippingNode& clip, const Affine& world) {
+    const Node* stencil = clip.getStencil().get();
+    if (!stencil) return false;
+    const TextureHandle* image = nullptr;
+    std::optional<Rect> rect;
+    bool flipX = false, flipY = false;
+    if (auto* s = dynamic_cast<const Sprite*>(stencil)) {
+        image = &s->getTextureHandle();
+        rect = s->getTextureRect();
+        flipX = s->isFlippedX(), flipY = s->isFlippedY();
+    } else if (auto* iv = dynamic_cast<const ImageView*>(stencil); iv && !iv->isScale9Enabled()) {
+        image = &iv->getImage();
+        rect = iv->getTextureRect();
+        flipX = iv->isFlippedX(), flipY = iv->isFlippedY();
+    }
+    if (!image || image->empty() || !image->texture()) return false;
+    const Texture& tex = *image->texture();
+    if (rect && (rect->size.width <= 0 || rect->size.height <= 0)) rect.reset();
+    const auto* pieces = stencilPieces(tex, rect, AlphaMask::thresholdByte(clip.getAlphaThreshold()));
+    if (!pieces) return false;
+    // Image pixels (y down) onto the stencil's content box (y up), then as a
+    // child of the clipping node.
+    const float sw = rect ? rect->size.width : static_cast<float>(tex.width);
+    const float sh = rect ? rect->size.height : static_cast<float>(tex.height);
+    const Size& box = stencil->getContentSize();
+    if (sw <= 0 || sh <= 0) return false;
+    const Affine at = world * stencil->nodeToParentTransform();
+    auto toPixel = [&](float x, float y) {
+        if (flipX) x = sw - x;
+        if (!flipY) y = sh - y;
+        return canvas_.toPixel(at, {x * box.width / sw, y * box.height / sh});
+    };
+    std::vector<std::vector<SDL_FPoint>> polygons;
+    polygons.reserve(pieces->size());
+    for (const auto& q : *pieces) {
+        polygons.push_back({toPixel(q.topLeft, q.top), toPixel(q.topRight, q.top), toPixel(q.bottomRight, q.bottom),
+                            toPixel(q.bottomLeft, q.bottom)});
+    }
+    canvas_.pushMask(std::move(polygons));
+    return true;
 }
 
 SDL_Color SceneRenderer::tint(const Paint& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
@@ -517,6 +606,17 @@ void SceneRenderer::drawSelf(Node& n, Kind kind, const Paint& p) {
             TextRenderer::Style style{tint(p, l.getTextColor()), &l.getEffects(), p.opacity, p.grey};
             text_.drawLayout(canvas_, p.world, l.getTextLayout(), l.getFontSize(), box.size, l.getHorizontalAlignment(),
                              l.getVerticalAlignment(), style);
+            return;
+        }
+        case Kind::TextBMFont: {
+            auto& t = static_cast<TextBMFont&>(n);
+            SDL_Color color = tint(p, 255, 255, 255);
+            for (const auto& g : t.getGlyphs()) {
+                const TextureHandle* page = t.getPageImage(g.page);
+                if (!page || !drawImage(p, *page, g.rect, color, false, {}, g.textureRect)) {
+                    drawPlaceholder(p, g.rect, "");
+                }
+            }
             return;
         }
         case Kind::Text: {

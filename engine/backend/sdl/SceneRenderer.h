@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -10,6 +11,8 @@
 #include "Canvas.h"
 #include "SdlImage.h"
 #include "TextRenderer.h"
+#include "engine/AlphaMask.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 
@@ -19,7 +22,9 @@ namespace engine::sdl {
 // negative z-order before their parent, the rest after it, each with its
 // position, anchor, scale, rotation, colour and opacity multiplied down the
 // tree; invisible subtrees are skipped. Panels with clipping, scroll views and
-// rectangle clipping nodes clip their children (nested clips intersect).
+// rectangle clipping nodes clip their children (nested clips intersect); a
+// clipping node with an image stencil and an alpha threshold below 1 shows
+// its children only over the stencil's pixels that pass the threshold.
 // Images come from the texture cache; a named image without a file is drawn
 // as a placeholder box named after it.
 class SceneRenderer {
@@ -55,6 +60,7 @@ public:
         EditBox,
         RichText,
         Armature,
+        TextBMFont,
     };
 
 private:
@@ -90,12 +96,22 @@ private:
     void drawProgressTimer(Node& n, const Paint& p);
     void drawDrawNode(Node& n, const Paint& p);
     void drawTextField(Node& n, const Paint& p);
+    // Masks what follows to the pixels of a clipping node's image stencil
+    // that pass its alpha threshold; false when there is no such stencil
+    // (the stencil's box alone clips then).
+    bool pushStencilMask(const ClippingNode& clip, const Affine& world);
+    // The traced pieces of an image part (whole image when no rectangle),
+    // kept by file, part and threshold; null when the image cannot be read.
+    const std::vector<AlphaMask::Piece>* stencilPieces(const Texture& texture, const std::optional<Rect>& rect,
+                                                       uint8_t above);
 
     Canvas& canvas_;
     TextRenderer& text_;
     std::shared_ptr<RendererLife> life_;
     std::string composition_;
     std::unordered_map<std::type_index, Kind> kinds_;
+    // Traced image stencils; an entry without pieces could not be read (logged once).
+    std::unordered_map<std::string, std::optional<std::vector<AlphaMask::Piece>>> stencils_;
     // Scratch buffers kept from frame to frame.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

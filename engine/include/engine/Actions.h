@@ -270,6 +270,35 @@ protected:
     Vec2 start_;
 };
 
+// --- shakes ---
+
+// Jolts the node to a new offset within +-strength on each axis at every
+// step, around where it stood when started, and puts it back there at the
+// end. The offsets come from a small generator seeded afresh at each start,
+// so every run (and every clone) moves the node the same way. Like MoveBy,
+// moves made by others in between are kept, so shakes may overlap. Stopped
+// early, it leaves the node where the last step put it.
+class Shake : public ActionInterval {
+public:
+    static std::shared_ptr<Shake> create(float duration, float strengthX, float strengthY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    std::shared_ptr<Action> clone() const override;
+    // A shake is its own reverse.
+    std::shared_ptr<FiniteTimeAction> reverse() const override;
+    float getStrengthX() const { return strengthX_; }
+    float getStrengthY() const { return strengthY_; }
+
+protected:
+    Shake(float duration, float strengthX, float strengthY);
+    // The next draw of the generator, in [-1, 1).
+    float nextUnit();
+    float strengthX_, strengthY_;
+    uint32_t state_ = 0;
+    Vec2 start_;
+    Vec2 previous_;
+};
+
 // --- waiting ---
 
 class DelayTime : public ActionInterval {

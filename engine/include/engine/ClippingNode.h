@@ -28,7 +28,10 @@ public:
 
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
-    // Stencil pixels with alpha above this count (1: every drawn pixel).
+    // Stencil pixels with alpha above this count (1: every drawn pixel). The
+    // window backend honours it for an image stencil (a Sprite, or an
+    // ImageView without nine slices); touches, and the stencil's world box,
+    // go by the stencil's box, whose pixels are not known without a window.
     void setAlphaThreshold(float t) { alphaThreshold_ = t; }
     float getAlphaThreshold() const { return alphaThreshold_; }
 

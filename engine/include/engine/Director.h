@@ -41,7 +41,8 @@ public:
     // --- frame loop ---
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
-    // One frame: scene change, input, timers, actions, draw, release.
+    // One frame: texture loads asked for (TextureCache::addImageAsync), scene
+    // change, input, timers, actions, draw, release.
     void mainLoop(double dt);
     // Steps whole frames of the animation interval covering `seconds`
     // (on the virtual clock the clock moves with them). Returns frames run.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -51,6 +52,21 @@ public:
     bool removeTextureForKey(const std::string& name);
     void removeAllTextures();
 
+    // Loads an image without holding the frame up; the callback runs on the
+    // frame loop with the texture, or null when no file is found or it cannot
+    // be loaded. Nothing answers in the frame that asked: a name already
+    // cached (or without a file) answers in the next frame; files to load
+    // are read one a frame, in the order asked, each answering in the frame
+    // that read it (with every other request for the same file). An
+    // exception from a callback is reported and swallowed.
+    using AsyncCallback = std::function<void(const std::shared_ptr<Texture>& texture)>;
+    void addImageAsync(const std::string& name, AsyncCallback callback);
+    // Requests not answered yet.
+    size_t asyncPendingCount() const;
+    // The director runs this at the start of every frame: it answers what
+    // was asked before the frame began.
+    void runAsyncLoads();
+
     // Replaces the way a file becomes a texture; an empty function restores
     // the header-only one. The cache fills in name, full path and format, and
     // the size from the header when the loader left it zero.
@@ -74,6 +90,11 @@ private:
     std::set<std::string> failedLogged_;
     Loader loader_;
     PixelFormat format_ = PixelFormat::RGBA8888;
+    struct AsyncRequest {
+        std::string name;
+        AsyncCallback callback;
+    };
+    std::vector<AsyncRequest> async_;
 };
 
 }  // namespace engine

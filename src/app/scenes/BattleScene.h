@@ -1,77 +1,91 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
-#include <vector>
 
+#include "app/scenes/battle/Unit.h"
+#include "app/unit/BattleReport.h"
 #include "engine/Layer.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Types.h"
 
+namespace engine {
+class Scene;
+class Sprite;
+}  // namespace engine
+
 // The battle replay: a layer laid over the running scene (not a scene
-// change) that replays a battle report round by round. Built from a bare
-// report or from a fight reply that holds its report in `res`. The scripted
-// first battle of the novice guide (`isGuide`) waits for playUnitsAction
-// instead of starting by itself, keeps its generals button disabled and, at
-// its end, hands over to the novice guide.
-class BattleScene : public engine::Layer {
+// change) that replays one battle report shot by shot on two scrolling
+// grounds, the attacker's stacks on the bottom one and the defender's on the
+// top one. Built from a fight reply (the report in `res`, a result panel at
+// the end) or from a bare report (closes itself at the end). The scripted
+// first battle of the novice guide (`isGuide`) waits for playUnitsAction and
+// hands its end to the guide.
+//
+// The round loop runs as actions of the layer, each step timed from the
+// nominal time of the one before, so frame rounding never adds up; every
+// pending step ends with the layer. The only scheduler timer is the start,
+// 0.1 s after building, which does nothing once the layer has left the scene.
+class BattleScene : public engine::Layer, public BattleField {
 public:
-    static constexpr const char* kLayout = "csd/battle/BattleLayer.csb";
+    static constexpr const char* kLayout = "res/csd/public/BattleLayer.csb";
     static constexpr const char* kName = "Battle";
+    // Just above the chat button's layer (gTopLay + 2).
     static constexpr int kZOrder = 502;
-    static constexpr int kSlots = 6;
-    // Time between two rounds of the replay, and before the first one.
-    static constexpr float kRoundSeconds = 0.5f;
-    static constexpr float kIntroSeconds = 0.5f;
+    static constexpr uint32_t kDefaultSeed = 20240611;
     using Callback = std::function<void()>;
 
-    // One stack on one of the six slots of a side.
-    struct Slot {
-        int baseId = 0;
-        int num = 0;
-        bool present = false;
-    };
-    // One hit of a shot: the target's side (1 bottom, 2 top), slot and what is left.
-    struct Aim {
-        int side = 0;
-        int index = 0;
-        int hurt = 0;
-        int remain = 0;
-        int type = 0;
-    };
-    struct Round {
-        std::vector<Aim> aims;
-    };
-
-    // The layer for a report; untrusted fields are read with checks and
-    // whatever does not fit is left out (logged).
-    static std::shared_ptr<BattleScene> create(const engine::Json& data);
+    // The layer for a fight reply or a bare report; a non-empty `troops`
+    // replaces the player's unit stock at once. The seed drives the ground
+    // pair and the units' idle motion.
+    static std::shared_ptr<BattleScene> create(const engine::Json& data, uint32_t seed = kDefaultSeed);
     std::string typeName() const override { return "BattleScene"; }
 
-    // Shows the layer over the running scene as "Battle" at 502, hides the
-    // scene's other children, sets IS_BATTLING and keeps the callback (may be
-    // empty) for popScene.
+    // Shows the layer over the running scene as "Battle" (z 502), sets
+    // IS_BATTLING, hides a main city's pages and bars, keeps the callback.
     void pushScene(Callback callback = {});
-    // Starts the rounds (once).
+    // Removes the layer, clears IS_BATTLING, shows the main city again, runs
+    // the callback (once); the running scene.
+    std::shared_ptr<engine::Scene> popScene();
+    // Starts the round loop (once).
     void playUnitsAction();
-    // The end of the battle, once: the guide's battle goes to the novice
-    // guide, any other closes the layer.
-    void gameOver(bool skipped = false);
-    // Removes the layer, shows the scene's children again, clears
-    // IS_BATTLING and runs the pushed callback.
-    void popScene();
+    // The end, once: isJump when the player skipped.
+    void gameOver(bool isJump);
+    void setCommandersVisible(bool visible);
 
-    bool isGuide() const { return isGuide_; }
-    bool isStarted() const { return started_; }
-    bool isOver() const { return over_; }
-    // Rounds played so far, and in all.
-    int playedRounds() const { return played_; }
-    int roundCount() const { return static_cast<int>(rounds_.size()); }
-    const engine::Json& report() const { return report_; }
-    // The stacks of a side (1 bottom/attacker, 2 top/defender), slots 1..6 at 0..5.
-    const std::vector<Slot>& slots(int side) const { return side == 1 ? atker_ : defer_; }
+    // BattleField
+    void removeUnitWithKey(const std::string& key) override;
+    void shakeScreen(const engine::NodePtr& ground) override;
+
+    // --- read by the air support, the result panel and tests ---
+    bool isGuide() const { return battleData_.isGuide; }
+    const engine::Json& totalData() const { return totalData_; }
+    const Battle::Report& battleData() const { return battleData_; }
+    // The stacks still on the field by key ("top3", "btm1").
+    const std::map<std::string, std::shared_ptr<Unit>>& units() const { return units_; }
+    int curRound() const { return curRound_; }
+    int battleIndex() const { return battleIndex_; }
+    bool isGameOver() const { return isGameOver_; }
+    bool isStop() const { return isStop_; }
+    bool showCommanders() const { return showCommanders_; }
+    bool isLoopStarted() const { return loopStarted_; }
+    const engine::NodePtr& topBg() const { return topBg_; }
+    const engine::NodePtr& bottomBg() const { return bottomBg_; }
     const engine::LayoutResult& content() const { return content_; }
+    // The two copies of each ground image, and the pair drawn (0 or 1).
+    const std::array<std::shared_ptr<engine::Sprite>, 2>& topMaps() const { return topMaps_; }
+    const std::array<std::shared_ptr<engine::Sprite>, 2>& bottomMaps() const { return bottomMaps_; }
+    int groundPair() const { return groundPair_; }
+    // The slot marker of a side ("tb" or "ta" and the slot) on the ground
+    // nodes; (0, 0) when the layout lacks it.
+    engine::Vec2 markerPosition(bool isTop, int index) const;
+    // One frame of the ground scroll (the layer runs it every frame from the intro).
+    void scrollGrounds(float dt);
 
     void onExit() override;
 
@@ -79,25 +93,49 @@ protected:
     BattleScene() = default;
 
 private:
-    void build();
-    void drawSlot(int side, int index);
-    void playRound();
+    using Step = std::function<void(BattleScene&, double)>;
+
+    void build(const engine::Json& data, uint32_t seed);
+    void buildHeader();
+    void buildButtons();
+    void buildGrounds();
+    void placeStacks(bool isTop);
+    void intro();
+    void startLoop(double at);
+    // Runs the step at the nominal time `due` (an action of the layer).
+    void at(double due, Step step);
+
+    void rounding(double t);
+    void batting(double t);
+    void fireAction(double t);
+    void hitAction(double t, int round, int shot, float p);
+    void hitStep(double t, int round, int shot, size_t aim, float p);
+    void groundHit(const Battle::Aim& aim, const Tank::Row* shooter);
     void restoreScene();
 
-    engine::Json report_;
+    engine::Json totalData_;
+    Battle::Report battleData_;
     bool fromReply_ = false;
-    bool isGuide_ = false;
-    std::string atkName_, defName_;
-    int maxRound_ = 0;
-    std::vector<Slot> atker_, defer_;
-    std::vector<Round> rounds_;
-    engine::LayoutResult content_;
-
+    std::map<std::string, std::shared_ptr<Unit>> units_;
+    // Every stack ever placed, by key: the art of a shooter that has left the field.
+    std::map<std::string, std::shared_ptr<Unit>> placed_;
+    int curRound_ = 0;
+    int battleIndex_ = 0;
+    bool firstHit_ = true;
+    bool isGameOver_ = false;
+    bool isStop_ = false;
+    bool showCommanders_ = false;
+    bool loopStarted_ = false;
+    Callback ggCallback_;
     bool pushed_ = false;
-    bool started_ = false;
-    bool over_ = false;
     bool popped_ = false;
-    int played_ = 0;
-    Callback callback_;
-    std::vector<std::weak_ptr<engine::Node>> hidden_;
+    std::weak_ptr<engine::Scene> pushedOn_;
+
+    engine::LayoutResult content_;
+    engine::NodePtr topBg_, bottomBg_;
+    std::array<std::shared_ptr<engine::Sprite>, 2> topMaps_, bottomMaps_;
+    int groundPair_ = 0;
+    std::shared_ptr<std::mt19937> random_;
+    // The engine clock at building: the replay's times count from it.
+    double builtAt_ = 0;
 };

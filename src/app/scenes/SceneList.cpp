@@ -1,6 +1,7 @@
 #include "app/scenes/SceneList.h"
 
 #include "app/AppBase.h"
+#include "app/devtools/BattleGallery.h"
 #include "app/devtools/DialogGallery.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/UpdateScene.h"
@@ -13,4 +14,5 @@ void registerAppScenes(AppBase& a) {
                     [](const Json& args) -> std::shared_ptr<engine::Scene> { return LoginScene::create(args); });
     a.registerScene("WorldScene", [](const Json& args) { return WorldScene::create(args); });
     DialogGallery::registerScene(a);
+    BattleGallery::registerScene(a);
 }

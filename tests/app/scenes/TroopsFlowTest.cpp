@@ -1,15 +1,20 @@
 // The troops window against the devserver: the bottom menu's troops button,
-// the stored defence line-up, its store on closing, and a march push over the
-// real link.
+// the stored defence line-up, its store on closing, a march push over the
+// real link, and the repair tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/scenes/CityFixture.h"
 #include "app/unit/GeneralData.h"
 #include "app/views/prompt/PromptView.h"
+#include "app/views/troops/TroopsRepairView.h"
 #include "app/views/troops/TroopsSetView.h"
 #include "app/views/troops/TroopsView.h"
 #include "devserver/Troops.h"
+#include "engine/ListView.h"
 
 namespace {
 
@@ -44,6 +49,26 @@ protected:
         tap(button);
         pumpUntil([] { return TroopsView::current() != nullptr; }, 300);
         return TroopsView::current();
+    }
+
+    // Opens the window on its repair tab, with its tab button.
+    std::shared_ptr<TroopsView> openRepairs() {
+        open();
+        auto w = openFromTheMenu();
+        if (!w) return nullptr;
+        tap(w->tabs()[2]);
+        pumpUntil([] { return false; }, 5);
+        return w;
+    }
+    engine::NodePtr allButton(const std::shared_ptr<TroopsView>& w, const char* name) {
+        auto panel = w->repairView()->layout().find("Image_repair");
+        return panel ? panel->findByPath(name) : nullptr;
+    }
+    int64_t unitsAtHome(int64_t id) {
+        for (const auto& t : pd()->tanks) {
+            if (t.baseId == id) return t.num;
+        }
+        return 0;
     }
 
     std::shared_ptr<WorldScene> city;
@@ -102,6 +127,56 @@ TEST_F(TroopsFlowTest, AMarchPushReloadsTheBaseAndRereadsTheOpenWindowsRepairs) 
     pumpUntil([] { return false; }, 20);
     EXPECT_EQ(w->getWarningCount(TroopsView::kTabRepair), 0);
     EXPECT_EQ(pd()->basic().titanium, 15);
+}
+
+TEST_F(TroopsFlowTest, RepairingAllForGoldTakesTheGoldAndGivesTheUnitsBack) {
+    auto w = openRepairs();
+    ASSERT_NE(w, nullptr);
+    // The demo role: 1860 gold; 340 of unit 1 and 120 of unit 5 at home, 12
+    // and 8 of them damaged for 30 and 45 gold.
+    EXPECT_EQ(w->getWarningCount(TroopsView::kTabRepair), 2);
+    ASSERT_EQ(w->repairView()->repairs().size(), 2u);
+    EXPECT_EQ(pd()->basic().gold, 1860);
+    const size_t reloads = requestsOf("InterfaceAction", "loadInterface").size();
+    tap(allButton(w, "Image_money"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return requestsOf("InterfaceAction", "loadInterface").size() == reloads + 1 && waitLayers() == 0 &&
+               pd()->basic().gold == 1785;
+    }));
+    EXPECT_EQ(server().world().playerInfo(10001)->at("gold"), 1785);
+    EXPECT_EQ(unitsAtHome(1), 352);
+    EXPECT_EQ(unitsAtHome(5), 128);
+    EXPECT_TRUE(w->repairView()->repairs().empty());
+    EXPECT_EQ(w->getWarningCount(TroopsView::kTabRepair), 0);
+    const Strings shown = toasts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), StringRes::text("repair_all")), shown.end());
+
+    // The editor's tab now offers the repaired units.
+    tap(w->tabs()[0]);
+    const auto& offered = w->editor()->CanBattleList[0];
+    auto unit1 = std::find_if(offered.begin(), offered.end(), [](const auto& e) { return e.id == 1; });
+    ASSERT_NE(unit1, offered.end());
+    EXPECT_EQ(unit1->count, 352);
+}
+
+TEST_F(TroopsFlowTest, ARepairTheServerRefusesChangesNothing) {
+    server().world().patchPlayerInfo(10001, {{"gold", 29}});
+    auto w = openRepairs();
+    ASSERT_NE(w, nullptr);
+    const size_t reloads = requestsOf("InterfaceAction", "loadInterface").size();
+    // Unit 1's stack costs 30 gold.
+    auto row = w->repairView()->layout().find<engine::ListView>("ListView_repair")->getItem(0);
+    ASSERT_NE(row, nullptr);
+    tap(row->findByPath("Image_money"));
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("TroopAction", "repair").size() == 1 && waitLayers() == 0; }));
+    pumpUntil([] { return false; }, 20);
+    EXPECT_EQ(requestsOf("TroopAction", "repair")[0].data, (Json{{"type", 1}, {"baseId", 1}}));
+    EXPECT_EQ(server().world().playerInfo(10001)->at("gold"), 29);
+    EXPECT_EQ(w->repairView()->repairs().size(), 2u);
+    EXPECT_EQ(w->getWarningCount(TroopsView::kTabRepair), 2);
+    EXPECT_FALSE(w->CanUpdate1);
+    EXPECT_EQ(requestsOf("InterfaceAction", "loadInterface").size(), reloads);
+    EXPECT_EQ(unitsAtHome(1), 340);
 }
 
 }  // namespace

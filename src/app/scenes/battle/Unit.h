@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -16,6 +17,7 @@ namespace engine {
 class Armature;
 class ListView;
 class Text;
+class Widget;
 }  // namespace engine
 
 // What a battle unit asks of the replay layer that holds it.
@@ -98,7 +100,36 @@ public:
 private:
     Unit() = default;
     bool build(const Data& data);
-    // (implementation helpers are the implementer's)
+    // --- implementation helpers ---
+    // Tag of the recoil jerk and the return to rest, stopped at death so the wreck drifts clean.
+    static constexpr int kMoveTag = 101;
+    void placeParts();
+    void setUnitNum(int64_t num);
+    void setCommanderStar(int star);
+    void setCommanderHead(const std::string& icon);
+    void autoMove();
+    void fire();
+    void drawShot();
+    void hitAimCheck();
+    void fadeOutAction(const engine::NodePtr& node, bool isCrit);
+    void fadeOutActionMiss(const engine::NodePtr& node);
+    // A damage number ("-120") floated from the unit.
+    void showNumber(int64_t hurt, bool isCrit);
+    // Puts a node on the parent of the unit's ground node at the unit's position (z 120); false without one.
+    bool putOnField(const engine::NodePtr& node);
+    // A point of the unit's space in the armature's own space (for its children).
+    engine::Vec2 onArmature(const engine::Vec2& unitPoint) const;
+    engine::NodePtr sideAnimation(const std::string& descriptor) const;
+    // One-shot scheduler timer holding the unit weakly: nothing once it is gone or not running.
+    void later(float seconds, std::function<void(Unit&)> fn);
+    std::shared_ptr<Unit> self();
+    // Skill effects.
+    void showBurn(const Battle::SkillBuff& buff);
+    // Removes the buff's effect when its type is 0 and `disbuff` is removeWhen; adds it when its
+    // type is 1 and `condition` is addWhen (0: never). False when the skill has no row.
+    bool stepBuff(const Battle::SkillBuff& buff, int removeWhen, int addWhen);
+    std::shared_ptr<engine::Widget> buffIcon(int etype) const;
+    void removeBodyEffect(const std::string& name);
 
     Data data_;
     const Tank::Row* row_ = nullptr;
@@ -116,4 +147,9 @@ private:
     std::map<std::string, std::vector<engine::NodePtr>> tab_effects_;
     int shownNum_ = 0;
     bool dead_ = false;
+    bool badgeGone_ = false;
+    // Used when the layer gives no shared generator.
+    std::mt19937 ownRandom_;
+    // Markers found missing, logged once each.
+    std::vector<std::string> missingMarkers_;
 };

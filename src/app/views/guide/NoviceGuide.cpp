@@ -126,3 +126,8 @@ void NoviceGuide::firstBattleEnd(bool skipped) {
     }
     FirstBattleView::open(battle, StringRes::text("first_battle_end"), [] { afterFirstBattle(); });
 }
+
+void NoviceGuide::reStartNext() {
+    if (!st().running.value_or(false)) return;
+    showStep(kAfterBattleStep, engine::Director::getInstance().getRunningScene());
+}

@@ -31,6 +31,9 @@ public:
     // The scripted first battle ended (skipped: no closing caption). Closes
     // the battle layer and, after a short touch block, goes on with the guide.
     static void firstBattleEnd(bool skipped);
+    // After the result panel of a fought battle: a running guide moves on to
+    // its step after the battle; otherwise nothing.
+    static void reStartNext();
     // The step the guide is at (0 before start).
     static int currentStep();
     // The running flag: absent before the guide started in this session.
@@ -48,6 +51,7 @@ public:
     // Saved guide values: finished, and the step of the opening film.
     static constexpr int kGuideOver = 999;
     static constexpr int kFilmStep = 1;
+    static constexpr int kAfterBattleStep = 11;
 
     // Replaces the listener of complete (empty: none).
     static void setCompleteListener(Listener listener);

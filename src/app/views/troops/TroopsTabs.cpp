@@ -18,8 +18,6 @@ void addPendingPage(engine::Node& tab, const char* layoutPath, std::string_view 
     }
 }
 
-engine::Json listOr(const engine::Json& v) { return v.is_array() ? v : engine::Json::array(); }
-
 }  // namespace
 
 std::shared_ptr<TroopsTaskView> TroopsTaskView::create(const std::shared_ptr<PanelTabLayer>&) {
@@ -33,22 +31,3 @@ std::shared_ptr<TroopsTaskView> TroopsTaskView::create(const std::shared_ptr<Pan
 void TroopsTaskView::serverSetInfo(const engine::Json&, bool) {}
 
 void TroopsTaskView::destroy() {}
-
-std::shared_ptr<TroopsRepairView> TroopsRepairView::create(const std::shared_ptr<PanelTabLayer>& window,
-                                                           const engine::Json& repairs) {
-    std::shared_ptr<TroopsRepairView> view(new TroopsRepairView());
-    view->setName("TroopsRepairView");
-    view->repairs_ = listOr(repairs);
-    addPendingPage(*view, kLayout, "TroopsRepairView");
-    if (window) window->setWarningCount(kTab, static_cast<int>(view->repairs_.size()));
-    return view;
-}
-
-void TroopsRepairView::updateRepairTank() {}
-
-void TroopsRepairView::resetRepairData(const engine::Json& repairs) {
-    repairs_ = listOr(repairs);
-    updateRepairTank();
-}
-
-void TroopsRepairView::destroy() {}

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/views/troops/TroopsRepairView.h"  // tab 3, built beside the march list
 #include "engine/Node.h"
 #include "engine/Types.h"
 
@@ -22,26 +23,4 @@ public:
 
 private:
     TroopsTaskView() = default;
-};
-
-// The troops window's repair list (tab 3): it keeps the damaged stacks of the
-// window's replies and their count on the tab's badge. Repairing comes with
-// a later version of the client; the tab shows the not-open-yet notice.
-class TroopsRepairView : public engine::Node {
-public:
-    static constexpr const char* kLayout = "csd/public/TroopsPendingTab.csb";
-    static constexpr int kTab = 3;
-    // Sets the badge of tab 3 to the number of stacks at once.
-    static std::shared_ptr<TroopsRepairView> create(const std::shared_ptr<PanelTabLayer>& window,
-                                                    const engine::Json& repairs);
-    std::string typeName() const override { return "TroopsRepairView"; }
-    void updateRepairTank();
-    // Replaces the list (a fresh getTroopInfo reply) and redraws.
-    void resetRepairData(const engine::Json& repairs);
-    void destroy();
-    const engine::Json& repairs() const { return repairs_; }
-
-private:
-    TroopsRepairView() = default;
-    engine::Json repairs_ = engine::Json::array();
 };

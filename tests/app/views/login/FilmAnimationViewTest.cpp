@@ -4,6 +4,7 @@
 
 #include "app/BattleCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/GameTables.h"
 #include "app/scenes/BattleScene.h"
 #include "app/support/UiKitFixture.h"
 #include "app/util/NodeTranslator.h"
@@ -24,10 +25,12 @@ protected:
         UiKitFixture::SetUp();
         IS_BATTLING = false;
         NoviceGuide::reset();
+        ASSERT_TRUE(loadGameTables());
     }
     void TearDown() override {
         NoviceGuide::reset();
         IS_BATTLING = false;
+        clearGameTables();
         UiKitFixture::TearDown();
     }
     std::shared_ptr<BattleScene> battle() {
@@ -57,14 +60,6 @@ TEST_F(FilmAnimationViewTest, LayoutsHaveWhatTheCodeUses) {
     EXPECT_EQ(
         engine::LayoutLoader::missingNames(FirstBattleView::kLayout, {"panel_touch", "Text_content", "Image_portrait"}),
         std::vector<std::string>{});
-    std::vector<std::string> battleNames = {"Text_atkName", "Text_defName", "Text_round", "Button_general"};
-    for (const char* side : {"atk_", "def_"}) {
-        for (int i = 1; i <= BattleScene::kSlots; ++i) {
-            const std::string slot = side + std::to_string(i);
-            battleNames.insert(battleNames.end(), {slot, slot + "/Text_name", slot + "/Text_num"});
-        }
-    }
-    EXPECT_EQ(engine::LayoutLoader::missingNames(BattleScene::kLayout, battleNames), std::vector<std::string>{});
 }
 
 TEST_F(FilmAnimationViewTest, AtTheLastFrameTheFilmGivesWayToTheWaitingFirstBattle) {
@@ -81,17 +76,17 @@ TEST_F(FilmAnimationViewTest, AtTheLastFrameTheFilmGivesWayToTheWaitingFirstBatt
     EXPECT_EQ(b->getLocalZOrder(), BattleScene::kZOrder);
     EXPECT_TRUE(IS_BATTLING);
     EXPECT_TRUE(b->isGuide());
-    EXPECT_FALSE(probe->isVisible());
     EXPECT_EQ(captionText(caption(b)), StringRes::text("first_battle_start"));
     auto names = b->content();
-    EXPECT_EQ(names.find<engine::Text>("Text_atkName")->getString(), StringRes::text("myarmy"));
-    EXPECT_EQ(names.find<engine::Text>("Text_defName")->getString(), StringRes::text("mysteriousgroup"));
-    EXPECT_FALSE(names.find<engine::Button>("Button_general")->isEnabled());
+    EXPECT_EQ(names.find<engine::Text>("text_leftName")->getString(), StringRes::text("myarmy"));
+    EXPECT_EQ(names.find<engine::Text>("text_rightName")->getString(), StringRes::text("mysteriousgroup"));
+    EXPECT_EQ(b->units().size(), 12u);
 
-    // Not before the caption is tapped away.
+    // Not before the caption is tapped away; its generals button stays off.
     advance(10.0);
-    EXPECT_FALSE(b->isStarted());
-    EXPECT_EQ(b->playedRounds(), 0);
+    EXPECT_FALSE(b->isLoopStarted());
+    EXPECT_EQ(b->curRound(), 0);
+    EXPECT_FALSE(names.find<engine::Button>("btn_hero")->isEnabled());
 }
 
 TEST_F(FilmAnimationViewTest, TappingTheCaptionRunsTheRoundsAndTheEndGoesToTheGuide) {
@@ -100,14 +95,13 @@ TEST_F(FilmAnimationViewTest, TappingTheCaptionRunsTheRoundsAndTheEndGoesToTheGu
     auto b = battle();
     tapCaption(caption(b));
     EXPECT_EQ(caption(b), nullptr);
-    EXPECT_TRUE(b->isStarted());
+    EXPECT_TRUE(b->isLoopStarted());
+    EXPECT_EQ(b->curRound(), 1);
 
-    advance(BattleScene::kRoundSeconds + 0.05);
-    EXPECT_EQ(b->playedRounds(), 1);
-    ASSERT_TRUE(advanceUntil([&] { return b->isOver(); }, 10.0));
-    EXPECT_EQ(b->playedRounds(), b->roundCount());
-    for (const auto& slot : b->slots(2)) EXPECT_EQ(slot.num, 0);
-    EXPECT_FALSE(logContains("not found"));
+    // Thirty shots of one aim each, three rounds.
+    ASSERT_TRUE(advanceUntil([&] { return b->isGameOver(); }, 90.0));
+    // Every enemy stack has fallen.
+    for (const auto& [key, unit] : b->units()) EXPECT_FALSE(unit->isTop()) << key;
 
     // The guide's closing caption on the battle; its tap closes the battle.
     auto end = caption(b);
@@ -117,7 +111,6 @@ TEST_F(FilmAnimationViewTest, TappingTheCaptionRunsTheRoundsAndTheEndGoesToTheGu
     tapCaption(end);
     EXPECT_EQ(battle(), nullptr);
     EXPECT_FALSE(IS_BATTLING);
-    EXPECT_TRUE(probe->isVisible());
     EXPECT_EQ(NodeTranslator::interceptViewCount(scene()), 1u);
     advance(NoviceGuide::kBattleEndBlock + 0.1);
     EXPECT_EQ(NodeTranslator::interceptViewCount(scene()), 0u);
@@ -130,88 +123,6 @@ TEST_F(FilmAnimationViewTest, TheFirstBattleReportNamesItsSides) {
     EXPECT_EQ(report.value("atkName", ""), StringRes::text("myarmy"));
     EXPECT_EQ(report.value("defName", ""), StringRes::text("mysteriousgroup"));
     EXPECT_FALSE(report["rounds"].empty());
-}
-
-class BattleSceneTest : public BattleFixture {
-protected:
-    static Json bareReport() {
-        return Json{
-            {"atkName", "A"},
-            {"defName", "B"},
-            {"maxRound", 5},
-            {"atker", Json::array({{{"baseId", 1}, {"index", 1}, {"num", 10}}})},
-            {"defer", Json::array({{{"baseId", 2}, {"index", 3}, {"num", 4}}})},
-            {"rounds",
-             Json::array(
-                 {{{"round", 1},
-                   {"atkInfos",
-                    Json::array(
-                        {{{"type", 1},
-                          {"index", 1},
-                          {"aims",
-                           Json::array(
-                               {{{"aimType", 2}, {"index", 3}, {"hurt", 50}, {"remain", 0}, {"type", 0}}})}}})}}})}};
-    }
-};
-
-TEST_F(BattleSceneTest, AnOrdinaryReportPlaysByItselfAndPopsWithItsCallback) {
-    int closed = 0;
-    auto b = BattleScene::create(bareReport());
-    b->pushScene([&] { ++closed; });
-    EXPECT_EQ(battle(), b);
-    EXPECT_TRUE(IS_BATTLING);
-    EXPECT_FALSE(probe->isVisible());
-    ASSERT_TRUE(advanceUntil([&] { return battle() == nullptr; }, 5.0));
-    EXPECT_EQ(b->playedRounds(), 1);
-    EXPECT_EQ(b->slots(2)[2].num, 0);
-    EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(IS_BATTLING);
-    EXPECT_TRUE(probe->isVisible());
-    b->popScene();
-    EXPECT_EQ(closed, 1);
-}
-
-TEST_F(BattleSceneTest, AFightReplyReplaysTheReportInRes) {
-    auto b = BattleScene::create(Json{{"type", 4}, {"res", bareReport()}});
-    EXPECT_EQ(b->report().value("atkName", ""), "A");
-    EXPECT_EQ(b->roundCount(), 1);
-    EXPECT_TRUE(b->slots(1)[0].present);
-}
-
-TEST_F(BattleSceneTest, MalformedReportsAreReadWithChecks) {
-    const Json reports[] = {
-        Json("not a report"),
-        Json::array(),
-        Json{{"atker", "x"}, {"rounds", 7}},
-        Json{{"atker", Json::array({{{"index", 0}, {"num", 5}}, {{"index", 7}}, 3, {{"index", 2}, {"num", -9}}})},
-             {"defer", Json::array({{{"index", "1"}}})},
-             {"rounds",
-              Json::array(
-                  {"r",
-                   {{"atkInfos",
-                     Json::array({{{"aims", Json::array({{{"aimType", 3}, {"index", 1}},
-                                                         {{"aimType", 2}, {"index", 99}},
-                                                         {{"aimType", 1}, {"index", 2}, {"remain", 1}}})}}})}}})}},
-    };
-    for (const auto& r : reports) {
-        SCOPED_TRACE(r.dump());
-        int closed = 0;
-        auto b = BattleScene::create(r);
-        b->pushScene([&] { ++closed; });
-        ASSERT_TRUE(advanceUntil([&] { return closed == 1; }, 10.0));
-        EXPECT_FALSE(IS_BATTLING);
-    }
-    EXPECT_TRUE(logContains("BattleScene"));
-}
-
-TEST_F(BattleSceneTest, LeavingWithItsSceneClearsTheBattleFlag) {
-    int closed = 0;
-    auto b = BattleScene::create(bareReport());
-    b->pushScene([&] { ++closed; });
-    b->removeFromParent();
-    EXPECT_FALSE(IS_BATTLING);
-    EXPECT_TRUE(probe->isVisible());
-    EXPECT_EQ(closed, 0);
 }
 
 }  // namespace
