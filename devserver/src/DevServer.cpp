@@ -17,6 +17,7 @@
 #include "devserver/Research.h"
 #include "devserver/Settlements.h"
 #include "devserver/Shortcuts.h"
+#include "devserver/Fights.h"
 #include "devserver/Troops.h"
 
 namespace devserver {
@@ -148,6 +149,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : gametipsHandlers(world, askInstalled)) t[k] = h;
     for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
     for (auto& [k, h] : troopHandlers(world)) t[k] = h;
+    for (auto& [k, h] : fightHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

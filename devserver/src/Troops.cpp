@@ -309,6 +309,8 @@ std::map<std::pair<std::string, std::string>, TcpHandler> troopHandlers(World& w
     return h;
 }
 
+std::optional<Json> lineUpOf(const Json& t, const Json& body) { return lineUp(t, body); }
+
 void installTroopHandlers(DevServer& server) {
     for (auto& [key, handler] : troopHandlers(server.world())) server.setHandler(key.first, key.second, handler);
 }

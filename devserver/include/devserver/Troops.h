@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,10 @@ namespace devserver {
 
 // The handlers by (action, method).
 std::map<std::pair<std::string, std::string>, TcpHandler> troopHandlers(World& world);
+// A line-up as the client sends it (`t`, [{p, i, n, ci}] or {} for none)
+// checked against the role's body as above: the stored items
+// [{baseId, num, position, commander}] by slot, or none when malformed.
+std::optional<Json> lineUpOf(const Json& t, const Json& body);
 // Sets them on a running or stopped server (they replace handlers of the same names).
 void installTroopHandlers(DevServer& server);
 

@@ -9,8 +9,8 @@
 #include "app/data/Tank.h"
 #include "app/data/gTankskill.h"
 #include "app/scenes/WorldScene.h"
-#include "app/scenes/battle/AirSupport.h"
 #include "app/scenes/battle/BattleLog.h"
+#include "app/scenes/battle/BattleSkill.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Animation.h"
 #include "app/util/JsonRecord.h"
@@ -97,8 +97,9 @@ NodePtr sideArt(const std::string& descriptor, bool isTop) {
     return Animation::createAnimationWithType(descriptor, std::nullopt, AnimationSide{isTop});
 }
 
-// Removes an effect when its (first) armature ends.
-void removeAtEnd(const NodePtr& node) {
+}  // namespace
+
+void BattleScene::removeAtEnd(const NodePtr& node) {
     auto arm = engine::nodeCast<engine::Armature>(node);
     for (size_t i = 0; !arm && i < node->getChildrenCount(); ++i) {
         arm = engine::nodeCast<engine::Armature>(node->getChildren()[i]);
@@ -113,8 +114,7 @@ void removeAtEnd(const NodePtr& node) {
     });
 }
 
-// Lays an effect on a ground, where it drifts with the ground for B_TIME_DEAD_RM and then goes.
-NodePtr leaveOnGround(const NodePtr& ground, const NodePtr& effect, int z, const Vec2& at, bool isTop) {
+NodePtr BattleScene::leaveOnGround(const NodePtr& ground, const NodePtr& effect, int z, const Vec2& at, bool isTop) {
     if (!effect) return nullptr;
     effect->setPosition(at);
     ground->addChild(effect, z);
@@ -123,6 +123,8 @@ NodePtr leaveOnGround(const NodePtr& ground, const NodePtr& effect, int z, const
         engine::Sequence::create(engine::MoveBy::create(B_TIME_DEAD_RM, drift), engine::RemoveSelf::create()));
     return effect;
 }
+
+namespace {
 
 std::shared_ptr<engine::Sprite> groundImage(const char* path, const Vec2& anchor, const Vec2& position) {
     auto image = engine::Sprite::create(path);
@@ -345,7 +347,7 @@ void BattleScene::intro() {
 
     const double t = builtAt_ + kStartDelay;
     if (battleData_.gfbSkill) {
-        AirSupport::fly(std::static_pointer_cast<BattleScene>(ptr()), *battleData_.gfbSkill);
+        BattleSkill::use(std::static_pointer_cast<BattleScene>(ptr()));
         at(t + B_TIME_ONFLY + B_TIME_PERFLY, [](BattleScene& s, double due) { s.startLoop(due); });
     } else if (battleData_.isGuide) {
         if (auto hero = content_.find<engine::Button>("btn_hero")) {

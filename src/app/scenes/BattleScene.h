@@ -86,6 +86,11 @@ public:
     engine::Vec2 markerPosition(bool isTop, int index) const;
     // One frame of the ground scroll (the layer runs it every frame from the intro).
     void scrollGrounds(float dt);
+    // Effects on the field: one removed when its (first) armature ends; one
+    // laid on a ground to drift with it for B_TIME_DEAD_RM and go (null when null).
+    static void removeAtEnd(const engine::NodePtr& node);
+    static engine::NodePtr leaveOnGround(const engine::NodePtr& ground, const engine::NodePtr& effect, int z,
+                                         const engine::Vec2& at, bool isTop);
 
     void onExit() override;
 

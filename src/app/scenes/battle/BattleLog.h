@@ -12,6 +12,7 @@
 //   "fire"     a firing tick of a shot: the shooter's key and the tick ("top3 1")
 //   "hit"      a hit step on a unit: target key, aim type, remain ("btm2 1 40")
 //   "ground"   a hit step on an empty slot: the slot's key ("top5")
+//   "jet"      an air-support strike: the struck slot's key ("top2")
 //   "number"   a floating damage number on a unit ("top5 -120")
 //   "death"    a unit destroyed: its key
 //   "buff+" / "buff-"  a skill icon or body effect added or removed ("top3 4")

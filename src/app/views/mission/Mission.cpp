@@ -2,6 +2,7 @@
 
 #include "app/util/KeptOnce.h"
 #include "app/views/public/NotOpenYet.h"
+#include "engine/Log.h"
 
 void Mission::preLoad() {
     keptOf<engine::LayoutResult, Mission>().loadOnce([] { return loadedLayout(kLayout); });
@@ -13,5 +14,7 @@ engine::NodePtr Mission::create() {
     NotOpenYet::show("Mission");
     return nullptr;
 }
+
+void Mission::freshBuf() { engine::log("Mission: freshBuf (the campaign window is not drawn yet)"); }
 
 void Mission::resetForTests() { keptOf<engine::LayoutResult, Mission>().reset(); }

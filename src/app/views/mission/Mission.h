@@ -17,6 +17,8 @@ public:
     // The campaign's chapter map, for the city to add; null while it is not
     // built (the not-open-yet toast, NotOpenYet).
     static engine::NodePtr create();
+    // Redraws the campaign window's buff icons and chapter stages (not drawn yet: logs).
+    static void freshBuf();
     // Test only: forgets the kept layout.
     static void resetForTests();
 };

@@ -84,6 +84,14 @@ public:
     void promptLimitCount();
     // When the parent window closes: the defence line-up is stored (type 1).
     void destroy();
+    // The senders of the types 2 to 8 (the right button's action).
+    void gotoWorldBattle();
+    void gotoGarrison();
+    void gotoBattle();
+    void gotoSupplyBattle();
+    void gotoLegioBattle();
+    void gotoOccupyBattle();
+    void saveMilitaryTroops();
 
     // --- state, read by the windows around the editor and by tests ---
     SlotLists CurrentBattleList;

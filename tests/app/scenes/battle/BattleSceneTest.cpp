@@ -451,7 +451,6 @@ TEST_F(BattleSceneTest, AirSupportHoldsTheLoopBackOnePointFourSecondsWhateverItF
         expectAt(first("counter", "1/15"), 1.5, "counter");
         expectAt(first("fire", "btm1 1"), 3.1, "first shot", 2);
         EXPECT_TRUE(button("btn_hero")->isEnabled());
-        EXPECT_TRUE(logContains("AirSupport"));
         battle->popScene();
     }
 }
@@ -624,17 +623,21 @@ TEST_F(BattleSceneTest, AFightReplyEndsWithTheResultPanelAndMovesARunningGuideOn
         runTo(3);
         tap(button("btn_skip"));
         EXPECT_TRUE(battle->isStop());
-        EXPECT_TRUE(logContains("BattleResult: the window is not open yet"));
-        // The panel that stands in for the result pops the replay.
+        // The result panel stands on the replay until it is closed.
+        auto panel = battle->getChildByName("BattleResult");
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(onScene());
+        EXPECT_EQ(NoviceGuide::currentStep(), c.stepAfter);
+        advance(0.3);
+        tap(engine::LayoutLoader::lookup(panel, "btn_close"));
         EXPECT_FALSE(onScene());
         EXPECT_EQ(closed, 1);
-        EXPECT_EQ(NoviceGuide::currentStep(), c.stepAfter);
         // A replay reply holding its report under `res` ends the same way.
         clearLog();
         play(Json{{"res", report("no_rounds")}});
         runTo(2.2);
-        EXPECT_TRUE(logContains("BattleResult: the window is not open yet"));
-        EXPECT_FALSE(onScene());
+        EXPECT_TRUE(battle->getChildByName("BattleResult"));
+        EXPECT_TRUE(onScene());
     }
 }
 

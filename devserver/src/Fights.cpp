@@ -1,0 +1,374 @@
+#include "devserver/Fights.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "Impl.h"
+#include "ResultCodes.h"
+#include "devserver/Troops.h"
+
+namespace devserver {
+
+namespace {
+
+using namespace codes;
+
+std::atomic<bool> askConfirm{false};
+
+constexpr int kMaxRound = 10;
+constexpr int64_t kBaseHit = 85;
+constexpr int64_t kBaseCrit = 10;
+
+enum BattleKind { kPveMission = 1, kSupplyMission = 2, kGuildMission = 3, kTerritoryWar = 8 };
+
+// The fixed camp of the fights without a stage row: unit, count, slot.
+constexpr const char* kCamp = "1:30:1,2:20:2,3:10:3";
+
+const Json& table(const char* file) {
+    static std::map<std::string, Json> tables;
+    static std::mutex mu;
+    std::lock_guard lk(mu);
+    auto it = tables.find(file);
+    if (it == tables.end()) {
+        auto t = readBundleTable(file);
+        if (!t) std::fprintf(stderr, "[devserver] fights: no table %s\n", file);
+        it = tables.emplace(file, t.value_or(Json::object())).first;
+    }
+    return it->second;
+}
+
+int64_t unitStat(int64_t baseId, const char* stat) {
+    return intField(memberOf(table("Tank.json"), std::to_string(baseId).c_str()), stat).value_or(0);
+}
+
+// splitmix64: the same numbers on every platform for a seed.
+struct Sequence {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int64_t percent() { return static_cast<int64_t>(next() % 100); }
+};
+
+struct Stack {
+    int side = 1;  // 1 attacker, 2 defender
+    int64_t index = 0, baseId = 0, num = 0, commander = 0, qua = 0;
+    int64_t left = 0;
+};
+
+struct Battle {
+    Json report;
+    bool won = false;
+    int64_t score = 0;
+    std::map<int64_t, int64_t> lost;  // attacker's units lost by unit
+};
+
+Json slotRecord(const Stack& s) {
+    return {{"baseId", s.baseId}, {"index", s.index}, {"num", s.num}, {"commander", s.commander}, {"qua", s.qua}};
+}
+
+Stack* firstAlive(std::vector<Stack>& stacks, int side) {
+    Stack* best = nullptr;
+    for (auto& s : stacks) {
+        if (s.side == side && s.left > 0 && (!best || s.index < best->index)) best = &s;
+    }
+    return best;
+}
+
+Battle fight(std::vector<Stack> stacks, uint64_t seed, const std::string& atkName, int64_t atkLv,
+             const std::string& defName, int type) {
+    Sequence rnd{seed};
+    Json atker = Json::array(), defer = Json::array(), rounds = Json::array();
+    for (auto& s : stacks) {
+        s.left = s.num;
+        (s.side == 1 ? atker : defer).push_back(slotRecord(s));
+    }
+    std::sort(stacks.begin(), stacks.end(),
+              [](const Stack& a, const Stack& b) { return a.index != b.index ? a.index < b.index : a.side < b.side; });
+    // The damage a stack has taken beyond its whole lost units.
+    std::map<const Stack*, int64_t> wounds;
+    for (int round = 1; round <= kMaxRound && firstAlive(stacks, 1) && firstAlive(stacks, 2); ++round) {
+        Json shots = Json::array();
+        for (auto& shooter : stacks) {
+            if (shooter.left <= 0) continue;
+            Stack* target = firstAlive(stacks, 3 - shooter.side);
+            if (!target) break;
+            const int64_t hitChance = kBaseHit + unitStat(shooter.baseId, "hit") - unitStat(target->baseId, "dodge");
+            const int64_t critChance = kBaseCrit + unitStat(shooter.baseId, "crit");
+            int aimType = 2;
+            int64_t hurt = 0;
+            if (rnd.percent() < hitChance) {
+                const bool crit = rnd.percent() < critChance;
+                aimType = crit ? 1 : 0;
+                hurt = std::max<int64_t>(1, unitStat(shooter.baseId, "atk")) * shooter.left *
+                       (crit ? std::max<int64_t>(1, unitStat(shooter.baseId, "critAtk")) : 1);
+                const int64_t hp = std::max<int64_t>(1, unitStat(target->baseId, "hp"));
+                const int64_t total = wounds[target] + hurt;
+                target->left = std::max<int64_t>(0, target->left - total / hp);
+                wounds[target] = total % hp;
+            }
+            shots.push_back({{"type", shooter.side},
+                             {"index", shooter.index},
+                             {"aims", Json::array({{{"aimType", target->side},
+                                                    {"index", target->index},
+                                                    {"hurt", hurt},
+                                                    {"type", aimType},
+                                                    {"restrain", 0},
+                                                    {"remain", target->left}}})}});
+        }
+        rounds.push_back({{"round", round}, {"atkInfos", shots}});
+    }
+    Battle out;
+    out.won = firstAlive(stacks, 2) == nullptr;
+    int64_t destroyed = 0;
+    for (const auto& s : stacks) {
+        if (s.side != 1) continue;
+        if (s.left == 0) ++destroyed;
+        if (s.num > s.left) out.lost[s.baseId] += s.num - s.left;
+    }
+    out.score = out.won ? std::max<int64_t>(1, 3 - destroyed) : 0;
+    out.report = {{"atkName", atkName},
+                  {"atkLv", atkLv},
+                  {"defName", defName},
+                  {"defLv", 0},
+                  {"maxRound", kMaxRound},
+                  {"result", out.won},
+                  {"repair", !out.lost.empty()},
+                  {"score", out.score},
+                  {"type", type},
+                  {"atker", atker},
+                  {"defer", defer},
+                  {"rounds", rounds}};
+    return out;
+}
+
+// "unit:count:slot,..." as the defender's stacks; bad triples are skipped.
+std::vector<Stack> defenders(const std::string& text) {
+    std::vector<Stack> out;
+    std::stringstream in(text);
+    std::string triple;
+    while (std::getline(in, triple, ',')) {
+        int64_t unit = 0, count = 0, slot = 0;
+        if (std::sscanf(triple.c_str(), "%ld:%ld:%ld", &unit, &count, &slot) != 3 || count < 1 || slot < 1 ||
+            slot > 6) {
+            continue;
+        }
+        Stack s;
+        s.side = 2;
+        s.index = slot;
+        s.baseId = unit;
+        s.num = count;
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct Role {
+    int64_t id = 0;
+    Json body;
+};
+
+Json stockOf(const Json& body) {
+    const Json& list = memberOf(body, "troops");
+    return list.is_array() ? list : Json::array();
+}
+
+int64_t stockCount(const Json& stock, int64_t baseId) {
+    for (const Json& e : stock) {
+        if (wholeValue(memberOf(e, "baseId")) == baseId) return wholeValue(memberOf(e, "num")).value_or(0);
+    }
+    return 0;
+}
+
+// The army of a request, checked: its items, or the refusal code.
+std::pair<Json, int32_t> armyOf(const Json& data, const char* key, const Json& body) {
+    auto items = lineUpOf(memberOf(data, key), body);
+    if (!items || items->empty()) return {Json(), kInvalid};
+    std::map<int64_t, int64_t> wanted;
+    for (const Json& item : *items) wanted[item["baseId"].get<int64_t>()] += item["num"].get<int64_t>();
+    const Json stock = stockOf(body);
+    for (const auto& [baseId, num] : wanted) {
+        if (stockCount(stock, baseId) < num) return {Json(), kNoUnits};
+    }
+    return {std::move(*items), 0};
+}
+
+std::vector<Stack> attackers(const Json& items, const Json& body) {
+    std::vector<Stack> out;
+    const Json& generals = memberOf(body, "recruitCommanderVOs");
+    for (const Json& item : items) {
+        Stack s;
+        s.side = 1;
+        s.index = item["position"].get<int64_t>();
+        s.baseId = item["baseId"].get<int64_t>();
+        s.num = item["num"].get<int64_t>();
+        s.commander = item["commander"].get<int64_t>();
+        if (s.commander != 0 && generals.is_array()) {
+            for (const Json& g : generals) {
+                if (wholeValue(memberOf(g, "templateId")) == s.commander)
+                    s.qua = wholeValue(memberOf(g, "que")).value_or(0);
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+uint64_t seedOf(int64_t playerId, const TcpRequest& req) {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(playerId);
+    for (char c : req.method + req.data.dump()) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+int64_t rewardOf(const Json& row, const char* name) {
+    const Json& rewards = memberOf(row, "rewards");
+    if (!rewards.is_array()) return 0;
+    for (const Json& r : rewards) {
+        if (memberOf(r, "name") == name) return wholeValue(memberOf(r, "num")).value_or(0);
+    }
+    return 0;
+}
+
+// Fights the army, takes the losses out of the stock and the gains into the
+// record; the FightReply.
+Json fightReply(World& world, const Role& role, const TcpRequest& req, const Json& items, const std::string& camp,
+                const std::string& defName, int type, int64_t exp, int64_t pre) {
+    std::vector<Stack> stacks = attackers(items, role.body);
+    for (auto& d : defenders(camp)) stacks.push_back(d);
+    const Json& info = memberOf(role.body, "playerInfoVO");
+    const std::string name = memberOf(info, "name").is_string() ? memberOf(info, "name").get<std::string>() : "";
+    const Battle battle = fight(stacks, seedOf(role.id, req), name, intField(info, "lv").value_or(0), defName, type);
+    Json stock = stockOf(role.body);
+    for (Json& e : stock) {
+        const auto it = battle.lost.find(wholeValue(memberOf(e, "baseId")).value_or(0));
+        if (it != battle.lost.end()) e["num"] = wholeValue(memberOf(e, "num")).value_or(0) - it->second;
+    }
+    if (!battle.won) exp = pre = 0;
+    Json record = info.is_object() ? info : Json::object();
+    record["exp"] = intField(record, "exp").value_or(0) + exp;
+    record["prestige"] = intField(record, "prestige").value_or(0) + pre;
+    world.patchInterface(role.id, {{"troops", stock}});
+    world.patchPlayerInfo(role.id, {{"exp", record["exp"]}, {"prestige", record["prestige"]}});
+    return {{"res", battle.report}, {"info", record}, {"troops", stock}, {"drops", Json::array()},
+            {"exp", exp},           {"pre", pre},     {"type", type}};
+}
+
+using Handler = Reply (*)(World&, const TcpRequest&, const Role&);
+
+TcpHandler withRole(World& world, Handler h) {
+    return [&world, h](const TcpRequest& req) {
+        const int64_t id = world.link(req.connection).playerId;
+        auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
+        if (!body) return Reply::withCode(kNoSession);
+        if (!req.data.is_object()) return Reply::withCode(kInvalid);
+        return h(world, req, Role{id, std::move(*body)});
+    };
+}
+
+bool isOtherBase(const World& world, int64_t self, int64_t x, int64_t y) {
+    for (const Json& info : world.playerInfos()) {
+        if (intField(info, "playerId") != self && intField(info, "x") == x && intField(info, "y") == y) return true;
+    }
+    return false;
+}
+
+// The march kept in the body, as the world task bar would list it.
+void storeMarch(World& world, const Role& role, const Json& data, const Json& items) {
+    Json marches = memberOf(role.body, "worldTroops");
+    if (!marches.is_array()) marches = Json::array();
+    marches.push_back({{"troopId", static_cast<int64_t>(marches.size()) + 1},
+                       {"x", memberOf(data, "x")},
+                       {"y", memberOf(data, "y")},
+                       {"terrainId", memberOf(data, "terrainId")},
+                       {"armys", items}});
+    world.patchInterface(role.id, {{"worldTroops", marches}});
+}
+
+Reply executeWorldTask(World& world, const TcpRequest& req, const Role& role) {
+    const auto x = wholeValue(memberOf(req.data, "x")), y = wholeValue(memberOf(req.data, "y")),
+               state = wholeValue(memberOf(req.data, "state"));
+    if (!x || !y || !state || (*state != 0 && *state != 1)) return Reply::withCode(kInvalid);
+    auto [items, refused] = armyOf(req.data, "armyStr", role.body);
+    if (refused != 0) return Reply::withCode(refused);
+    if (*state == 1 && (askConfirm || isOtherBase(world, role.id, *x, *y))) {
+        return Reply::ok({{"state", 2}, {"x", *x}, {"y", *y}});
+    }
+    storeMarch(world, role, req.data, items);
+    return Reply::ok({{"state", 1}, {"x", *x}, {"y", *y}});
+}
+
+Reply garrisonArmy(World& world, const TcpRequest& req, const Role& role) {
+    if (!wholeValue(memberOf(req.data, "x")) || !wholeValue(memberOf(req.data, "y"))) return Reply::withCode(kInvalid);
+    auto [items, refused] = armyOf(req.data, "armyStr", role.body);
+    if (refused != 0) return Reply::withCode(refused);
+    storeMarch(world, role, req.data, items);
+    return Reply::ok();
+}
+
+Reply missionFight(World& world, const TcpRequest& req, const Role& role) {
+    const auto cid = wholeValue(memberOf(req.data, "cid")), mid = wholeValue(memberOf(req.data, "mid"));
+    if (!cid || !mid) return Reply::withCode(kInvalid);
+    const std::string key = std::to_string(*cid) + "_" + std::to_string(*mid);
+    const Json& row = memberOf(table("pve_mission.json"), key.c_str());
+    if (!memberOf(row, "troops").is_string()) return Reply::withCode(kInvalid);
+    auto [items, refused] = armyOf(req.data, "t", role.body);
+    if (refused != 0) return Reply::withCode(refused);
+    return Reply::ok(fightReply(world, role, req, items, row["troops"].get<std::string>(), key, kPveMission,
+                                rewardOf(row, "exp"), rewardOf(row, "prestige")));
+}
+
+template <int Type>
+Reply campFight(World& world, const TcpRequest& req, const Role& role) {
+    if (!wholeValue(memberOf(req.data, "mid"))) return Reply::withCode(kInvalid);
+    auto [items, refused] = armyOf(req.data, "t", role.body);
+    if (refused != 0) return Reply::withCode(refused);
+    return Reply::ok(fightReply(world, role, req, items, kCamp, "camp", Type, 0, 0));
+}
+
+Reply atkStrongpoint(World& world, const TcpRequest& req, const Role& role) {
+    if (memberOf(req.data, "terrId").is_null() || memberOf(req.data, "sId").is_null()) return Reply::withCode(kInvalid);
+    auto [items, refused] = armyOf(req.data, "armyStr", role.body);
+    if (refused != 0) return Reply::withCode(refused);
+    const Json fought = fightReply(world, role, req, items, kCamp, "strongpoint", kTerritoryWar, 0, 0);
+    const bool won = fought["res"]["result"].get<bool>();
+    return Reply::ok(
+        {{"hasWarResult", 1}, {"warResult", fought["res"]}, {"warType", kTerritoryWar}, {"warcon", won ? 10 : 0}});
+}
+
+// An empty line-up goes without `t`.
+Reply setTroop(World& world, const TcpRequest& req, const Role& role) {
+    const Json& t = memberOf(req.data, "t");
+    auto items = t.is_null() ? std::optional<Json>(Json::array()) : lineUpOf(t, role.body);
+    if (!items) return Reply::withCode(kInvalid);
+    world.patchInterface(role.id, {{"arenaTroops", *items}});
+    return Reply::ok({{"state", 1}});
+}
+
+}  // namespace
+
+std::map<std::pair<std::string, std::string>, TcpHandler> fightHandlers(World& world) {
+    return {
+        {{"WorldAction", "executeWorldTask"}, withRole(world, executeWorldTask)},
+        {{"WorldAction", "garrisonArmy"}, withRole(world, garrisonArmy)},
+        {{"WarAction", "missionFight"}, withRole(world, missionFight)},
+        {{"WarAction", "supplyMissionFight"}, withRole(world, campFight<kSupplyMission>)},
+        {{"GuildWarAction", "guildFbFight"}, withRole(world, campFight<kGuildMission>)},
+        {{"GuildwarAction", "atkStrongpoint"}, withRole(world, atkStrongpoint)},
+        {{"ArenaAction", "setTroop"}, withRole(world, setTroop)},
+    };
+}
+
+void installFightHandlers(DevServer& server) {
+    for (auto& [key, handler] : fightHandlers(server.world())) server.setHandler(key.first, key.second, handler);
+}
+
+void setAttackConfirm(bool on) { askConfirm = on; }
+
+}  // namespace devserver
