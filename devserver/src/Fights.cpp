@@ -28,18 +28,7 @@ enum BattleKind { kPveMission = 1, kSupplyMission = 2, kGuildMission = 3, kTerri
 // The fixed camp of the fights without a stage row: unit, count, slot.
 constexpr const char* kCamp = "1:30:1,2:20:2,3:10:3";
 
-const Json& table(const char* file) {
-    static std::map<std::string, Json> tables;
-    static std::mutex mu;
-    std::lock_guard lk(mu);
-    auto it = tables.find(file);
-    if (it == tables.end()) {
-        auto t = readBundleTable(file);
-        if (!t) std::fprintf(stderr, "[devserver] fights: no table %s\n", file);
-        it = tables.emplace(file, t.value_or(Json::object())).first;
-    }
-    return it->second;
-}
+const Json& table(const char* file) { return cachedBundleTable(file); }
 
 int64_t unitStat(int64_t baseId, const char* stat) {
     return intField(memberOf(table("Tank.json"), std::to_string(baseId).c_str()), stat).value_or(0);

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,20 @@ inline std::optional<Json> readBundleTable(const std::string& file) {
     if (!in) return std::nullopt;
     Json j = Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
     return j.is_object() ? std::optional<Json>(std::move(j)) : std::nullopt;
+}
+// The same table read once per process and kept; an empty object (logged
+// once) when it cannot be read. Safe from the devserver's threads.
+inline const Json& cachedBundleTable(const std::string& file) {
+    static std::map<std::string, Json> tables;
+    static std::mutex mu;
+    std::lock_guard lk(mu);
+    auto it = tables.find(file);
+    if (it == tables.end()) {
+        auto t = readBundleTable(file);
+        if (!t) std::fprintf(stderr, "[devserver] no table %s in the bundle\n", file.c_str());
+        it = tables.emplace(file, t.value_or(Json::object())).first;
+    }
+    return it->second;
 }
 
 }  // namespace devserver

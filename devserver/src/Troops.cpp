@@ -23,10 +23,7 @@ constexpr std::array<int64_t, 4> kPresetVip = {0, 4, 5, 8};
 const std::set<int64_t>& unitIds() {
     static const std::set<int64_t> ids = [] {
         std::set<int64_t> out;
-        const auto table = readBundleTable("Tank.json");
-        if (!table) std::fprintf(stderr, "[devserver] troops: no unit table (Tank.json): every unit is refused\n");
-        const Json rows = table.value_or(Json::object());
-        for (const auto& [key, row] : rows.items()) {
+        for (const auto& [key, row] : cachedBundleTable("Tank.json").items()) {
             if (auto id = intText(key); id && *id > 0) out.insert(*id);
         }
         return out;
