@@ -20,6 +20,7 @@
 #include "app/IPConfig.h"
 #include "app/MyApp.h"
 #include "app/config.h"
+#include "app/devtools/DevOpeners.h"
 #include "app/devtools/ScriptDriver.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
             return startError(fmt::format("tankclient: the script {} is not a readable file", script));
         }
         driver = ScriptDriver::fromFile(script);
+        registerDevOpeners();
         // A line that does not parse ends the program as a failing one does.
         if (!driver->parseError().empty()) return startError(driver->parseError(), 1);
         if (!out.empty()) {

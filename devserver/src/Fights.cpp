@@ -9,6 +9,7 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "devserver/BagShop.h"
 #include "devserver/Troops.h"
 
 namespace devserver {
@@ -225,10 +226,27 @@ int64_t rewardOf(const Json& row, const char* name) {
     return 0;
 }
 
+// The items a won stage drops by its chance list ("id:42_coe:0.2,id:46_coe:0.1",
+// or "0" for none): one of each item whose roll falls under its chance.
+Json stageDrops(const Json& row, uint64_t seed) {
+    Json drops = Json::array();
+    const Json& chances = memberOf(row, "coeRewards");
+    if (!chances.is_string()) return drops;
+    Sequence roll{seed ^ 0xD1B54A32D192ED03ull};
+    std::istringstream list(chances.get<std::string>());
+    for (std::string entry; std::getline(list, entry, ',');) {
+        long long id = 0;
+        double chance = 0;
+        if (std::sscanf(entry.c_str(), "id:%lld_coe:%lf", &id, &chance) != 2 || id <= 0) continue;
+        if (static_cast<double>(roll.next() % 10000) < chance * 10000) drops.push_back({{"baseId", id}, {"num", 1}});
+    }
+    return drops;
+}
+
 // Fights the army, takes the losses out of the stock and the gains into the
-// record; the FightReply.
+// record; the FightReply. A won stage's drops go into the bag.
 Json fightReply(World& world, const Role& role, const TcpRequest& req, const Json& items, const std::string& camp,
-                const std::string& defName, int type, int64_t exp, int64_t pre) {
+                const std::string& defName, int type, int64_t exp, int64_t pre, const Json& stage = Json()) {
     std::vector<Stack> stacks = attackers(items, role.body);
     for (auto& d : defenders(camp)) stacks.push_back(d);
     const Json& info = memberOf(role.body, "playerInfoVO");
@@ -240,12 +258,16 @@ Json fightReply(World& world, const Role& role, const TcpRequest& req, const Jso
         if (it != battle.lost.end()) e["num"] = wholeValue(memberOf(e, "num")).value_or(0) - it->second;
     }
     if (!battle.won) exp = pre = 0;
+    const Json drops = battle.won ? stageDrops(stage, seedOf(role.id, req)) : Json::array();
+    std::map<int64_t, int64_t> gained;
+    for (const Json& d : drops) gained[d["baseId"].get<int64_t>()] += d["num"].get<int64_t>();
+    if (!gained.empty()) changeBag(world, role.id, gained);
     Json record = info.is_object() ? info : Json::object();
     record["exp"] = intField(record, "exp").value_or(0) + exp;
     record["prestige"] = intField(record, "prestige").value_or(0) + pre;
     world.patchInterface(role.id, {{"troops", stock}});
     world.patchPlayerInfo(role.id, {{"exp", record["exp"]}, {"prestige", record["prestige"]}});
-    return {{"res", battle.report}, {"info", record}, {"troops", stock}, {"drops", Json::array()},
+    return {{"res", battle.report}, {"info", record}, {"troops", stock}, {"drops", drops},
             {"exp", exp},           {"pre", pre},     {"type", type}};
 }
 
@@ -310,7 +332,7 @@ Reply missionFight(World& world, const TcpRequest& req, const Role& role) {
     auto [items, refused] = armyOf(req.data, "t", role.body);
     if (refused != 0) return Reply::withCode(refused);
     return Reply::ok(fightReply(world, role, req, items, row["troops"].get<std::string>(), key, kPveMission,
-                                rewardOf(row, "exp"), rewardOf(row, "prestige")));
+                                rewardOf(row, "exp"), rewardOf(row, "prestige"), row));
 }
 
 template <int Type>

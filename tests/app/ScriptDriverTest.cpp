@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/AppBase.h"
 #include "app/devtools/NodeTreeDump.h"
@@ -135,7 +138,13 @@ TEST_F(ScriptDriverTest, CommandsThatFailNameTheLineAndEndTheProgram) {
         {"expect Label_title", "takes a node name and a text"},
         {"quit now", "quit takes nothing"},
         {"dump", "dump takes a file name"},
+        {"open", "open takes a window name"},
+        {"open NoSuchWindow 3", "no opener \"NoSuchWindow\""},
+        {"open Refusing x", "script test.txt:1: open Refusing x: cannot read x"},
     };
+    ScriptDriver::addOpener("Refusing", [](const std::string& text) {
+        throw std::runtime_error("cannot read " + text);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         driver.reset();
@@ -149,6 +158,16 @@ TEST_F(ScriptDriverTest, CommandsThatFailNameTheLineAndEndTheProgram) {
         EXPECT_TRUE(logContains(c.message));
         EXPECT_TRUE(director().isEnding());
     }
+}
+
+TEST_F(ScriptDriverTest, OpenGivesTheRestOfTheLineToTheOpenerOfItsWindow) {
+    std::vector<std::string> opened;
+    ScriptDriver::addOpener("Window", [&](const std::string& text) { opened.push_back(text); });
+    auto& d = run("open Window 3 \"1_2\"\nopen Window\ntap Button_ok");
+    EXPECT_FALSE(d.hasFailed()) << d.failureMessage();
+    EXPECT_EQ(opened, (std::vector<std::string>{"3 \"1_2\"", ""}));
+    EXPECT_EQ(clicks, 1);
+    ScriptDriver::addOpener("Window", [](const std::string&) {});
 }
 
 TEST_F(ScriptDriverTest, AFailingWaitNamesItsLineAfterItsTimeOnTheEngineClock) {

@@ -1,3 +1,4 @@
+#include "devserver/BagShop.h"
 #include "devserver/Fights.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,32 @@ TEST_F(FightsTest, AWonStageGivesItsRewardsAndTheSameRequestTheSameBattle) {
 
     auto again = request("WarAction", "missionFight", data);
     EXPECT_EQ(again.second["res"], res);
+}
+
+TEST_F(FightsTest, AWonStageDropsItemsOfItsChanceListIntoTheBag) {
+    // Stage 1_2 (six units 1) drops item 42 at a chance of 0.2; fifteen easy
+    // wins, each a different request, are about three drops.
+    const int64_t held = bagCount(server->world(), kPlayer, 42);
+    int64_t dropped = 0;
+    for (int n = 100; n < 115; ++n) {
+        auto [code, reply] = request("WarAction", "missionFight",
+                                     {{"cid", 1}, {"mid", 2}, {"t", Json::array({item(1, 1, n, 0)})}});
+        ASSERT_EQ(code, 1) << reply;
+        ASSERT_TRUE(reply["res"]["result"].get<bool>()) << n;
+        for (const Json& d : reply["drops"]) {
+            EXPECT_EQ(d, Json::parse(R"({"baseId":42,"num":1})"));
+            ++dropped;
+        }
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_LT(dropped, 15);
+    EXPECT_EQ(bagCount(server->world(), kPlayer, 42), held + dropped);
+
+    // A stage without chances drops nothing.
+    auto [code, reply] = request("WarAction", "missionFight",
+                                 {{"cid", 1}, {"mid", 1}, {"t", Json::array({item(1, 1, 100, 0)})}});
+    ASSERT_EQ(code, 1);
+    EXPECT_EQ(reply["drops"], Json::array());
 }
 
 TEST_F(FightsTest, LossesLeaveTheStockAndALostFightGivesNothing) {

@@ -23,8 +23,10 @@
 //       its `exp` and `prestige` rewards;
 //   WarAction supplyMissionFight {mid, t}, GuildWarAction guildFbFight
 //       {cid, mid, avoid, support, t}: against a fixed camp;
-//   all three -> {res, info, troops, drops: [], exp, pre, type} with `type` 1,
+//   all three -> {res, info, troops, drops, exp, pre, type} with `type` 1,
 //       2, 3; `info` the updated record, `troops` the stock less the losses;
+//       `drops` [{baseId, num}] only for a won stage, rolled by the row's
+//       `coeRewards` chances and put into the bag;
 //   GuildwarAction atkStrongpoint {terrId, sId, armyStr} -> {hasWarResult 1,
 //       warResult, warType 8, warcon} against the fixed camp;
 //   ArenaAction setTroop {t?} -> {state: 1}: stored as `arenaTroops`.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -104,6 +105,13 @@ std::unique_ptr<ScriptDriver> ScriptDriver::fromFile(const std::string& path) {
 
 ScriptDriver::~ScriptDriver() { stop(); }
 
+std::map<std::string, ScriptDriver::Opener>& ScriptDriver::openers() {
+    static std::map<std::string, Opener> all;
+    return all;
+}
+
+void ScriptDriver::addOpener(const std::string& window, Opener fn) { openers()[window] = std::move(fn); }
+
 bool ScriptDriver::writesFiles() const {
     for (const auto& c : commands_) {
         if (c.verb == Verb::Dump || c.verb == Verb::Shot) return true;
@@ -177,6 +185,10 @@ bool ScriptDriver::parse(std::string_view script) {
         } else if (verb == "usage") {
             c.verb = Verb::Usage;
             if (!needName() || !rest.empty()) return bad("usage takes one label");
+        } else if (verb == "open") {
+            c.verb = Verb::Open;
+            if (!needName()) return bad("open takes a window name");
+            c.text = unquote(rest);
         } else if (verb == "quit") {
             c.verb = Verb::Quit;
             if (!rest.empty()) return bad("quit takes nothing");
@@ -393,6 +405,12 @@ bool ScriptDriver::execute(Command& c) {
                 engine::logf("script {}:{}: the {} backend cannot save a screenshot", sourceName_, c.line,
                              backend.name());
             }
+            return true;
+        }
+        case Verb::Open: {
+            auto it = openers().find(c.name);
+            if (it == openers().end()) throw std::runtime_error(fmt::format("no opener \"{}\"", c.name));
+            it->second(c.text);
             return true;
         }
         case Verb::Quit:

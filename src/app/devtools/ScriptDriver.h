@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@ class Node;
 //   shot FILE             asks the backend for a screenshot (logged when it cannot)
 //                         (a relative FILE is taken in the output folder, see setOutputDir)
 //   usage LABEL           logs the process's CPU time and peak resident memory
+//   open WINDOW [TEXT]    opens a window whose own opener is not built yet
+//                         through the opener registered under WINDOW (addOpener)
 //   quit                  ends the program with status 0
 //
 // NAME is the first node of that name visible in the tree, searched depth
@@ -41,7 +44,7 @@ class Node;
 // leaves the exit status 1.
 class ScriptDriver {
 public:
-    enum class Verb { Wait, Scene, Tap, Drag, Type, Key, Sleep, Expect, Dump, Shot, Usage, Quit };
+    enum class Verb { Wait, Scene, Tap, Drag, Type, Key, Sleep, Expect, Dump, Shot, Usage, Open, Quit };
     struct Command {
         int line = 0;        // 1-based line number in the script
         std::string source;  // the line as written (trimmed)
@@ -91,10 +94,16 @@ public:
     // Called once when the last command has run without `quit`.
     void setOnEnd(std::function<void()> fn) { onEnd_ = std::move(fn); }
 
+    // What `open WINDOW TEXT` runs; it throws std::runtime_error on a TEXT it
+    // cannot read. A later registration of a name replaces the earlier one.
+    using Opener = std::function<void(const std::string& text)>;
+    static void addOpener(const std::string& window, Opener fn);
+
     // The node a NAME stands for (see above); nullptr when none.
     static std::shared_ptr<engine::Node> findNode(std::string_view name);
 
 private:
+    static std::map<std::string, Opener>& openers();
     bool parse(std::string_view script);
     // True when the command is done, false while it waits; throws on failure.
     bool execute(Command& c);
