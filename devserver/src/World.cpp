@@ -135,6 +135,7 @@ void World::load(const std::string& dir, const Endpoints& endpoints) {
     resumable_.clear();
     links_.clear();
     payOrders_.clear();
+    worldCells_.clear();
     for (const auto& [id, body] : interfaces_) nextPlayerId_ = std::max(nextPlayerId_, id + 1);
 }
 
@@ -297,6 +298,32 @@ std::vector<Json> World::playerInfos() const {
         if (body.is_object() && body.contains("playerInfoVO")) out.push_back(body["playerInfoVO"]);
     }
     return out;
+}
+
+uint64_t World::worldSeed() const {
+    std::lock_guard lk(mu_);
+    return worldSeed_;
+}
+
+void World::setWorldSeed(uint64_t seed) {
+    std::lock_guard lk(mu_);
+    worldSeed_ = seed;
+}
+
+std::optional<Json> World::worldCell(int64_t x, int64_t y) const {
+    std::lock_guard lk(mu_);
+    auto it = worldCells_.find({x, y});
+    if (it == worldCells_.end()) return std::nullopt;
+    return it->second;
+}
+
+void World::setWorldCell(int64_t x, int64_t y, const Json& cell) {
+    std::lock_guard lk(mu_);
+    if (cell.is_null()) {
+        worldCells_.erase({x, y});
+    } else {
+        worldCells_[{x, y}] = cell;
+    }
 }
 
 void World::setInterface(int64_t playerId, const Json& body) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/Patch.h"
 #include "devserver/Troops.h"
+#include "devserver/WorldMap.h"
 
 namespace {
 
@@ -85,7 +87,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> pushSpecs;
     app.add_option("--push", pushSpecs,
                    "SECONDS:NAME:BODY: SECONDS after the start, push NAME with the JSON BODY to every game link "
-                   "(a demo or a picture of a push's effect); may be repeated");
+                   "(a demo or a picture of a push's effect; a notifyOccupyWorldInfo cell also becomes the world "
+                   "map's record of its x, y); may be repeated");
+    uint64_t worldSeed = 0;
+    app.add_option("--world-seed", worldSeed,
+                   "seed of the generated world map cells (0, the default, gives the usual world)");
     CLI11_PARSE(app, argc, argv);
 
     if (quiet) opt.log = [](std::string_view) {};
@@ -98,6 +104,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     devserver::DevServer server(opt);
+    server.world().setWorldSeed(worldSeed);
     try {
         server.start();
     } catch (const std::exception& e) {
@@ -138,8 +145,11 @@ int main(int argc, char** argv) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
                 if (stop.stop_requested()) return;
-                // A march push also changes the role the way the push says.
-                if (!devserver::pushMarchToAll(server, p.name, p.body)) server.push(p.name, p.body);
+                // A march or world cell push also changes the world the way the push says.
+                if (!devserver::pushMarchToAll(server, p.name, p.body) &&
+                    !devserver::pushWorldCellToAll(server, p.name, p.body)) {
+                    server.push(p.name, p.body);
+                }
             }
         });
     }

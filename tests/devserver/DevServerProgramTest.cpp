@@ -12,6 +12,7 @@
 
 #include "devserver/BlockingLink.h"
 #include "devserver/DevServer.h"
+#include "devserver/WorldMap.h"
 
 extern char** environ;
 
@@ -138,4 +139,48 @@ TEST(DevServerProgram, RefusesAMissingFixtureFolder) {
     Program p({"--fixtures", "/nonexistent/fixtures"});
     ASSERT_TRUE(p.started()) << "cannot start " TANK_DEVSERVER_PROGRAM " (build the tank-devserver target)";
     EXPECT_NE(p.wait(), 0);
+}
+
+TEST(DevServerProgram, GeneratesTheWorldOfItsSeed) {
+    Program p({"--world-seed", "7", "--quiet"});
+    ASSERT_TRUE(p.started()) << "cannot start " TANK_DEVSERVER_PROGRAM " (build the tank-devserver target)";
+    auto line = p.readLine();
+    ASSERT_TRUE(line);
+    int httpPort = 0, gamePort = 0;
+    ASSERT_EQ(std::sscanf(line->c_str(), "devserver http=127.0.0.1:%d game=127.0.0.1:%d", &httpPort, &gamePort), 2);
+    httplib::Client http("127.0.0.1", httpPort);
+    http.set_read_timeout(5);
+    auto res = http.Post("/login.do", httplib::Params{{"action", "login.do"},
+                                                      {"m", "login"},
+                                                      {"account", "demo"},
+                                                      {"password", "demo123"},
+                                                      {"channelId", "998"}});
+    ASSERT_TRUE(res);
+    BlockingLink link;
+    ASSERT_TRUE(link.connect(gamePort));
+    const Json init{{"sessionKey", Json::parse(res->body)["data"]["sessionKey"]}, {"serverId", 1}};
+    struct Step {
+        const char* action;
+        const char* method;
+        Json data;
+    };
+    const Step steps[] = {{"LoginAction", "initLogin", init},
+                          {"LoginAction", "loadPlayer", {{"playerId", 10001}}},
+                          {"WorldAction", "intoWorld", {{"x", 301}, {"y", 301}}}};
+    Json world;
+    for (const auto& [action, method, data] : steps) {
+        ASSERT_TRUE(link.send(action, method, data.dump(), method));
+        auto reply = link.receive();
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->code, 1) << method;
+        world = Json::parse(reply->json);
+    }
+    // The same fixtures and seed in this process give the same cells; seed 0 others.
+    World mine;
+    mine.load(TANK_DEVSERVER_FIXTURES, Endpoints{});
+    mine.setWorldSeed(7);
+    EXPECT_EQ(world, intoWorldReply(mine, 10001, 301, 301));
+    mine.setWorldSeed(0);
+    EXPECT_NE(world, intoWorldReply(mine, 10001, 301, 301));
+    EXPECT_EQ(p.terminate(SIGTERM), 0);
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The devserver's small in-memory world: accounts of the login service, the
@@ -81,6 +82,14 @@ public:
     // Every role's playerInfoVO, in player id order (the bases on the world map).
     std::vector<Json> playerInfos() const;
 
+    // The world map: the seed of its generated cells (0 unless set; load keeps
+    // it) and the cells that differ from them by server (x, y), such as the
+    // land a relocated base left and pushed records (load forgets them).
+    uint64_t worldSeed() const;
+    void setWorldSeed(uint64_t seed);
+    std::optional<Json> worldCell(int64_t x, int64_t y) const;
+    void setWorldCell(int64_t x, int64_t y, const Json& cell);  // null forgets the cell's change
+
     // Game links.
     LinkState link(int connection) const;
     void setLink(int connection, const LinkState& state);
@@ -112,6 +121,8 @@ private:
     std::map<std::string, int64_t> resumable_;
     Json newPlayer_;
     std::map<int64_t, Json> interfaces_;
+    uint64_t worldSeed_ = 0;
+    std::map<std::pair<int64_t, int64_t>, Json> worldCells_;
     std::map<int, LinkState> links_;
     std::map<std::string, Json> versions_;
     std::string notice_;
