@@ -173,6 +173,8 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
             tex->width = size->first;
             tex->height = size->second;
         } else {
+            // Cut short, not an image, or an unknown kind: drawn as nothing.
+            logf("TextureCache: cannot read the image size of {}", *full);
             tex->width = tex->height = 0;
         }
     }

@@ -103,6 +103,61 @@ TEST(TextureHeaderTest, SizesFromHeaders) {
     }
 }
 
+// Files an encoder wrote (5 x 3): quantisation tables come before the frame
+// header, whose width ends at byte 167.
+std::string encoderJpeg(const char* name) {
+    auto bytes = FileUtils::readFile(std::string(TANK_FIXTURES_DIR "/images/") + name);
+    return bytes.value_or("");
+}
+
+TEST(TextureHeaderTest, EncoderJpegsGiveTheirSizeOnlyOnceTheFrameHeaderIsIn) {
+    for (const char* name : {"tiny_5x3.jpg", "tiny_5x3_progressive.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string file = encoderJpeg(name);
+        ASSERT_GT(file.size(), 167u);
+        EXPECT_EQ(TextureCache::imageSizeFromFile(std::string(TANK_FIXTURES_DIR "/images/") + name),
+                  std::make_pair(5, 3));
+        // Every cut in its own exact-size buffer, so a read past the end is caught.
+        for (size_t n = 0; n <= file.size(); ++n) {
+            std::vector<char> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+            auto size = TextureCache::imageSizeFromData(std::string_view(cut.data(), cut.size()));
+            if (n < 167) {
+                EXPECT_EQ(size, std::nullopt) << n << " bytes";
+            } else {
+                EXPECT_EQ(size, std::make_pair(5, 3)) << n << " bytes";
+            }
+        }
+    }
+}
+
+TEST_F(TextureCacheTest, UnreadableImageFileIsLoggedAndHasNoSize) {
+    const std::string file = encoderJpeg("tiny_5x3.jpg");
+    ASSERT_FALSE(file.empty());
+    std::string scrambled = file;
+    scrambled[158] = 'x';  // where the frame header's marker starts
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut before the frame header", file.substr(0, 120)},
+        {"garbage instead of a marker", scrambled},
+        {"start marker then text", "\xFF\xD8 not a jpeg at all"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string rel = "img/bad" + std::to_string(i++) + ".jpg";
+        put(rel, c.bytes);
+        clearLog();
+        auto t = cache().addImage(rel);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width, 0);
+        EXPECT_EQ(t->height, 0);
+        EXPECT_EQ(countLog(rel), 1u);
+        EXPECT_EQ(logLines().size(), 1u);
+    }
+}
+
 TEST_F(TextureCacheTest, AddImageReadsSizeAndCaches) {
     auto a = cache().addImage("img/a.png");
     ASSERT_TRUE(a);
