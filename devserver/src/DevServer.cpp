@@ -14,6 +14,7 @@
 #include "devserver/Devices.h"
 #include "devserver/Factory.h"
 #include "devserver/Gametips.h"
+#include "devserver/Marches.h"
 #include "devserver/Research.h"
 #include "devserver/Settlements.h"
 #include "devserver/Shortcuts.h"
@@ -152,6 +153,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
     for (auto& [k, h] : troopHandlers(world)) t[k] = h;
     for (auto& [k, h] : fightHandlers(world)) t[k] = h;
+    for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     std::lock_guard lk(regMu);

@@ -10,6 +10,7 @@
 #include "Impl.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
+#include "devserver/Marches.h"
 #include "devserver/Troops.h"
 
 namespace devserver {
@@ -290,16 +291,9 @@ bool isOtherBase(const World& world, int64_t self, int64_t x, int64_t y) {
     return false;
 }
 
-// The march kept in the body, as the world task bar would list it.
-void storeMarch(World& world, const Role& role, const Json& data, const Json& items) {
-    Json marches = memberOf(role.body, "worldTroops");
-    if (!marches.is_array()) marches = Json::array();
-    marches.push_back({{"troopId", static_cast<int64_t>(marches.size()) + 1},
-                       {"x", memberOf(data, "x")},
-                       {"y", memberOf(data, "y")},
-                       {"terrainId", memberOf(data, "terrainId")},
-                       {"armys", items}});
-    world.patchInterface(role.id, {{"worldTroops", marches}});
+// The march set out through the server's march book; false (logged there) when it has none.
+bool storeMarch(World& world, const Role& role, const Json& data, const Json& items, bool garrison) {
+    return startMarch(world, role.id, data, items, garrison).has_value();
 }
 
 Reply executeWorldTask(World& world, const TcpRequest& req, const Role& role) {
@@ -311,7 +305,7 @@ Reply executeWorldTask(World& world, const TcpRequest& req, const Role& role) {
     if (*state == 1 && (askConfirm || isOtherBase(world, role.id, *x, *y))) {
         return Reply::ok({{"state", 2}, {"x", *x}, {"y", *y}});
     }
-    storeMarch(world, role, req.data, items);
+    if (!storeMarch(world, role, req.data, items, false)) return Reply::withCode(kInvalid);
     return Reply::ok({{"state", 1}, {"x", *x}, {"y", *y}});
 }
 
@@ -319,7 +313,7 @@ Reply garrisonArmy(World& world, const TcpRequest& req, const Role& role) {
     if (!wholeValue(memberOf(req.data, "x")) || !wholeValue(memberOf(req.data, "y"))) return Reply::withCode(kInvalid);
     auto [items, refused] = armyOf(req.data, "armyStr", role.body);
     if (refused != 0) return Reply::withCode(refused);
-    storeMarch(world, role, req.data, items);
+    if (!storeMarch(world, role, req.data, items, true)) return Reply::withCode(kInvalid);
     return Reply::ok();
 }
 

@@ -145,18 +145,6 @@ std::optional<Currency> currencyOf(const Json& data) {
     return std::nullopt;
 }
 
-// The stock with `num` more units of the stack's kind.
-Json withUnits(Json troops, int64_t baseId, int64_t num) {
-    if (!troops.is_array()) troops = Json::array();
-    for (Json& entry : troops) {
-        if (intField(entry, "baseId") != baseId) continue;
-        entry["num"] = intField(entry, "num").value_or(0) + num;
-        return troops;
-    }
-    troops.push_back({{"baseId", baseId}, {"num", num}});
-    return troops;
-}
-
 // Repairs the stacks (the request's `baseId` when `single`, else all of
 // them): the price taken, the units back in the stock, the stacks out of the list.
 Reply repairStacks(World& world, const TcpRequest& req, bool single) {
@@ -307,6 +295,17 @@ std::map<std::pair<std::string, std::string>, TcpHandler> troopHandlers(World& w
 }
 
 std::optional<Json> lineUpOf(const Json& t, const Json& body) { return lineUp(t, body); }
+
+Json withUnits(Json troops, int64_t baseId, int64_t num) {
+    if (!troops.is_array()) troops = Json::array();
+    for (Json& entry : troops) {
+        if (intField(entry, "baseId") != baseId) continue;
+        entry["num"] = intField(entry, "num").value_or(0) + num;
+        return troops;
+    }
+    troops.push_back({{"baseId", baseId}, {"num", num}});
+    return troops;
+}
 
 void installTroopHandlers(DevServer& server) {
     for (auto& [key, handler] : troopHandlers(server.world())) server.setHandler(key.first, key.second, handler);

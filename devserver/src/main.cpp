@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "devserver/DevServer.h"
+#include "devserver/Marches.h"
 #include "devserver/Patch.h"
 #include "devserver/Troops.h"
 #include "devserver/WorldMap.h"
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     uint64_t worldSeed = 0;
     app.add_option("--world-seed", worldSeed,
                    "seed of the generated world map cells (0, the default, gives the usual world)");
+    int64_t marchSeconds = 0;
+    app.add_option("--march-seconds", marchSeconds,
+                   "every march leg takes this many seconds (0, the default: by the distance)")
+        ->check(CLI::Range(int64_t{0}, int64_t{86400}));
     CLI11_PARSE(app, argc, argv);
 
     if (quiet) opt.log = [](std::string_view) {};
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (marchSeconds > 0) devserver::installMarchHandlers(server, {.clock = {}, .legSeconds = marchSeconds});
     std::printf("devserver http=127.0.0.1:%d game=127.0.0.1:%d chat=127.0.0.1:%d\n", server.httpPort(),
                 server.gamePort(), server.chatPort());
     std::printf("entrance %s\n", server.entranceUrl().c_str());
@@ -154,12 +160,22 @@ int main(int argc, char** argv) {
         });
     }
 
+    // The marches move on the server's clock.
+    std::jthread marcher([&server](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            if (auto book = devserver::marchesOf(server.world())) book->tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+
     int sig = 0;
     sigwait(&set, &sig);
     if (pusher.joinable()) {
         pusher.request_stop();
         pusher.join();
     }
+    marcher.request_stop();
+    marcher.join();
     std::fprintf(stderr, "tank-devserver: signal %d, stopping\n", sig);
     server.stop();
     if (!recordPath.empty() && !writeRecord(server, recordPath)) {

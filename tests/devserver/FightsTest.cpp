@@ -191,7 +191,7 @@ TEST_F(FightsTest, AWorldAttackAsksFirstOnlyForABaseOrWhenTheFlagSaysSo) {
     EXPECT_EQ(attack(30, 40, 1), 1);
     ASSERT_EQ(marches(), 2u);
     EXPECT_EQ(body()["worldTroops"][1]["x"], 30);
-    EXPECT_EQ(body()["worldTroops"][1]["armys"][0]["num"], 10);
+    EXPECT_EQ(body()["worldTroops"][1]["arms"][0]["count"], 10);
     setAttackConfirm(true);
     EXPECT_EQ(attack(30, 40, 1), 2);
     EXPECT_EQ(attack(30, 40, 0), 1);

@@ -13,11 +13,10 @@
 //   WorldAction executeWorldTask {x, y, terrainId, state, armyStr} ->
 //       {state, x, y}: `state` 1 in the request asks; the answer is 2 (confirm
 //       first, nothing changes) when (x, y) is another role's base or when
-//       setAttackConfirm is on, else 1 and the march is stored in the body's
-//       `worldTroops` ({troopId, x, y, terrainId, armys}); `state` 0 sets out
-//       without asking;
-//   WorldAction garrisonArmy {x, y, terrainId, armyStr} -> {}: stored in
-//       `worldTroops` likewise;
+//       setAttackConfirm is on, else 1 and the march sets out (Marches.h:
+//       the body's `worldTroops`); `state` 0 sets out without asking;
+//   WorldAction garrisonArmy {x, y, terrainId, armyStr} -> {}: a garrison
+//       march sets out likewise;
 //   WarAction missionFight {cid, mid, t}: against the stage's defenders
 //       (`troops` of the bundle's pve_mission row "cid_mid"); a won stage gives
 //       its `exp` and `prestige` rewards;

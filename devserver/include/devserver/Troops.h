@@ -48,6 +48,8 @@ std::map<std::pair<std::string, std::string>, TcpHandler> troopHandlers(World& w
 std::optional<Json> lineUpOf(const Json& t, const Json& body);
 // Sets them on a running or stopped server (they replace handlers of the same names).
 void installTroopHandlers(DevServer& server);
+// A `troops` stock ([{baseId, num}]) with `num` more units of `baseId`.
+Json withUnits(Json troops, int64_t baseId, int64_t num);
 
 // The ten march pushes of the troops window, for tests and scripted runs:
 // notifyspeedUpWroldTroop, notifyWorldTroopDelete, NotifyWorldTroopGatherState,

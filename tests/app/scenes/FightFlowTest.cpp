@@ -61,7 +61,9 @@ protected:
     // Opens the window of `type` on `on` and waits for its getTroopInfo reply.
     std::shared_ptr<TroopsView> openOn(const engine::NodePtr& on, int type, const Json& data) {
         TroopsView::open(on, type, data);
-        EXPECT_TRUE(pumpUntil([] { return TroopsView::current() && TroopsView::current()->editor(); }, 300));
+        // The march list fetches its marches with the wait layer as the window opens.
+        EXPECT_TRUE(pumpUntil(
+            [this] { return TroopsView::current() && TroopsView::current()->editor() && waitLayers() == 0; }, 300));
         return TroopsView::current();
     }
     // 100 of unit 1 on slot 1 and 20 of unit 5 on slot 3.
@@ -96,7 +98,13 @@ protected:
         ASSERT_TRUE(stock.is_array());
         for (const Json& e : stock) EXPECT_EQ(unitsAtHome(e["baseId"].get<int64_t>()), e["num"].get<int64_t>()) << e;
     }
+    bool toastShown(const std::string& text) {
+        const Strings shown = toasts();
+        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    }
+    // Taps a button of the open dialog once its pop-in has ended.
     void tapDialogButton(const char* name) {
+        pumpUntil([] { return false; }, 30);
         auto page = PromptView::currentPage();
         ASSERT_NE(page, nullptr);
         tap(page->seekNodeByName(name));
@@ -111,7 +119,7 @@ TEST_F(FightFlowTest, AStageIsFoughtReplayedAndTheWindowClosesAfterTheReplay) {
     while (PromptView::currentPage()) PromptView::destroyLast();
     FormationSaveView::saveLocal(Formation::SlotLists{}, TroopsSetView::kStage);
     TroopsView::open(city, TroopsSetView::kStage, Json("1_1"));
-    ASSERT_TRUE(pumpUntil([] { return TroopsView::current() != nullptr; }, 300));
+    ASSERT_TRUE(pumpUntil([this] { return TroopsView::current() != nullptr && waitLayers() == 0; }, 300));
     auto w = TroopsView::current();
     auto& e = *w->editor();
     // 100 of unit 1 (340 at home) against the stage's single unit 1: a win
@@ -179,7 +187,7 @@ TEST_F(FightFlowTest, AWorldAttackThatTheServerWantsConfirmedIsResentOnceAndSets
     const size_t commanders = requestCount("WarCollegeAction", "openWorldTroopCommander");
     tapDialogButton("Button_ok");
     const std::string toast = StringRes::format("troop_gotoPosition", 130, 90);
-    ASSERT_TRUE(pumpUntil([&] { return !toasts().empty() && toasts().back() == toast; }, 300));
+    ASSERT_TRUE(pumpUntil([&] { return toastShown(toast); }, 300));
     const auto sent = requestsOf("WorldAction", "executeWorldTask");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].data.dump(), std::string(R"({"armyStr":)") + kArmy + R"(,"state":1,"terrainId":4,"x":130,"y":90})");
@@ -213,8 +221,7 @@ TEST_F(FightFlowTest, TheArenaLineUpIsStoredByTheServer) {
     arena->addChild(e);
     fillArmy(*e);
     e->saveMilitaryTroops();
-    ASSERT_TRUE(pumpUntil(
-        [&] { return !toasts().empty() && toasts().back() == StringRes::text("save_combat_succ"); }, 300));
+    ASSERT_TRUE(pumpUntil([&] { return toastShown(StringRes::text("save_combat_succ")); }, 300));
     EXPECT_EQ(requestsOf("ArenaAction", "setTroop")[0].data.dump(), std::string(R"({"t":)") + kArmy + "}");
     EXPECT_EQ(serverBody()["arenaTroops"].size(), 2u);
 }
