@@ -47,7 +47,8 @@ protected:
         EXPECT_NE(button, nullptr);
         if (!button) return nullptr;
         tap(button);
-        pumpUntil([] { return TroopsView::current() != nullptr; }, 300);
+        // The march list fetches its marches with the wait layer as the window opens.
+        pumpUntil([this] { return TroopsView::current() != nullptr && waitLayers() == 0; }, 300);
         return TroopsView::current();
     }
 

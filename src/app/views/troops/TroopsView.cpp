@@ -6,6 +6,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
+#include "app/unit/WorldTroopInfo.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
@@ -21,16 +22,6 @@ namespace {
 
 std::weak_ptr<TroopsView> View;
 TroopsView::ChangeObserver changeObserver;
-
-// The fields of the push that are there, under the names the march record uses.
-Json pick(const Json& push, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    Json out = Json::object();
-    for (const auto& [to, from] : fields) {
-        const Json& v = JsonRecord::field(push, from);
-        if (!v.is_null()) out[to] = v;
-    }
-    return out;
-}
 
 std::optional<int64_t> countOf(const Json& push, const char* key) {
     return JsonRecord::toIntIfAny(JsonRecord::field(push, key));
@@ -71,11 +62,11 @@ const std::vector<std::pair<std::string, PushFn>>& handlers() {
         {"notifyWorldTroopDelete", [](const Json& p) { TroopsView::serverSetTask(p, countOf(p, "repairnum"), true); }},
         {"NotifyWorldTroopGatherState",
          [](const Json& p) {
-             TroopsView::serverSetTask(pick(p, {{"troopId", "troopId"},
-                                                {"nowRes", "gather"},
-                                                {"maxRes", "allGather"},
-                                                {"type", "nowstate"},
-                                                {"resGather", "resGather"}}),
+             TroopsView::serverSetTask(renamedFields(p, {{"troopId", "troopId"},
+                                                         {"nowRes", "gather"},
+                                                         {"maxRes", "allGather"},
+                                                         {"type", "nowstate"},
+                                                         {"resGather", "resGather"}}),
                                        countOf(p, "repairnum"), false);
          }},
         {"notifyWorldTroopDefState",
@@ -85,17 +76,18 @@ const std::vector<std::pair<std::string, PushFn>>& handlers() {
              if (!isEmptyId(gone)) {
                  TroopsView::serverSetTask(Json{{"troopId", gone}}, countOf(p, "repairnum"), true);
              } else {
-                 TroopsView::serverSetTask(pick(p, {{"troopId", "nowTroopId"}, {"nowRes", "gather"}, {"maxRes", "load"}}),
-                                           countOf(p, "repairnum"), false);
+                 TroopsView::serverSetTask(
+                     renamedFields(p, {{"troopId", "nowTroopId"}, {"nowRes", "gather"}, {"maxRes", "load"}}),
+                     countOf(p, "repairnum"), false);
              }
          }},
         {"notifyAtkPlayerOver",
          [](const Json& p) {
-             TroopsView::serverSetTask(pick(p, {{"troopId", "troopId"},
-                                                {"time", "time"},
-                                                {"allTime", "allTime"},
-                                                {"type", "nowstate"},
-                                                {"arms", "armys"}}),
+             TroopsView::serverSetTask(renamedFields(p, {{"troopId", "troopId"},
+                                                         {"time", "time"},
+                                                         {"allTime", "allTime"},
+                                                         {"type", "nowstate"},
+                                                         {"arms", "armys"}}),
                                        countOf(p, "repairnum"), false);
          }},
         {"notifyDefPlayerOver",
@@ -106,7 +98,7 @@ const std::vector<std::pair<std::string, PushFn>>& handlers() {
         {"notfiyGatherArmyOver",
          [](const Json& p) {
              takeResources(p);
-             TroopsView::serverSetTask(pick(p, {{"troopId", "deleteTroopId"}}), countOf(p, "repairnum"), true);
+             TroopsView::serverSetTask(renamedFields(p, {{"troopId", "deleteTroopId"}}), countOf(p, "repairnum"), true);
          }},
         {"notifyRepatriateGarrison", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
         {"notifysetGarrisonstate", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},

@@ -166,7 +166,10 @@ TEST_F(CityStatusDialogsTest, AGarrisonRowOpensItsDetailAndTheInfoButtonTheExpla
     auto list = listOf(dialog, "pannel_popout/listview_bg");
     ASSERT_EQ(list->getItemCount(), 1u);
     tap(list->getItem(0)->seekNodeByName("btn_set"));
-    EXPECT_EQ(toasts(), Strings{StringRes::format("window_not_open", "驻防详情")});
+    auto detail = scene()->getChildByName("FriendTroopsInfoView");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(textNamed(detail, "text_status"), StringRes::text("march_state5"));
+    detail->removeFromParent();
     EXPECT_EQ(dialog->getParent(), scene().get());
 
     tap(dialog->findByPath("pannel_popout/btn_info"));
