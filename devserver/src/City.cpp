@@ -26,7 +26,8 @@ std::optional<Json> bodyOf(const World& world, const TcpRequest& req) {
 
 const std::vector<std::string>& offInterfaceKeys() {
     static const std::vector<std::string> keys = {"getGametipsVO", "noticeVOs",  "taskWorldVO",         "transferItems",
-                                                  "defTroops",     "repairs",    "formations",          "recruitCommanderVOs"};
+                                                  "defTroops",     "repairs",    "formations",          "recruitCommanderVOs",
+                                                  "worldCollectVOs"};
     return keys;
 }
 

@@ -20,6 +20,7 @@
 #include "devserver/Shortcuts.h"
 #include "devserver/Fights.h"
 #include "devserver/Troops.h"
+#include "devserver/WorldDialogs.h"
 #include "devserver/WorldMap.h"
 
 namespace devserver {
@@ -132,6 +133,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : settlementHandlers(world)) t[k] = h;
     for (auto& [k, h] : cityHandlers(world)) t[k] = h;
     for (auto& [k, h] : worldMapHandlers(world)) t[k] = h;
+    for (auto& [k, h] : worldDialogHandlers(world)) t[k] = h;
     for (auto& [k, h] : cityMenuHandlers(world)) t[k] = h;
     for (auto& [k, h] : constructionHandlers(world, [this](std::string_view l) { log(l); })) t[k] = h;
     for (auto& [k, h] : factoryHandlers(world)) t[k] = h;

@@ -57,6 +57,14 @@ Clock::duration seconds(double s) {
     return std::chrono::milliseconds(static_cast<int64_t>(std::ceil(std::max(0.0, s) * 1000)));
 }
 
+// 10 s plus 6 s a cell of distance from the owner's base, rounded up.
+int64_t plainLegSeconds(const World& world, int64_t owner, int64_t x, int64_t y) {
+    const Json info = world.playerInfo(owner).value_or(Json::object());
+    const double dx = static_cast<double>(x - intField(info, "x").value_or(x));
+    const double dy = static_cast<double>(y - intField(info, "y").value_or(y));
+    return 10 + static_cast<int64_t>(std::ceil(6 * std::sqrt(dx * dx + dy * dy)));
+}
+
 // Whole seconds from `at` to `end`, rounded up; 0 once passed.
 int64_t secondsLeft(Clock::time_point end, Clock::time_point at) {
     if (end <= at) return 0;
@@ -164,11 +172,7 @@ struct Marches::Impl {
     }
 
     int64_t legSeconds(int64_t owner, int64_t x, int64_t y) const {
-        if (opt.legSeconds > 0) return opt.legSeconds;
-        const Json info = world().playerInfo(owner).value_or(Json::object());
-        const double dx = static_cast<double>(x - intField(info, "x").value_or(x));
-        const double dy = static_cast<double>(y - intField(info, "y").value_or(y));
-        return 10 + static_cast<int64_t>(std::ceil(6 * std::sqrt(dx * dx + dy * dy)));
+        return opt.legSeconds > 0 ? opt.legSeconds : plainLegSeconds(world(), owner, x, y);
     }
 
     void leg(March& m, int64_t type, Clock::time_point at) {
@@ -693,6 +697,10 @@ std::optional<int64_t> Marches::add(int64_t playerId, const Json& record) {
     return impl_->add(playerId, record);
 }
 
+int64_t Marches::legSeconds(int64_t playerId, int64_t x, int64_t y) const {
+    return impl_->legSeconds(playerId, x, y);  // reads only the options and the world, which locks itself
+}
+
 std::map<std::pair<std::string, std::string>, TcpHandler> Marches::handlers() {
     Impl& m = *impl_;
     return {
@@ -749,6 +757,11 @@ std::shared_ptr<Marches> marchesOf(const World& world) {
     std::lock_guard lk(booksMu);
     auto it = books().find(&world);
     return it == books().end() ? nullptr : it->second.lock();
+}
+
+int64_t marchLegSeconds(const World& world, int64_t playerId, int64_t x, int64_t y) {
+    auto book = marchesOf(world);
+    return book ? book->legSeconds(playerId, x, y) : plainLegSeconds(world, playerId, x, y);
 }
 
 std::optional<Json> startMarch(World& world, int64_t playerId, const Json& data, const Json& items, bool garrison) {

@@ -20,6 +20,9 @@ constexpr int32_t kNoGold = 12;        // "Not enough gold. Recharge now?"
 constexpr int32_t kVipTooLow = 15;     // "Your VIP level is too low."
 constexpr int32_t kProduceFull = 16;   // "The production queue is full."
 constexpr int32_t kGone = 17;          // "The target no longer exists."
+constexpr int32_t kProtected = 18;     // "The target is protected and cannot be attacked."
 constexpr int32_t kNotMet = 21;        // "You do not meet the conditions yet."
+constexpr int32_t kSpyOwn = 100;       // "You cannot scout your own target."
+constexpr int32_t kSpyAlly = 101;      // "You cannot scout a target of your own army group."
 
 }  // namespace devserver::codes

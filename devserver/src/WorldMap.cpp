@@ -210,11 +210,8 @@ Json worldCell(const World& world, int64_t x, int64_t y) {
     return cellFrom(world, basesIn(world, x, y, x, y, seed), x, y, seed);
 }
 
-Json intoWorldReply(const World& world, int64_t playerId, int64_t mapX, int64_t mapY) {
-    const Json body = world.interfaceOf(playerId).value_or(Json::object());
+Json worldCellsIn(const World& world, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     const uint64_t seed = world.worldSeed();
-    const int64_t x0 = mapX - kWorldWindow, x1 = mapX + kWorldWindow;
-    const int64_t y0 = mapY - kWorldWindow, y1 = mapY + kWorldWindow;
     const CellMap bases = basesIn(world, x0, y0, x1, y1, seed);
     Json cells = Json::array();
     for (int64_t y = y0; y <= y1; ++y) {
@@ -222,6 +219,13 @@ Json intoWorldReply(const World& world, int64_t playerId, int64_t mapX, int64_t 
             if (onMap(x, y)) cells.push_back(cellFrom(world, bases, x, y, seed));
         }
     }
+    return cells;
+}
+
+Json intoWorldReply(const World& world, int64_t playerId, int64_t mapX, int64_t mapY) {
+    const Json body = world.interfaceOf(playerId).value_or(Json::object());
+    Json cells =
+        worldCellsIn(world, mapX - kWorldWindow, mapY - kWorldWindow, mapX + kWorldWindow, mapY + kWorldWindow);
     const Json& task = memberOf(body, "taskWorldVO");
     const Json noTask{{"taskId", 0}, {"taskTime", 0}, {"pro", 0}, {"buffId", 0}, {"time", 0}};
     return Json{{"worldInfoVOs", std::move(cells)},

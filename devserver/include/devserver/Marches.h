@@ -100,6 +100,8 @@ public:
     // `time` > 0 seconds from now; the other fields default. Its units are
     // not taken from the stock. The troopId given to it, or none.
     std::optional<int64_t> add(int64_t playerId, const Json& record);
+    // The seconds a leg from the role's base to server (x, y) takes on this book.
+    int64_t legSeconds(int64_t playerId, int64_t x, int64_t y) const;
     // Its request handlers; they do not keep the book alive (marchHandlers' do).
     std::map<std::pair<std::string, std::string>, TcpHandler> handlers();
 
@@ -117,6 +119,9 @@ std::shared_ptr<Marches> installMarchHandlers(DevServer& server, MarchOptions op
 std::map<std::pair<std::string, std::string>, TcpHandler> marchHandlers(DevServer& server, MarchOptions options = {});
 // The book startMarch uses for that world, if any.
 std::shared_ptr<Marches> marchesOf(const World& world);
+// A leg's seconds from the role's base to server (x, y): the world's book's
+// (which may fix every leg), else 10 + 6 x the distance, rounded up.
+int64_t marchLegSeconds(const World& world, int64_t playerId, int64_t x, int64_t y);
 // Marches::start on the world's book; none when it has none (logged).
 std::optional<Json> startMarch(World& world, int64_t playerId, const Json& data, const Json& items, bool garrison);
 

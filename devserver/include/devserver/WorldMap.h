@@ -51,6 +51,9 @@ const std::map<std::pair<int64_t, int64_t>, Json>& demoCells();
 
 // The record of the cell at server (x, y), which must be on the map.
 Json worldCell(const World& world, int64_t x, int64_t y);
+// The records of the cells of the box x0..x1, y0..y1 that lie on the map, row
+// by row from y0, each row from x0.
+Json worldCellsIn(const World& world, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 // The intoWorld reply for a role and a centre in the client's numbering.
 Json intoWorldReply(const World& world, int64_t playerId, int64_t mapX, int64_t mapY);
 
