@@ -6,6 +6,8 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/Prompt_1.h"
+#include "app/data/gWorldTerrain.h"
+#include "app/data/gWorldbuff.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
 #include "app/util/Connect.h"
@@ -161,7 +163,7 @@ std::vector<Step> makeSteps() {
         later("VipInfo"),
         later("Ranks"),
         later("Field"),
-        later("worldTerrain"),
+        {"worldTerrain", [] { gWorldTerrain::load(); }},
         later("ManyDialogInfo"),
         later("SpyInfo"),
         later("ChatServer"),
@@ -196,7 +198,7 @@ std::vector<Step> makeSteps() {
         later("territory"),
         later("strongpoint"),
         later("guildwarbuffshop"),
-        later("worldbuff"),
+        {"worldbuff", [] { gWorldbuff::load(); }},
         later("happytime"),
         // Closing steps.
         {"gLittleUi", &loadLittleUi},

@@ -555,6 +555,8 @@ TEST_F(WorldSceneQuickTest, PayingForTheProductionStopEndsItsButtonAtTheTagsNext
 TEST_F(WorldSceneQuickTest, TheTroopTaskBarShowsWhileTroopsAreOut) {
     auto bar = city->Feild()->taskExeBar();
     ASSERT_NE(bar, nullptr);
+    auto node = bar->node();
+    ASSERT_NE(node, nullptr);
     const engine::Vec2 home = bar->closedPosition();
     struct Case {
         Json shortcuts;
@@ -565,12 +567,12 @@ TEST_F(WorldSceneQuickTest, TheTroopTaskBarShowsWhileTroopsAreOut) {
                           {{{"ts", {{"troops", 2}}}, {"tc", {{"type", 0}}}}, true},
                           {{{"ts", nullptr}}, false}};
     for (const Case& c : cases) {
-        bar->setPosition(home + engine::Vec2(200, 0));  // as if slid open
+        node->setPosition(home + engine::Vec2(200, 0));  // as if slid open
         drawColumn(c.shortcuts);
-        EXPECT_EQ(bar->isVisible(), c.shown) << c.shortcuts.dump();
+        EXPECT_EQ(node->isVisible(), c.shown) << c.shortcuts.dump();
         EXPECT_FALSE(bar->isOpen());
         // Shown where it stands; folded back when hidden.
-        EXPECT_EQ(bar->getPosition(), c.shown ? home + engine::Vec2(200, 0) : home) << c.shortcuts.dump();
+        EXPECT_EQ(node->getPosition(), c.shown ? home + engine::Vec2(200, 0) : home) << c.shortcuts.dump();
     }
 }
 

@@ -1,68 +1,474 @@
 #include "app/views/Field/Field.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include "app/data/gWorldbuff.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
+#include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
+#include "app/util/NodeTranslator.h"
+#include "app/views/public/NotOpenYet.h"
 #include "app/views/troops/TaskExeBar.h"
-#include "engine/Layer.h"
+#include "engine/ImageView.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/TextField.h"
 
 std::weak_ptr<Field> gField;
 
 namespace {
 
 using engine::Json;
+using engine::NodePtr;
 
-// The world's ground under the cells.
-const engine::Color4B kGround{58, 74, 52, 255};
+constexpr const char* kFetchTimer = "fieldFetch";
+constexpr const char* kTaskTimer = "fieldWorldTask";
+constexpr int kBackgroundColumns = 2;
+constexpr int kBackgroundRows = 8;
+// The background repeats every four pictures up.
+constexpr double kBackgroundPeriodY = 4.0 * g_JpgHeight;
+constexpr double kMaxScrollX = double(g_GridWidth) * (g_GridX - 3);
+constexpr double kMaxScrollY = double(g_GridHeight) * (g_GridY - 6);
+
+// The slot of a server position; the caller checks it lies on the map.
+size_t slotOf(int x, int y) { return size_t(x) * g_GridY + size_t(y); }
+
+void setText(const NodePtr& node, const std::string& text) {
+    if (auto t = engine::nodeCast<engine::Text>(node)) t->setString(text);
+    if (auto f = engine::nodeCast<engine::TextField>(node)) f->setString(text);
+}
+
+// A field's whole number; absent when it holds none.
+std::optional<int> wholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A field's number; none counts as 0.
+int fieldNumber(const NodePtr& node) {
+    auto f = engine::nodeCast<engine::TextField>(node);
+    return f ? wholeNumber(f->getString()).value_or(0) : 0;
+}
+
+// At every insertion: no number, or one above the world's size, becomes "0".
+void keepCoordinate(const NodePtr& node, int max) {
+    auto f = engine::nodeCast<engine::TextField>(node);
+    if (!f) return;
+    f->addEventListener([max](engine::TextField* field, engine::TextField::EventType type) {
+        if (type != engine::TextField::EventType::INSERT_TEXT) return;
+        const auto value = wholeNumber(field->getString());
+        if (!value || *value > max) field->setString("0");
+    });
+}
+
+// The player record, or an empty one before the session has filled it.
+const Json& playerRecord() {
+    static const Json none = Json::object();
+    auto pd = PlayerData::hasInstance() ? PlayerData::getInstanse() : nullptr;
+    return pd && pd->hasBasicData() ? pd->basicData : none;
+}
 
 }  // namespace
 
 std::shared_ptr<Field> Field::create() {
     auto field = std::shared_ptr<Field>(new Field());
-    field->setName("Field");
-    field->setContentSize({640, 1136});
-    field->addChild(engine::LayerColor::create(kGround, 640, 1136));
-    field->taskExeBar_ = TaskExeBar::create();
-    field->addChild(field->taskExeBar_);
-    gField = field;
+    field->build();
     return field;
 }
 
-void Field::getData(bool load, std::function<void()> then) {
-    if (isFirstPos_ && PlayerData::hasInstance() && PlayerData::getInstanse()->hasBasicData()) {
-        isFirstPos_ = false;
-        const BasicData basic = PlayerData::getInstanse()->basic();
-        centreX_ = static_cast<int>(basic.x) + 1;
-        centreY_ = static_cast<int>(basic.y) + 1;
+void Field::build() {
+    setName("Field");
+    setContentSize({640, 1136});
+    gField = std::static_pointer_cast<Field>(ptr());
+    isFirstPos_ = true;
+    bgLayer_ = engine::Node::create();
+    bgLayer_->setName("FieldBackground");
+    tileLayer_ = engine::Node::create();
+    tileLayer_->setName("FieldTiles");
+    addChild(bgLayer_, -2);
+    addChild(tileLayer_, -1);
+    MoveToPixel(0, 0);
+    data_ = Json::object();
+    showInfo_ = true;
+    isShowLittleMap_ = false;
+
+    layout_ = engine::LayoutLoader::load(kLayout);
+    if (layout_.root) {
+        addChild(layout_.root);
+        // The tile templates stay in the layout, hidden and off the screen.
+        tileTemplate_ = layout_.root->getChildByName(kTileName);
+        emptyTemplate_ = layout_.root->getChildByName(kEmptyTileName);
+        coordinate_ = layout_.root->getChildByName("panel_coordinate");
+    } else {
+        engine::logf("Field: {} did not load; the map has no controls and no empty tiles", kLayout);
     }
+    if (!emptyTemplate_) engine::log("Field: no template panel_building_null; empty land is not drawn");
+    taskExeBar_ = TaskExeBar::create(layout_ ? layout_.find("panel_troops") : nullptr);
+    if (coordinate_) coordinate_->setVisible(false);
+    InitTopUi();
+    initLittleMap();
+
+    resData_.clear();
+    byPosition_.assign(size_t(g_GridX) * g_GridY, nullptr);
+    getdataTime_ = -1;
+    wireTouches();
+    for (int column = 0; column < kBackgroundColumns; ++column) {
+        for (int row = 0; row < kBackgroundRows; ++row) {
+            auto picture = engine::Sprite::create(kBackground);
+            picture->setAnchorPoint({0, 0});
+            picture->setPosition(float(column * g_JpgWidth), float(row * g_JpgHeight));
+            bgLayer_->addChild(picture);
+        }
+    }
+
+    schedule([this](float dt) { tickFetch(dt); }, 0, kFetchTimer);
+    schedule([this](float dt) { tickWorldTask(dt); }, 1.0f, kTaskTimer);
+    if (auto search = layout_.root ? layout_.root->getChildByName("btn_search") : nullptr) {
+        DialogUtil::addClickEvent(search, [] { NotOpenYet::show("SearchWorld"); });
+    }
+    registerPushes();
+
+    std::random_device seed;
+    random_ = [engine = std::mt19937(seed())](int lo, int hi) mutable {
+        return std::uniform_int_distribution<int>(lo, hi)(engine);
+    };
+}
+
+void Field::registerPushes() {
+    std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
+    Connect::register_(kOccupyPush, [weak](const Json& data, int) {
+        if (auto self = weak.lock()) self->notifyOccupyWorldInfo(data);
+    });
+    Connect::register_(kTaskPush, [weak](const Json& data, int) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->data_["taskWorldVO"] = data;
+        self->freshWorldTask();
+    });
+}
+
+void Field::onExit() {
+    // The timers end with the stage; they are not restarted.
+    unschedule(kFetchTimer);
+    unschedule(kTaskTimer);
+    engine::Layer::onExit();
+}
+
+void Field::setRandom(RandomInt random) {
+    if (random) random_ = std::move(random);
+}
+
+// ---- the window fetch ---------------------------------------------------------------
+
+void Field::getData(bool load, bool /*isforce*/, std::function<void()> callback) {
+    if (isFirstPos_) {
+        const Json& player = playerRecord();
+        if (player.contains("x") && player.contains("y")) {
+            isFirstPos_ = false;
+            const int x = static_cast<int>(std::clamp<int64_t>(JsonRecord::getInt(player, "x"), 0, g_GridX - 1));
+            const int y = static_cast<int>(std::clamp<int64_t>(JsonRecord::getInt(player, "y"), 0, g_GridY - 1));
+            setCurCenterCell(x + 1, y + 1);
+            setHeaderFields(x, y);
+        }
+    }
+    const FieldCell centre = getCurCenterCell();
     std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
     Connect::sendMsg(
-        kWorldAction, kIntoWorld, Json{{"x", centreX_}, {"y", centreY_}},
-        [weak, then = std::move(then)](const Json& reply) {
+        kWorldAction, kIntoWorld, Json{{"x", centre.x}, {"y", centre.y}},
+        [weak, callback = std::move(callback)](const Json& reply) {
             auto self = weak.lock();
             if (!self) return;
-            self->data_ = reply;
-            self->freshResShow();
-            if (then) then();
+            self->onReply(reply);
+            if (callback) callback();
         },
         load);
 }
 
-void Field::setProtected(int flag) {
-    Json& cells = data_.is_object() ? data_["worldInfoVOs"] : data_;
-    if (!cells.is_array() || !PlayerData::hasInstance()) return;
-    const BasicData basic = PlayerData::getInstanse()->basic();
-    for (auto& cell : cells) {
-        if (!cell.is_object()) continue;
-        if (JsonRecord::getInt(cell, "x") == basic.x && JsonRecord::getInt(cell, "y") == basic.y) {
-            cell["protectTime"] = flag == 1 ? 1 : 0;
+void Field::onReply(const Json& reply) {
+    data_ = reply.is_object() ? reply : Json::object();
+    const Json& list = JsonRecord::field(data_, "worldInfoVOs");
+    if (!list.is_null() && !list.is_array()) engine::log("Field: intoWorld's worldInfoVOs is no list; taken as empty");
+    freshResData(list);
+    freshResShow();
+    doShowInfo();
+    doArrow();
+    freshWorldTask();
+}
+
+void Field::freshResData(const Json& list) {
+    if (!list.is_array()) return;
+    for (const auto& record : list) storeRecord(record);
+}
+
+void Field::index(Cached& cached) {
+    Cached*& head = byPosition_[slotOf(cached.cell.x, cached.cell.y)];
+    cached.nextHere = head;
+    head = &cached;
+}
+
+void Field::unindex(Cached& cached) {
+    for (Cached** link = &byPosition_[slotOf(cached.cell.x, cached.cell.y)]; *link; link = &(*link)->nextHere) {
+        if (*link == &cached) {
+            *link = cached.nextHere;
+            cached.nextHere = nullptr;
+            return;
         }
+    }
+}
+void Field::storeRecord(Json record) {
+    const auto id = record.is_object() ? JsonRecord::toIntIfAny(JsonRecord::field(record, "id")) : std::nullopt;
+    const auto x = id ? JsonRecord::toIntIfAny(JsonRecord::field(record, "x")) : std::nullopt;
+    const auto y = id ? JsonRecord::toIntIfAny(JsonRecord::field(record, "y")) : std::nullopt;
+    if (!id || !x || !y || *x < 0 || *x >= g_GridX || *y < 0 || *y >= g_GridY) {
+        engine::logf("Field: a world cell without a whole id or a position on the map is left out: {}",
+                     JsonRecord::dump(record));
+        return;
+    }
+    CellInfo cell;
+    cell.x = static_cast<int>(*x);
+    cell.y = static_cast<int>(*y);
+    cell.playerId = JsonRecord::getInt(record, "playerId");
+    cell.resType = JsonRecord::getInt(record, "resType");
+    cell.lv = JsonRecord::getInt(record, "lv");
+    cell.playerlv = JsonRecord::getInt(record, "playerlv");
+    cell.guildId = JsonRecord::getInt(record, "guildId");
+    cell.fire = JsonRecord::getInt(record, "fire");
+    cell.yieldUp = JsonRecord::getNumber(record, "yieldUp", 1);
+    cell.protectTime = JsonRecord::getNumber(record, "protectTime");
+    cell.playerName = JsonRecord::getText(record, "playerName");
+    auto it = resData_.find(*id);
+    if (it != resData_.end()) {
+        Cached& cached = it->second;
+        const bool moved = cached.cell.x != cell.x || cached.cell.y != cell.y;
+        if (moved) unindex(cached);
+        cached.record = std::move(record);
+        cached.cell = std::move(cell);
+        if (moved) index(cached);
+        return;
+    }
+    auto added = resData_.emplace(*id, Cached{*id, std::move(record), std::move(cell)}).first;
+    index(added->second);
+}
+
+void Field::notifyOccupyWorldInfo(const Json& record) {
+    storeRecord(record);
+    freshResShow();
+}
+
+void Field::setProtected(int b) {
+    if (!JsonRecord::field(data_, "worldInfoVOs").is_array()) return;
+    const Json& player = playerRecord();
+    // The cache's records: a push may have replaced the reply's copy since.
+    const int protect = b == 1 ? 1 : 0;
+    const auto x = JsonRecord::getInt(player, "x"), y = JsonRecord::getInt(player, "y");
+    for (Cached* c = at(int(std::clamp<int64_t>(x, -1, g_GridX)), int(std::clamp<int64_t>(y, -1, g_GridY))); c;
+         c = c->nextHere) {
+        c->record["protectTime"] = protect;
+        c->cell.protectTime = protect;
     }
     freshResShow();
 }
 
-void Field::freshResShow() {
-    const Json& cells = JsonRecord::field(data_, "worldInfoVOs");
-    engine::logf("Field: {} cells around ({}, {})", cells.is_array() ? cells.size() : 0, centreX_, centreY_);
+void Field::showbyshowres(int x, int y) {
+    for (int64_t id : idsAt(x, y)) {
+        const Tile* tile = liveTile(id);
+        if (tile && !tile->empty && tile->parts.icon) NodeTranslator::bigchangeColor(tile->parts.icon);
+    }
+}
+
+const Json* Field::cached(int64_t id) const {
+    auto it = resData_.find(id);
+    return it == resData_.end() ? nullptr : &it->second.record;
+}
+
+Field::Cached* Field::at(int x, int y) const {
+    if (x < 0 || x >= g_GridX || y < 0 || y >= g_GridY) return nullptr;
+    return byPosition_[slotOf(x, y)];
+}
+
+std::vector<int64_t> Field::idsAt(int x, int y) const {
+    std::vector<int64_t> out;
+    for (const Cached* c = at(x, y); c; c = c->nextHere) out.push_back(c->id);
+    // Oldest first.
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void Field::tickFetch(float dt) {
+    if (getdataTime_ <= 0) return;
+    getdataTime_ -= dt;
+    if (getdataTime_ <= 0) {
+        getdataTime_ = -1;
+        getData();
+    }
+}
+
+// ---- scrolling ----------------------------------------------------------------------
+
+void Field::setCurCenterCell(int x, int y) { MoveToGrid(x - g_GridOffsetX, y - g_GridOffsetY); }
+
+FieldCell Field::getCurCell() const {
+    return {static_cast<int>(std::floor(mapPosition_.x / g_GridWidth)),
+            static_cast<int>(std::floor(mapPosition_.y / g_GridHeight))};
+}
+
+FieldCell Field::getCurCenterCell() const {
+    const FieldCell cell = getCurCell();
+    return {cell.x + g_GridOffsetX, cell.y + g_GridOffsetY};
+}
+
+void Field::MoveToGrid(int x, int y) {
+    x = std::clamp(x, g_EdgeX, g_GridX - g_EdgeX);
+    y = std::clamp(y, g_EdgeY, g_GridY - g_EdgeY);
+    MoveToPixel(double(x) * g_GridWidth, double(y) * g_GridHeight);
+}
+
+void Field::MoveToPixel(double px, double py) {
+    if (!std::isfinite(px)) px = mapPosition_.x;
+    if (!std::isfinite(py)) py = mapPosition_.y;
+    px = std::clamp(px, 0.0, kMaxScrollX);
+    py = std::clamp(py, 0.0, kMaxScrollY);
+    mapPosition_ = {float(px), float(py)};
+    tileLayer_->setPosition(float(-px), float(-py + g_StartHeight));
+    bgLayer_->setPosition(float(-std::fmod(px, double(g_JpgWidth))),
+                          float(-std::fmod(py, kBackgroundPeriodY) + g_StartHeight));
+}
+
+bool Field::inWindow(int x, int y) const {
+    // Server coordinates against the centre's map numbering: -3..+5 around
+    // the server cell at the view centre.
+    const FieldCell c = getCurCenterCell();
+    return std::abs(x - c.x) < gVisibleRange && std::abs(y - c.y) < gVisibleRange;
+}
+
+// ---- header, little map, coordinate label, world task -------------------------------
+
+void Field::setHeaderFields(int x, int y) {
+    headerX_ = x;
+    headerY_ = y;
+    setText(layout_.find("panel_header/textField_X"), std::to_string(x));
+    setText(layout_.find("panel_header/textfield_Y"), std::to_string(y));
+}
+
+void Field::InitTopUi() {
+    if (!layout_.root) return;
+    std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
+    auto header = layout_.find("panel_world_header/panel_header");
+    if (!header) return;
+    auto on = [&](const char* name, std::function<void(Field&)> fn) {
+        if (auto button = header->getChildByName(name)) {
+            DialogUtil::addClickEvent(button, [weak, fn = std::move(fn)] {
+                if (auto self = weak.lock()) fn(*self);
+            });
+        }
+    };
+    on("btn_position", [](Field& f) {
+        f.isFirstPos_ = true;
+        f.getData(true);
+    });
+    on("btn_favorite", [](Field&) { NotOpenYet::show("CollectionInfo"); });
+    on("btn_info", [](Field& f) {
+        f.showInfo_ = !f.showInfo_;
+        f.doShowInfo();
+    });
+    keepCoordinate(header->getChildByName("textField_X"), g_GridX);
+    keepCoordinate(header->getChildByName("textfield_Y"), g_GridY);
+    std::weak_ptr<engine::Node> fields = header;
+    on("btn_search", [fields](Field& f) {
+        auto header = fields.lock();
+        if (!header) return;
+        const int x = std::clamp(fieldNumber(header->getChildByName("textField_X")), 0, g_GridX);
+        const int y = std::clamp(fieldNumber(header->getChildByName("textfield_Y")), 0, g_GridY);
+        f.headerX_ = x;
+        f.headerY_ = y;
+        f.setCurCenterCell(x + 1, y + 1);
+        f.getData(true);
+    });
+}
+
+void Field::initLittleMap() {
+    std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
+    if (auto toggle = layout_.root ? layout_.root->getChildByName("btn_coordinate") : nullptr) {
+        DialogUtil::addClickEvent(toggle, [weak] {
+            if (auto self = weak.lock()) self->showLittleMap(!self->isShowLittleMap_);
+        });
+    }
+    if (auto map = layout_.root ? layout_.root->getChildByName("panel_world_map") : nullptr) map->setScale(0.0001f);
+}
+
+void Field::showLittleMap(bool isShow) {
+    if (isShowLittleMap_ == isShow) return;
+    isShowLittleMap_ = isShow;
+    if (auto map = layout_.root ? layout_.root->getChildByName("panel_world_map") : nullptr) {
+        map->setScale(isShow ? 1.0f : 0.0001f);
+    }
+}
+
+void Field::freshLittleMapPosition() {
+    auto map = layout_.root ? layout_.root->getChildByName("panel_world_map") : nullptr;
+    auto panel = map ? map->getChildByName("panel_map") : nullptr;
+    if (!panel) return;
+    const Json& player = playerRecord();
+    const double bx = double(JsonRecord::getInt(player, "x"));
+    const double by = double(JsonRecord::getInt(player, "y"));
+    const FieldCell c = getCurCenterCell();
+    if (auto base = panel->getChildByName("icon_player")) {
+        base->setPosition(float(16 + bx / g_GridX * 248), float(14 + by / g_GridY * 250));
+    }
+    if (auto view = panel->getChildByName("icon_map")) {
+        view->setPosition(float(20 + double(c.x) / g_GridX * 240), float(16 + double(c.y) / g_GridY * 242));
+    }
+}
+
+void Field::showCoordinate() {
+    if (!coordinate_) return;
+    const FieldCell c = getCurCenterCell();
+    coordinate_->setVisible(true);
+    setText(coordinate_->getChildByName("text_coordinate"), std::to_string(c.x - 1) + "," + std::to_string(c.y - 1));
+}
+
+void Field::hideCoordinate() {
+    if (coordinate_) coordinate_->setVisible(false);
+}
+
+// The arrow toward the own base comes with the map's header.
+void Field::doArrow() {}
+
+void Field::freshWorldTask() {
+    const Json& task = JsonRecord::field(data_, "taskWorldVO");
+    if (!task.is_object() || !layout_.root) return;
+    auto bar = layout_.root->getChildByName("panel_bar_bg");
+    if (!bar) return;
+    const auto* mission = gWorldbuff::get(JsonRecord::getInt(task, "taskId"));
+    const bool running = mission && JsonRecord::getNumber(task, "taskTime") > 0;
+    for (const char* name : {"panel_bar_desc", "icon_mission"}) {
+        if (auto n = bar->getChildByName(name)) n->setVisible(running);
+    }
+    if (auto icon = engine::nodeCast<engine::ImageView>(bar->getChildByName("icon_mission")); icon && running) {
+        icon->loadTexture(mission->missionicon);
+    }
+    const auto* buff = gWorldbuff::get(JsonRecord::getInt(task, "buffId"));
+    if (auto icon = engine::nodeCast<engine::ImageView>(bar->getChildByName("icon_resources"))) {
+        icon->setVisible(buff != nullptr);
+        if (buff) icon->loadTexture(buff->bufficon);
+    }
+}
+
+void Field::tickWorldTask(float dt) {
+    auto it = data_.find("taskWorldVO");
+    if (it == data_.end() || !it->is_object()) return;
+    for (const char* key : {"taskTime", "time"}) {
+        if (it->contains(key)) (*it)[key] = JsonRecord::getNumber(*it, key) - dt;
+    }
+    freshWorldTask();
 }

@@ -85,7 +85,7 @@ void marchSetOut(const Json& reply) {
     WorldScene::BaseQuest(true);
     GeneralData::init();
     if (auto field = gField.lock()) {
-        if (auto bar = field->taskExeBar()) bar->serverUpdateAll();
+        if (auto bar = field->taskExeBar()) bar->serverUpdateAll(true);
     }
 }
 
