@@ -109,7 +109,12 @@ Json shortcutRecord(const Json& body, const AskHandler& handler, const TcpReques
         if (levelOf(body, factory) > 0) factories.push_back(factoryJob(factory, handler, on));
     }
     if (!factories.empty()) record["tf"] = std::move(factories);
-    if (const Json& out = member(member(body, "shortcutInfo"), "ts"); !out.is_null()) record["ts"] = out;
+    // Troops out: the marches the world keeps, or a stored entry.
+    if (const Json& marches = member(body, "worldTroops"); marches.is_array() && !marches.empty()) {
+        record["ts"] = {{"troops", marches.size()}};
+    } else if (const Json& out = member(member(body, "shortcutInfo"), "ts"); !out.is_null()) {
+        record["ts"] = out;
+    }
     return record;
 }
 

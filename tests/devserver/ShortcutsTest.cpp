@@ -45,6 +45,14 @@ protected:
     MovedClock jobClock;
 };
 
+TEST_F(ShortcutsTest, TroopsOutAreTheMarchesTheWorldKeeps) {
+    EXPECT_FALSE(shortcuts().contains("ts"));
+    server->world().patchInterface(kPlayer, {{"worldTroops", Json::array({{{"troopId", 1}}, {{"troopId", 2}}})}});
+    EXPECT_EQ(shortcuts()["ts"], (Json{{"troops", 2}}));
+    server->world().patchInterface(kPlayer, {{"worldTroops", Json::array()}});
+    EXPECT_FALSE(shortcuts().contains("ts"));
+}
+
 TEST_F(ShortcutsTest, TheRecordNamesTheRunningJobOfEachStandingBuilding) {
     // Nothing runs: the research and factory 2 idle, no workshop, no troops out.
     EXPECT_EQ(shortcuts(), (Json{{"tc", {{"type", 0}, {"remainTime", 0}}}, {"tf", {factory(2, 0, 0)}}}));
