@@ -6,11 +6,14 @@
 #include <random>
 
 #include "app/data/gWorldbuff.h"
+#include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
 #include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/NodeTranslator.h"
+#include "app/views/Field/CollectionInfo.h"
+#include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/public/NotOpenYet.h"
 #include "app/views/troops/TaskExeBar.h"
 #include "engine/ImageView.h"
@@ -134,7 +137,16 @@ void Field::build() {
     schedule([this](float dt) { tickFetch(dt); }, 0, kFetchTimer);
     schedule([this](float dt) { tickWorldTask(dt); }, 1.0f, kTaskTimer);
     if (auto search = layout_.root ? layout_.root->getChildByName("btn_search") : nullptr) {
-        DialogUtil::addClickEvent(search, [] { NotOpenYet::show("SearchWorld"); });
+        std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
+        DialogUtil::addClickEvent(search, [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            const FieldCell centre = self->getCurCenterCell();
+            const Json request{{"x", centre.x}, {"y", centre.y}};
+            Connect::sendMsg(kWorldAction, ManyDialogInfo::kSearchWorld, request, [request](const Json& data) {
+                ManyDialogInfo::showRes(gWorldScene.lock(), data, request);
+            });
+        });
     }
     registerPushes();
 
@@ -376,7 +388,7 @@ void Field::InitTopUi() {
         f.isFirstPos_ = true;
         f.getData(true);
     });
-    on("btn_favorite", [](Field&) { NotOpenYet::show("CollectionInfo"); });
+    on("btn_favorite", [](Field&) { CollectionInfo::show(); });
     on("btn_info", [](Field& f) {
         f.showInfo_ = !f.showInfo_;
         f.doShowInfo();

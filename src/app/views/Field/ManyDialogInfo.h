@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/data/gVIP.h"
 #include "engine/Node.h"
+#include "engine/Types.h"
 
 // Dialogs of the world map.
 class ManyDialogInfo {
@@ -51,6 +53,32 @@ public:
     // on the main city scene (built and not shown without it). It removes
     // itself when done.
     static engine::NodePtr combatAddAnim(long long change);
+
+    // The world map's dialogs.
+    static constexpr const char* kTerrainLayout = "csd/world/Layer_world_geography_info.csb";
+    static constexpr const char* kSearchLayout = "csd/world/layer_search_info.csb";
+    static constexpr const char* kWorldTaskLayout = "csd/world/Layer_world_mission_main.csb";
+    static constexpr const char* kPlayerLayout = "csd/world/Layer_world_palyer_info.csb";
+    static constexpr const char* kFavouriteLayout = "csd/world/Layer_world_favorite.csb";
+    static constexpr const char* kSearchWorld = "searchWorld";
+    // The card of a terrain cell (name, cell, combat bonuses); null for id 0.
+    static engine::NodePtr createTerrain(long long terrainId, long long x, long long y);
+    // The search results on parent, one row per hit (players, resource points,
+    // then the third kind); a row's go button centres the map there, the
+    // change button asks the same request again for another batch.
+    static void showRes(const engine::NodePtr& parent, const engine::Json& reply, const engine::Json& request);
+    // The running world task's detail on parent.
+    static void worldInfo(const engine::NodePtr& parent, const engine::Json& reply);
+    // Another player's card from the cell record of the base.
+    static engine::NodePtr createPlayerInfo(const engine::Json& cell);
+    // The dialog that saves the cell as a favourite.
+    static engine::NodePtr Collection(std::string_view name, long long x, long long y, long long level);
+    // A bonus fraction as shown: "+20%", "-10%", "0%".
+    static std::string attributeValueText(double value);
+    // The player's share of a world task: "<1%" below 0.01, else "12.5%".
+    static std::string shareText(double pro);
+    // num / max in per cent; 0 for a max of 0 or less.
+    static double progressPercent(double num, double max);
 
     // The first VIP level from 1 up whose value in the column is above that
     // of the level given; absent when none is.

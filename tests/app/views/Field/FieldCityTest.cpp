@@ -33,7 +33,8 @@ TEST_F(FieldCityTest, TheWorldPageDrawsTheWindowAroundTheOwnBase) {
               (engine::Vec2{320, 580}));
     EXPECT_LE(field->tileCount(), 81u);
     tap(tile);
-    EXPECT_EQ(toasts().back(), StringRes::format("window_not_open", StringRes::text("window_name_MySelfInfo")));
+    ASSERT_NE(gWorldScene.lock(), nullptr);
+    EXPECT_NE(gWorldScene.lock()->getChildByName("MySelfInfo"), nullptr);
 }
 
 TEST_F(FieldCityTest, AnOccupationPushRedrawsItsCell) {

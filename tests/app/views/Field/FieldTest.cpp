@@ -135,8 +135,11 @@ protected:
             if (c->typeName() == "FlyWordPrompt") out.push_back(textNamed(c, "Text_content"));
         return out;
     }
-    static std::string notOpen(const char* window) {
-        return StringRes::format("window_not_open", StringRes::text(std::string("window_name_") + window));
+    // The tile dialogs of that class on the scene.
+    size_t dialogsOf(const std::string& window) {
+        size_t n = 0;
+        for (const auto& c : scene()->getChildren()) n += c->typeName() == window;
+        return n;
     }
 
     std::shared_ptr<Field> field;
@@ -285,16 +288,15 @@ TEST_F(FieldTest, AQuickShortTouchOnATileOpensItsDialogAndStillScrolls) {
         field->notifyOccupyWorldInfo(point(100, 200, 2));
         auto t = tile(100, 200);
         ASSERT_NE(t, nullptr);
-        const size_t before = toasts().size();
+        const size_t before = dialogsOf("ResourceInfo");
         const int sounds = effectsPlayed(kButtonSound);
         const engine::Vec2 scroll = field->mapPosition();
         touch(centreOf(t), {c.pixels, 0}, c.seconds);
-        ASSERT_EQ(toasts().size(), before + (c.opens ? 1 : 0)) << c.seconds << " s, " << c.pixels << " px";
-        if (c.opens) {
-            EXPECT_EQ(toasts().back(), notOpen("ResourceInfo"));
-        }
+        ASSERT_EQ(dialogsOf("ResourceInfo"), before + (c.opens ? 1 : 0)) << c.seconds << " s, " << c.pixels << " px";
         EXPECT_EQ(effectsPlayed(kButtonSound), sounds + (c.opens ? 1 : 0));
         EXPECT_FLOAT_EQ(field->mapPosition().x, scroll.x - c.pixels);
+        // The dialog's mask would take the next case's touch.
+        if (auto d = scene()->getChildByName("ResourceInfo")) d->removeFromParent();
     }
 }
 
@@ -312,11 +314,11 @@ TEST_F(FieldTest, ATapOpensTheDialogOfTheCellsKind) {
     for (const auto& c : cases) {
         auto t = field->tileOf(c.cell["id"].get<int64_t>());
         ASSERT_NE(t, nullptr) << c.window;
-        const size_t children = scene()->getChildrenCount();
+        const size_t before = dialogsOf(c.window);
         tap(t);
-        ASSERT_FALSE(toasts().empty());
-        EXPECT_EQ(toasts().back(), notOpen(c.window));
-        EXPECT_EQ(scene()->getChildrenCount(), children) << "the stand-in removes itself";
+        EXPECT_EQ(dialogsOf(c.window), before + 1);
+        for (const auto& d : scene()->getChildren())
+            if (d->typeName() == c.window) d->removeFromParent();
     }
     EXPECT_EQ(effectsPlayed(kButtonSound), int(cases.size()));
 }
