@@ -7,6 +7,7 @@
 #include "devserver/Airdrop.h"
 #include "devserver/BagShop.h"
 #include "devserver/Buffs.h"
+#include "devserver/ChatCard.h"
 #include "devserver/City.h"
 #include "devserver/CityMenu.h"
 #include "devserver/CityStatus.h"
@@ -153,6 +154,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : shortcutHandlers(world, askInstalled)) t[k] = h;
     for (auto& [k, h] : gametipsHandlers(world, askInstalled)) t[k] = h;
     for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
+    for (auto& [k, h] : chatCardHandlers(world)) t[k] = h;
     for (auto& [k, h] : troopHandlers(world)) t[k] = h;
     for (auto& [k, h] : fightHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;

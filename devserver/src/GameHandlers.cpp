@@ -259,7 +259,7 @@ void addChatHandlers(TcpHandlers& into, DevServer::Impl& impl) {
     into[{"ChatAction", "showShield"}] = [](const TcpRequest&) {
         return Reply::ok({{"shieldVOs", Json::array()}, {"nowCount", 0}, {"allCount", 50}});
     };
-    into[{"ChatAction", "shieldChatPlayer"}] = [](const TcpRequest&) { return Reply::ok({{"state", 1}}); };
+    // shieldChatPlayer: ChatCard.cpp.
     into[{"ChatAction", "unShieldChatPlayer"}] = [](const TcpRequest&) { return Reply::ok({{"state", 1}}); };
 }
 

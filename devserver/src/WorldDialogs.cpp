@@ -416,4 +416,24 @@ void installWorldDialogHandlers(DevServer& server) {
     for (auto& [key, handler] : worldDialogHandlers(server.world())) server.setHandler(key.first, key.second, handler);
 }
 
+bool pushTaskWorldToAll(DevServer& server, std::string_view name, const Json& task) {
+    constexpr std::string_view kTaskPush = "notifyTaskWorld";
+    if (name != kTaskPush) return false;
+    if (!task.is_object()) {
+        server.log(std::string(kTaskPush) + ": the world task must be a record, not " + task.dump());
+        return true;
+    }
+    World& world = server.world();
+    for (int link : server.connections(Side::Game)) {
+        const int64_t role = world.link(link).playerId;
+        if (role <= 0) continue;
+        if (auto body = world.interfaceOf(role)) {
+            (*body)["taskWorldVO"] = task;
+            world.setInterface(role, *body);
+        }
+        server.pushTo(link, std::string(kTaskPush), task);
+    }
+    return true;
+}
+
 }  // namespace devserver

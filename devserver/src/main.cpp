@@ -19,6 +19,7 @@
 #include "devserver/Marches.h"
 #include "devserver/Patch.h"
 #include "devserver/Troops.h"
+#include "devserver/WorldDialogs.h"
 #include "devserver/WorldMap.h"
 
 namespace {
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
                 if (stop.stop_requested()) return;
                 // A march or world cell push also changes the world the way the push says.
                 if (!devserver::pushMarchToAll(server, p.name, p.body) &&
-                    !devserver::pushWorldCellToAll(server, p.name, p.body)) {
+                    !devserver::pushWorldCellToAll(server, p.name, p.body) &&
+                    !devserver::pushTaskWorldToAll(server, p.name, p.body)) {
                     server.push(p.name, p.body);
                 }
             }

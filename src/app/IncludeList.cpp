@@ -6,6 +6,8 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/Prompt_1.h"
+#include "app/data/chatJunTuan.h"
+#include "app/data/gGuildgift.h"
 #include "app/data/gWorldTerrain.h"
 #include "app/data/gWorldbuff.h"
 #include "app/unit/PlayerData.h"
@@ -123,7 +125,8 @@ std::vector<Step> makeSteps() {
         later("activityNO1guildreward"),
         later("activityroulettereward"),
         later("MaterialCoordinate"),
-        later("guildgift"),
+        {"guildgift", [] { gGuildgift::load(); }},
+        {"chatJunTuan", [] { chatJunTuan::load(); }},
         // Presentation and shared services.
         later("ResIconCfg"),
         later("showShader"),

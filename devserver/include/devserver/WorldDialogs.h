@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "devserver/DevServer.h"
@@ -61,5 +62,12 @@ double spyPrice(int64_t type, int64_t level);
 std::map<std::pair<std::string, std::string>, TcpHandler> worldDialogHandlers(World& world);
 // Sets them on a running or stopped server (they replace handlers of the same names).
 void installWorldDialogHandlers(DevServer& server);
+
+// The program's --push for `name` notifyTaskWorld: a record (the world task
+// and buff) becomes the taskWorldVO of every role with a game link, so its
+// next intoWorld and showTaskWorldInfo agree, and is pushed to those links; a
+// body that is no record is logged and nothing happens. False, doing
+// nothing, for another name.
+bool pushTaskWorldToAll(DevServer& server, std::string_view name, const Json& task);
 
 }  // namespace devserver

@@ -154,10 +154,15 @@ TEST_F(MarchSoakTest, FiftyMarchesForHalfAnHourEndWithTheListTheBarAndTheServerA
     EXPECT_TRUE(list.expired());
     auto node = bar->node();
     ASSERT_NE(node, nullptr);
-    if (bar->isOpen()) tap(node->seekNodeByName("btn_up"));
+    if (bar->isOpen()) {
+        // The defence window's close stores its line-up under the wait layer.
+        ASSERT_TRUE(pumpUntil([this] { return waitLayers() == 0; }, 300));
+        tap(node->seekNodeByName("btn_up"));
+        ASSERT_TRUE(pumpUntil([&] { return !bar->isOpen() && !bar->isSliding(); }, 60));
+        EXPECT_TRUE(bar->ListData().empty());
+    }
     run(1);
     for (const auto& [id, state] : onServer) EXPECT_FALSE(bar->isCounting(id)) << id;
-    EXPECT_TRUE(bar->ListData().empty());
 }
 
 }  // namespace

@@ -1,26 +1,17 @@
 #include "app/views/Field/Field.h"
+#include "app/views/Field/FieldHidden.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <random>
 
-#include "app/data/gWorldbuff.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Connect.h"
-#include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/NodeTranslator.h"
-#include "app/views/Field/CollectionInfo.h"
-#include "app/views/Field/ManyDialogInfo.h"
-#include "app/views/public/NotOpenYet.h"
 #include "app/views/troops/TaskExeBar.h"
-#include "engine/ImageView.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "engine/Text.h"
-#include "engine/TextField.h"
 
 std::weak_ptr<Field> gField;
 
@@ -40,39 +31,6 @@ constexpr double kMaxScrollY = double(g_GridHeight) * (g_GridY - 6);
 
 // The slot of a server position; the caller checks it lies on the map.
 size_t slotOf(int x, int y) { return size_t(x) * g_GridY + size_t(y); }
-
-void setText(const NodePtr& node, const std::string& text) {
-    if (auto t = engine::nodeCast<engine::Text>(node)) t->setString(text);
-    if (auto f = engine::nodeCast<engine::TextField>(node)) f->setString(text);
-}
-
-// A field's whole number; absent when it holds none.
-std::optional<int> wholeNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// A field's number; none counts as 0.
-int fieldNumber(const NodePtr& node) {
-    auto f = engine::nodeCast<engine::TextField>(node);
-    return f ? wholeNumber(f->getString()).value_or(0) : 0;
-}
-
-// At every insertion: no number, or one above the world's size, becomes "0".
-void keepCoordinate(const NodePtr& node, int max) {
-    auto f = engine::nodeCast<engine::TextField>(node);
-    if (!f) return;
-    f->addEventListener([max](engine::TextField* field, engine::TextField::EventType type) {
-        if (type != engine::TextField::EventType::INSERT_TEXT) return;
-        const auto value = wholeNumber(field->getString());
-        if (!value || *value > max) field->setString("0");
-    });
-}
 
 // The player record, or an empty one before the session has filled it.
 const Json& playerRecord() {
@@ -136,18 +94,6 @@ void Field::build() {
 
     schedule([this](float dt) { tickFetch(dt); }, 0, kFetchTimer);
     schedule([this](float dt) { tickWorldTask(dt); }, 1.0f, kTaskTimer);
-    if (auto search = layout_.root ? layout_.root->getChildByName("btn_search") : nullptr) {
-        std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
-        DialogUtil::addClickEvent(search, [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            const FieldCell centre = self->getCurCenterCell();
-            const Json request{{"x", centre.x}, {"y", centre.y}};
-            Connect::sendMsg(kWorldAction, ManyDialogInfo::kSearchWorld, request, [request](const Json& data) {
-                ManyDialogInfo::showRes(gWorldScene.lock(), data, request);
-            });
-        });
-    }
     registerPushes();
 
     std::random_device seed;
@@ -173,6 +119,7 @@ void Field::onExit() {
     // The timers end with the stage; they are not restarted.
     unschedule(kFetchTimer);
     unschedule(kTaskTimer);
+    FieldHidden::stop();  // the developer auto-attack tool ends with the map
     engine::Layer::onExit();
 }
 
@@ -361,126 +308,4 @@ bool Field::inWindow(int x, int y) const {
     // the server cell at the view centre.
     const FieldCell c = getCurCenterCell();
     return std::abs(x - c.x) < gVisibleRange && std::abs(y - c.y) < gVisibleRange;
-}
-
-// ---- header, little map, coordinate label, world task -------------------------------
-
-void Field::setHeaderFields(int x, int y) {
-    headerX_ = x;
-    headerY_ = y;
-    setText(layout_.find("panel_header/textField_X"), std::to_string(x));
-    setText(layout_.find("panel_header/textfield_Y"), std::to_string(y));
-}
-
-void Field::InitTopUi() {
-    if (!layout_.root) return;
-    std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
-    auto header = layout_.find("panel_world_header/panel_header");
-    if (!header) return;
-    auto on = [&](const char* name, std::function<void(Field&)> fn) {
-        if (auto button = header->getChildByName(name)) {
-            DialogUtil::addClickEvent(button, [weak, fn = std::move(fn)] {
-                if (auto self = weak.lock()) fn(*self);
-            });
-        }
-    };
-    on("btn_position", [](Field& f) {
-        f.isFirstPos_ = true;
-        f.getData(true);
-    });
-    on("btn_favorite", [](Field&) { CollectionInfo::show(); });
-    on("btn_info", [](Field& f) {
-        f.showInfo_ = !f.showInfo_;
-        f.doShowInfo();
-    });
-    keepCoordinate(header->getChildByName("textField_X"), g_GridX);
-    keepCoordinate(header->getChildByName("textfield_Y"), g_GridY);
-    std::weak_ptr<engine::Node> fields = header;
-    on("btn_search", [fields](Field& f) {
-        auto header = fields.lock();
-        if (!header) return;
-        const int x = std::clamp(fieldNumber(header->getChildByName("textField_X")), 0, g_GridX);
-        const int y = std::clamp(fieldNumber(header->getChildByName("textfield_Y")), 0, g_GridY);
-        f.headerX_ = x;
-        f.headerY_ = y;
-        f.setCurCenterCell(x + 1, y + 1);
-        f.getData(true);
-    });
-}
-
-void Field::initLittleMap() {
-    std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(ptr());
-    if (auto toggle = layout_.root ? layout_.root->getChildByName("btn_coordinate") : nullptr) {
-        DialogUtil::addClickEvent(toggle, [weak] {
-            if (auto self = weak.lock()) self->showLittleMap(!self->isShowLittleMap_);
-        });
-    }
-    if (auto map = layout_.root ? layout_.root->getChildByName("panel_world_map") : nullptr) map->setScale(0.0001f);
-}
-
-void Field::showLittleMap(bool isShow) {
-    if (isShowLittleMap_ == isShow) return;
-    isShowLittleMap_ = isShow;
-    if (auto map = layout_.root ? layout_.root->getChildByName("panel_world_map") : nullptr) {
-        map->setScale(isShow ? 1.0f : 0.0001f);
-    }
-}
-
-void Field::freshLittleMapPosition() {
-    auto map = layout_.root ? layout_.root->getChildByName("panel_world_map") : nullptr;
-    auto panel = map ? map->getChildByName("panel_map") : nullptr;
-    if (!panel) return;
-    const Json& player = playerRecord();
-    const double bx = double(JsonRecord::getInt(player, "x"));
-    const double by = double(JsonRecord::getInt(player, "y"));
-    const FieldCell c = getCurCenterCell();
-    if (auto base = panel->getChildByName("icon_player")) {
-        base->setPosition(float(16 + bx / g_GridX * 248), float(14 + by / g_GridY * 250));
-    }
-    if (auto view = panel->getChildByName("icon_map")) {
-        view->setPosition(float(20 + double(c.x) / g_GridX * 240), float(16 + double(c.y) / g_GridY * 242));
-    }
-}
-
-void Field::showCoordinate() {
-    if (!coordinate_) return;
-    const FieldCell c = getCurCenterCell();
-    coordinate_->setVisible(true);
-    setText(coordinate_->getChildByName("text_coordinate"), std::to_string(c.x - 1) + "," + std::to_string(c.y - 1));
-}
-
-void Field::hideCoordinate() {
-    if (coordinate_) coordinate_->setVisible(false);
-}
-
-// The arrow toward the own base comes with the map's header.
-void Field::doArrow() {}
-
-void Field::freshWorldTask() {
-    const Json& task = JsonRecord::field(data_, "taskWorldVO");
-    if (!task.is_object() || !layout_.root) return;
-    auto bar = layout_.root->getChildByName("panel_bar_bg");
-    if (!bar) return;
-    const auto* mission = gWorldbuff::get(JsonRecord::getInt(task, "taskId"));
-    const bool running = mission && JsonRecord::getNumber(task, "taskTime") > 0;
-    for (const char* name : {"panel_bar_desc", "icon_mission"}) {
-        if (auto n = bar->getChildByName(name)) n->setVisible(running);
-    }
-    if (auto icon = engine::nodeCast<engine::ImageView>(bar->getChildByName("icon_mission")); icon && running) {
-        icon->loadTexture(mission->missionicon);
-    }
-    const auto* buff = gWorldbuff::get(JsonRecord::getInt(task, "buffId"));
-    if (auto icon = engine::nodeCast<engine::ImageView>(bar->getChildByName("icon_resources"))) {
-        icon->setVisible(buff != nullptr);
-        if (buff) icon->loadTexture(buff->bufficon);
-    }
-}
-
-void Field::tickWorldTask(float dt) {
-    auto it = data_.find("taskWorldVO");
-    if (it == data_.end() || !it->is_object()) return;
-    for (const char* key : {"taskTime", "time"}) {
-        if (it->contains(key)) (*it)[key] = JsonRecord::getNumber(*it, key) - dt;
-    }
-    freshWorldTask();
 }

@@ -285,12 +285,6 @@ void Field::applyInfo(const Tile& tile) {
     }
 }
 
-void Field::doShowInfo() {
-    for (auto& [id, tile] : tiles_) {
-        if (!tile.empty && tile.node->getParent() == tileLayer_.get()) applyInfo(tile);
-    }
-}
-
 void Field::autoRemoveRes() {
     std::vector<int64_t> out;
     for (const auto& [id, tile] : tiles_) {

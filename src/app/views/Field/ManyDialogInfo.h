@@ -80,6 +80,31 @@ public:
     // num / max in per cent; 0 for a max of 0 or less.
     static double progressPercent(double num, double max);
 
+    // The chat window's dialogs; the caller adds them.
+    static constexpr const char* kChatOwnCardLayout = "res/csd/chat/layer_chat_character_info.csb";
+    static constexpr const char* kChatOtherCardLayout = "res/csd/chat/layer_chat_character_else_info.csb";
+    static constexpr const char* kChatNoticeLayout = "res/csd/chat/layer_chat_army_group_unlock.csb";
+    static constexpr const char* kTaskRewardLayout = "res/csd/public/TaskReward.csb";
+    static constexpr const char* kShieldChatPlayer = "shieldChatPlayer";
+    static constexpr const char* kFriendAction = "FriendAction";
+    static constexpr const char* kAddFriend = "addFriend";
+    static constexpr const char* kGuildAction = "GuildAction";
+    static constexpr const char* kGetJoinGuildGift = "getJoinGuildGift";
+    static constexpr long long kGiftCommandCentreLevel = 5;
+    // The card of a chat line's writer: the own card only shows the data;
+    // another player's offers mail, private chat, block and add friend.
+    static engine::NodePtr chatplayerInfo(const engine::Json& line);
+    // The army-group notice: five explanation rows, the join gift (preview
+    // without an army group, claim in one), join and create.
+    static engine::NodePtr chatNoticeJunTuan();
+    // "(Lv.40" followed by the rank title and ")".
+    static std::string chatLevelText(long long lv, const std::string& rankTitle);
+    // A claim reply's rewards: the gold ("giftgold") then the item, each name
+    // followed by "x" and its count.
+    static std::string giftRewardText(const engine::Json& reply);
+    // The gift can be taken: not taken yet and the command centre at level 5 or above.
+    static bool giftEnabled();
+
     // The first VIP level from 1 up whose value in the column is above that
     // of the level given; absent when none is.
     static std::optional<int> getNeedVipLevel(gVIP::Limit column, int vipLv);

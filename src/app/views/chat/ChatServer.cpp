@@ -19,6 +19,8 @@ using Link = std::shared_ptr<OrvSocketTCP>;
 struct State {
     Link socket;
     bool loggedIn = false;
+    int next = 0;
+    ChatServer::ChatSink sink;
 };
 
 State& st() {
@@ -134,4 +136,37 @@ void ChatServer::showLittle(const engine::NodePtr& scene) {
     line->setName("chatShow");
     line->setVisible(false);
     scene->addChild(line, gTopLay);
+}
+
+void ChatServer::setSink(ChatSink sink) { st().sink = std::move(sink); }
+
+void ChatServer::sendMsg(const std::string& method, const Json& data, ChatHandler handler) {
+    auto& s = st();
+    if (s.sink) {
+        s.sink(method, data, std::move(handler));
+        return;
+    }
+    Link link = s.socket;
+    if (!link) {
+        engine::logf("ChatServer: no chat link; ChatAction.{} not sent", method);
+        return;
+    }
+    const std::string callback = method + std::to_string(++s.next);
+    auto handle = std::make_shared<OrvSocketTCP::Handle>();
+    std::weak_ptr<OrvSocketTCP> weak = link;
+    *handle = link->addEventListener(callback, [weak, handle, handler, method](const engine::Event& e) {
+        // Copies: removing the listener may free this closure.
+        const ChatHandler run = handler;
+        const std::string name = method;
+        const engine::Json reply = e.data;
+        if (auto self = weak.lock()) self->removeEventListener(*handle);
+        const int code = static_cast<int>(JsonRecord::getInt(reply, "code", 0));
+        if (code != 1) {
+            engine::logf("ChatServer: ChatAction.{} answered code {}", name, code);
+            Common::showCodeInfo(code);
+            return;
+        }
+        if (run) run(JsonRecord::field(reply, "data"));
+    });
+    send(link, method.c_str(), data, callback.c_str());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Node.h"
+#include "engine/Types.h"
 
 class OrvSocketTCP;
 
@@ -33,5 +36,14 @@ bool isLoggedIn();
 // The little chat button of the main city ("chatShowTopBtn", at gTopLay) and
 // the panel of the last chat line ("chatShow") on the scene; once a scene.
 void showLittle(const engine::NodePtr& scene);
+
+// A request on the chat link, its callback name the method followed by a
+// number: code 1 runs the handler with the reply body, another code goes to
+// the result-code prompts. Nothing without a link (logged). A sink set (tests)
+// takes the request in place of the link.
+using ChatHandler = std::function<void(const engine::Json&)>;
+void sendMsg(const std::string& method, const engine::Json& data, ChatHandler handler = {});
+using ChatSink = std::function<void(const std::string& method, const engine::Json& data, ChatHandler handler)>;
+void setSink(ChatSink sink);
 
 }  // namespace ChatServer

@@ -352,6 +352,9 @@ void TaskExeBar::setVis(bool vis) {
 
 void TaskExeBar::setInVisible() {
     if (!panel_) return;
+    // Hidden rows need no countdown: changes are ignored while closed and
+    // the next opening rebuilds the rows from a fresh list.
+    stopAll();
     panel_->stopAllActions();
     moving_ = false;
     panel_->setPosition(closedPosition_);

@@ -35,7 +35,8 @@ public:
     // True shows the node where it stands, without opening or fetching;
     // false closes and hides it (setInVisible).
     void setVis(bool vis);
-    // At the closed position, the toggle cleared, hidden; no slide.
+    // At the closed position, the toggle cleared, hidden, the countdowns
+    // stopped (the rows stay); no slide.
     void setInVisible();
     // At the open position, the toggle set, shown; no slide.
     void setBarOpen();

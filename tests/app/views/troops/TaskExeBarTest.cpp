@@ -241,6 +241,11 @@ TEST_F(TaskExeBarTest, UpdateAllFetchesOnlyWhenOpenOrAskedToOpen) {
     EXPECT_EQ(rows(), 2u);
     EXPECT_EQ(bar->rowOf(4), nullptr);
     EXPECT_FALSE(bar->isCounting(4));
+    // Hidden, the rows stay but nothing counts.
+    ASSERT_TRUE(bar->isCounting(5));
+    bar->setVis(false);
+    EXPECT_FALSE(bar->isCounting(5));
+    EXPECT_EQ(rows(), 2u);
 }
 
 TEST_F(TaskExeBarTest, ThePopUpFollowsItsMarchAndGoesWithIt) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "devserver/DevServer.h"
+
+// The devserver's answers to the chat card and the army-group notice:
+// ChatAction shieldChatPlayer (chat side) {shieldId, shieldName} -> {state 1};
+// FriendAction addFriend {fid} -> {state}: 1 added to the role's "friendIds",
+// 0 when already there; GuildAction getJoinGuildGift {} -> the gift of 20 gold
+// and 3 command books (item 43) once, only in an army group.
+namespace devserver {
+
+inline constexpr int64_t kJoinGiftGold = 20;
+inline constexpr int64_t kJoinGiftItem = 43;  // the command book
+inline constexpr int64_t kJoinGiftCount = 3;
+
+std::map<std::pair<std::string, std::string>, TcpHandler> chatCardHandlers(World& world);
+// Sets them on a running or stopped server (they replace handlers of the same names).
+void installChatCardHandlers(DevServer& server);
+
+}  // namespace devserver

@@ -1,0 +1,66 @@
+#include "devserver/ChatCard.h"
+
+#include "Impl.h"
+#include "ResultCodes.h"
+
+namespace devserver {
+
+namespace {
+
+// {shieldId, shieldName}: a player to block; the chat stand-in keeps no list.
+Reply shieldChatPlayer(const TcpRequest& req) {
+    const int64_t id = intField(req.data, "shieldId").value_or(0);
+    const Json& name = memberOf(req.data, "shieldName");
+    if (id <= 0 || !name.is_string() || name.get<std::string>().empty()) return Reply::withCode(codes::kInvalid);
+    return Reply::ok({{"state", 1}});
+}
+
+Reply addFriend(World& world, const TcpRequest& req) {
+    const int64_t player = world.link(req.connection).playerId;
+    if (player <= 0) return Reply::withCode(codes::kNoSession);
+    const int64_t fid = intField(req.data, "fid").value_or(0);
+    if (fid <= 0 || fid == player) return Reply::withCode(codes::kInvalid);
+    if (!world.playerInfo(fid)) return Reply::withCode(codes::kGone);
+    const Json body = world.interfaceOf(player).value_or(Json::object());
+    Json friends = memberOf(body, "friendIds");
+    if (!friends.is_array()) friends = Json::array();
+    for (const auto& f : friends) {
+        if (wholeValue(f) == fid) return Reply::ok({{"state", 0}});
+    }
+    friends.push_back(fid);
+    world.patchInterface(player, {{"friendIds", friends}});
+    return Reply::ok({{"state", 1}});
+}
+
+Reply getJoinGuildGift(World& world, const TcpRequest& req) {
+    const int64_t player = world.link(req.connection).playerId;
+    if (player <= 0) return Reply::withCode(codes::kNoSession);
+    const Json info = world.playerInfo(player).value_or(Json::object());
+    if (intField(info, "guildId").value_or(0) == 0) return Reply::withCode(codes::kNotMet);
+    if (intField(info, "guildgift").value_or(0) != 0) return Reply::withCode(codes::kInvalid);
+    const int64_t gold = intField(info, "gold").value_or(0) + kJoinGiftGold;
+    const int64_t books = intField(info, "commandBook").value_or(0) + kJoinGiftCount;
+    world.patchPlayerInfo(player, {{"gold", gold}, {"guildgift", 1}, {"commandBook", books}});
+    return Reply::ok({{"gold", gold},
+                      {"giftgold", kJoinGiftGold},
+                      {"type", 1},
+                      {"templateId", kJoinGiftItem},
+                      {"count", kJoinGiftCount},
+                      {"itemCount", books}});
+}
+
+}  // namespace
+
+std::map<std::pair<std::string, std::string>, TcpHandler> chatCardHandlers(World& world) {
+    std::map<std::pair<std::string, std::string>, TcpHandler> h;
+    h[{"ChatAction", "shieldChatPlayer"}] = [](const TcpRequest& req) { return shieldChatPlayer(req); };
+    h[{"FriendAction", "addFriend"}] = [&world](const TcpRequest& req) { return addFriend(world, req); };
+    h[{"GuildAction", "getJoinGuildGift"}] = [&world](const TcpRequest& req) { return getJoinGuildGift(world, req); };
+    return h;
+}
+
+void installChatCardHandlers(DevServer& server) {
+    for (auto& [key, handler] : chatCardHandlers(server.world())) server.setHandler(key.first, key.second, handler);
+}
+
+}  // namespace devserver
