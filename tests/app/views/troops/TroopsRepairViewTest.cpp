@@ -26,22 +26,11 @@ Json stack(int baseId, int num, int gold, int crystal) {
 // Unit 1 x 12 at 30 gold or 6,000 crystal, unit 5 x 8 at 45 or 9,000.
 const Json kTwoStacks = Json::array({stack(1, 12, 30, 6000), stack(5, 8, 45, 9000)});
 
-class TroopsRepairViewTest : public TroopsWindowFixture {
+class TroopsRepairViewTest : public TroopsCityFixture {
 protected:
     void SetUp() override {
-        TroopsWindowFixture::SetUp();
-        setPlayerRecord({{"armyCount", 100}, {"warArmyCount", 0}, {"commandArmyCount", 0}, {"vipLv", 0}, {"gold", 0}});
-        PlayerData::getInstanse()->warUnitAddAttrs.assign(4, WarUnitAddAttrVO{});
-        GeneralData::reset(Json::array());
-        city = engine::Scene::create();
-        gWorldScene = city;
-    }
-    void TearDown() override {
-        while (auto w = TroopsView::current()) w->removeFromParent(), w->closeCallBack(nullptr);
-        gWorldScene.reset();
-        city.reset();
-        PlayerData::Relese();
-        TroopsWindowFixture::TearDown();
+        TroopsCityFixture::SetUp();
+        setUpCity({{"armyCount", 100}, {"warArmyCount", 0}, {"commandArmyCount", 0}, {"vipLv", 0}, {"gold", 0}});
     }
     // Opens the window on a getTroopInfo reply carrying these repairs (none
     // when null) and selects the repair tab.
@@ -83,7 +72,6 @@ protected:
         return n;
     }
 
-    std::shared_ptr<engine::Scene> city;
     int badgeOnOpening = -1;
 };
 

@@ -31,11 +31,11 @@ Json march(int64_t troopId, int64_t type, Json fields = Json::object()) {
     return fields;
 }
 
-class MarchListTest : public TroopsWindowFixture {
+class MarchListTest : public TroopsCityFixture {
 protected:
     void SetUp() override {
-        TroopsWindowFixture::SetUp();
-        setPlayerRecord({{"armyCount", 100},
+        TroopsCityFixture::SetUp();
+        setUpCity({{"armyCount", 100},
                          {"warArmyCount", 0},
                          {"commandArmyCount", 0},
                          {"vipLv", 0},
@@ -45,17 +45,6 @@ protected:
                          {"oil", 1},
                          {"lead", 1},
                          {"titanium", 1}});
-        PlayerData::getInstanse()->warUnitAddAttrs.assign(4, WarUnitAddAttrVO{});
-        GeneralData::reset(Json::array());
-        city = engine::Scene::create();
-        gWorldScene = city;
-    }
-    void TearDown() override {
-        while (auto w = TroopsView::current()) w->removeFromParent(), w->closeCallBack(nullptr);
-        gWorldScene.reset();
-        city.reset();
-        PlayerData::Relese();
-        TroopsWindowFixture::TearDown();
     }
     // Opens a window and answers its troops and its march list.
     std::shared_ptr<TroopsView> openWith(const Json& marches) {
@@ -97,7 +86,6 @@ protected:
     }
     static std::string arrive(double s) { return StringRes::format("arrive_time", StringTemp::toTime(s)); }
 
-    std::shared_ptr<engine::Scene> city;
 };
 
 TEST_F(MarchListTest, TheLayoutHasTheListTheRowAndTheEmptyButton) {

@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "app/scenes/WorldScene.h"
+#include "app/unit/GeneralData.h"
+#include "app/unit/PlayerData.h"
 #include "app/util/MyAudio.h"
 #include "app/views/buff/BuffWindowFixture.h"
+#include "app/views/troops/TroopsView.h"
+#include "engine/Scene.h"
 #include "engine/UserDefault.h"
 
 // The window fixture with the button sound switched on and a full-screen
@@ -29,4 +34,27 @@ protected:
     engine::NodePtr window(const std::string& name) const { return editor->getChildByName(name); }
 
     engine::NodePtr editor;
+};
+
+// The troops window fixture with a player record, no unit bonuses, no
+// generals and a stand-in city scene as gWorldScene; every window left open
+// is closed at the end.
+class TroopsCityFixture : public TroopsWindowFixture {
+protected:
+    void setUpCity(const engine::Json& record) {
+        setPlayerRecord(record);
+        PlayerData::getInstanse()->warUnitAddAttrs.assign(4, WarUnitAddAttrVO{});
+        GeneralData::reset(engine::Json::array());
+        city = engine::Scene::create();
+        gWorldScene = city;
+    }
+    void TearDown() override {
+        while (auto w = TroopsView::current()) w->removeFromParent(), w->closeCallBack(nullptr);
+        gWorldScene.reset();
+        city.reset();
+        PlayerData::Relese();
+        TroopsWindowFixture::TearDown();
+    }
+
+    std::shared_ptr<engine::Scene> city;
 };
