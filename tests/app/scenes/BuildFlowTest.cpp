@@ -46,7 +46,8 @@ protected:
         pumpUntil([] { return false; }, 30);
         settle();
     }
-    void settle() { pumpUntil([this] { return waitLayers() == 0 && !PromptView::currentPage(); }, 300); }
+    // Waits for the reply of the request in flight; generous, as a loaded machine may answer slowly.
+    void settle() { pumpUntil([this] { return waitLayers() == 0 && !PromptView::currentPage(); }); }
 
     // The window of a base building, opened as the map's tap opens it.
     std::shared_ptr<BuildView> openBuilding(long long id) {

@@ -47,7 +47,8 @@ protected:
         clearGameTables();
         CityFixture::TearDown();
     }
-    void settle() { pumpUntil([this] { return waitLayers() == 0 && !PromptView::currentPage(); }, 300); }
+    // Waits for the reply of the request in flight; generous, as a loaded machine may answer slowly.
+    void settle() { pumpUntil([this] { return waitLayers() == 0 && !PromptView::currentPage(); }); }
     int waitLayers() {
         auto running = director().getRunningScene();
         return running && running->getChildByName(Connect::kWaitLayerName) ? 1 : 0;

@@ -134,16 +134,16 @@ void Field::InitTopUi() {
     auto header = layout_.find("panel_world_header/panel_header");
     if (!header) return;
     wire(header->getChildByName("btn_position"), [](Field& f) {
-        FieldHidden::caidanKey(1);
+        ManyDialogInfo::caidanKey(1);
         f.isFirstPos_ = true;
         f.getData(true);
     });
     wire(header->getChildByName("btn_favorite"), [](Field&) {
-        FieldHidden::caidanKey(2);
+        ManyDialogInfo::caidanKey(2);
         CollectionInfo::show();
     });
     wire(header->getChildByName("btn_info"), [](Field& f) {
-        FieldHidden::caidanKey(3);
+        ManyDialogInfo::caidanKey(3);
         f.showInfo_ = !f.showInfo_;
         f.doShowInfo();
     });

@@ -16,6 +16,7 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/RichDescript.h"
 #include "app/util/StringTemp.h"
+#include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/DescriptView.h"
 #include "engine/Clock.h"
@@ -296,3 +297,6 @@ void reset() {
 }
 
 }  // namespace FieldHidden
+
+void ManyDialogInfo::caidanKey(int k) { FieldHidden::caidanKey(k); }
+void ManyDialogInfo::caidan1() { FieldHidden::caidan1(); }

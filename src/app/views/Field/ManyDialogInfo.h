@@ -105,6 +105,11 @@ public:
     // The gift can be taken: not taken yet and the command centre at level 5 or above.
     static bool giftEnabled();
 
+    // The world header's tap recorder and the automatic attack run it starts;
+    // a developer tool that stays off unless its setting is on (FieldHidden).
+    static void caidanKey(int k);
+    static void caidan1();
+
     // The first VIP level from 1 up whose value in the column is above that
     // of the level given; absent when none is.
     static std::optional<int> getNeedVipLevel(gVIP::Limit column, int vipLv);
