@@ -8,6 +8,7 @@
 #include "devserver/BagShop.h"
 #include "devserver/Buffs.h"
 #include "devserver/ChatCard.h"
+#include "devserver/Guide.h"
 #include "devserver/City.h"
 #include "devserver/CityMenu.h"
 #include "devserver/CityStatus.h"
@@ -155,6 +156,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : gametipsHandlers(world, askInstalled)) t[k] = h;
     for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
     for (auto& [k, h] : chatCardHandlers(world)) t[k] = h;
+    for (auto& [k, h] : guideHandlers(world)) t[k] = h;
     for (auto& [k, h] : troopHandlers(world)) t[k] = h;
     for (auto& [k, h] : fightHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;

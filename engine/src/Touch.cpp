@@ -77,9 +77,13 @@ void TouchDispatcher::touchMoved(int id, const Vec2& p) {
     auto claims = a->claims;
     for (auto& c : claims) {
         auto node = c.node.lock();
-        if (!hears(node) || !c.listener->onMoved) continue;
-        auto fn = c.listener->onMoved;
-        runGuarded("touch moved", [&] { fn(t); });
+        if (!hears(node)) continue;
+        if (c.listener->onMoved) {
+            auto fn = c.listener->onMoved;
+            runGuarded("touch moved", [&] { fn(t); });
+        }
+        // Read after the handler: it may decide per move.
+        if (c.listener->swallow) break;
     }
 }
 
@@ -91,11 +95,14 @@ void TouchDispatcher::touchEnded(int id, const Vec2& p) {
     Touch t = a->touch;
     auto claims = std::move(a->claims);
     std::erase_if(active_, [&](const Active& x) { return x.touch.id == id; });
+    // Below a claimer that swallows the end, the others are cancelled.
+    bool swallowed = false;
     for (auto& c : claims) {
         auto node = c.node.lock();
-        if (!hears(node) || !c.listener->onEnded) continue;
-        auto fn = c.listener->onEnded;
-        runGuarded("touch ended", [&] { fn(t); });
+        if (!hears(node)) continue;
+        auto fn = swallowed ? c.listener->onCancelled : c.listener->onEnded;
+        if (fn) runGuarded(swallowed ? "touch cancelled" : "touch ended", [&] { fn(t); });
+        if (!swallowed && c.listener->swallow) swallowed = true;
     }
 }
 

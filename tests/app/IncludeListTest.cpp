@@ -94,7 +94,7 @@ TEST_F(IncludeListTest, LoadsInItsFixedOrderAndRegistersInThatOrder) {
 
     EXPECT_EQ(RegisterCleanUp::names(false), (Strings{"Singleton", "TroopsView", "NoviceGuide:clearState"}));
     EXPECT_EQ(RegisterCleanUp::names(true), Strings{"Connect"});
-    EXPECT_EQ(NoviceGuide::guideEndHookNames(), Strings{"NoviceGuide"});
+    EXPECT_TRUE(NoviceGuide::guideEndNames().empty());
     // Loading the prompts' module starts its code functions afresh.
     EXPECT_FALSE(Common::hasCodeFunc(-1));
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/Touch.h"
+#include "engine/Widget.h"
 #include "support/EngineFixture.h"
 #include "support/InputBackend.h"
 
@@ -109,6 +110,64 @@ TEST_F(TouchTest, ClaimingAndSwallowing) {
         EXPECT_EQ(log, c.ended);
         layer->removeFromParent();
     }
+}
+
+// Swallowing is decided anew in each phase: a listener that lets the began
+// through can still keep the moves or the end from the claimers below it; a
+// swallowed end cancels them, so a pressed control beneath lets go.
+TEST_F(TouchTest, SwallowingIsDecidedInEachPhase) {
+    struct Case {
+        const char* name;
+        bool moveSwallows;  // the top listener's flag set in its onMoved
+        bool endSwallows;   // and in its onEnded
+        std::string seen;   // after began, one move and the end
+    };
+    const std::vector<Case> cases = {
+        {"lets everything through", false, false, "AB--.a.b"},
+        {"swallows the moves", true, false, "AB-.a.b"},
+        {"swallows the end", false, true, "AB--.axb"},
+        {"swallows both", true, true, "AB-.axb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layer = Node::create();
+        scene()->addChild(layer);
+        touchable('b', layer, 0, true);
+        auto top = touchable('a', layer, 1, true);
+        auto* l = top->getTouchListener().get();
+        l->onMoved = [this, l, c](Touch&) {
+            log += '-';
+            l->swallow = c.moveSwallows;
+        };
+        l->onEnded = [this, l, c](Touch&) {
+            log += ".a";
+            l->swallow = c.endSwallows;
+        };
+        log.clear();
+        touches().touchBegan(2, {50, 50});
+        touches().touchMoved(2, {60, 60});
+        touches().touchEnded(2, {60, 60});
+        EXPECT_EQ(log, c.seen);
+        EXPECT_FALSE(touches().isTracking(2));
+        layer->removeFromParent();
+    }
+}
+
+// A button beneath a listener that swallows the end is un-pressed, no click.
+TEST_F(TouchTest, ASwallowedEndUnpressesAButtonBeneath) {
+    auto button = Widget::create();
+    button->setContentSize({100, 100});
+    button->setTouchEnabled(true);
+    std::vector<TouchEventType> events;
+    button->addTouchEventListener([&](Widget*, TouchEventType e) { events.push_back(e); });
+    scene()->addChild(button);
+    auto top = touchable('a', scene(), 1, true);
+    top->getTouchListener()->onEnded = [l = top->getTouchListener().get()](Touch&) { l->swallow = true; };
+    touches().touchBegan(1, {50, 50});
+    EXPECT_TRUE(button->isHighlighted());
+    touches().touchEnded(1, {50, 50});
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(events, (std::vector<TouchEventType>{TouchEventType::BEGAN, TouchEventType::CANCELED}));
 }
 
 TEST_F(TouchTest, HiddenDisabledAndOffSceneListenersAreNotOffered) {

@@ -21,6 +21,9 @@ struct Touch {
 // touch to the listeners of visible nodes in the running scene and the
 // notification node, topmost drawn first; a listener claims the touch by
 // returning true from onBegan and, when it swallows, nothing below sees it.
+// `swallow` is read again after each onMoved and onEnded, so a listener may
+// decide per phase: a swallowed move goes no further down the claimers, and
+// below a swallowed end the other claimers get onCancelled instead.
 struct TouchListener {
     bool enabled = true;
     bool swallow = false;

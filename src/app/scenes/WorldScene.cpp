@@ -139,7 +139,7 @@ void fullCleanUp() {
 }
 
 const bool kGuideEndHook = [] {
-    NoviceGuide::addGuideEndHook("WorldScene", &WorldScene::onGuideEnd);
+    NoviceGuide::registerGuideEnd("WorldScene", &WorldScene::onGuideEnd);
     return true;
 }();
 

@@ -53,8 +53,8 @@ public:
 
 class Guide : public ScreenHooks::Guide {
 public:
-    void complete(const std::string& action, const std::string& method, const engine::Json& obj) override {
-        NoviceGuide::complete(action, method, obj);
+    void complete(const std::string& action, const std::string& method, const engine::Json&) override {
+        NoviceGuide::complete(action, method);
     }
     void start(const engine::NodePtr& city) override { NoviceGuide::start(city); }
     bool running() override { return NoviceGuide::getState().value_or(false); }
@@ -103,9 +103,9 @@ public:
 // The new-player gift waits for the end of the novice guide; registered once
 // however often the hooks are filled.
 void registerGuideEndPopout() {
-    const auto names = NoviceGuide::guideEndHookNames();
+    const auto names = NoviceGuide::guideEndNames();
     if (std::find(names.begin(), names.end(), MainMapPopoutUtils::kGuideEndHook) != names.end()) return;
-    NoviceGuide::addGuideEndHook(MainMapPopoutUtils::kGuideEndHook,
+    NoviceGuide::registerGuideEnd(MainMapPopoutUtils::kGuideEndHook,
                                  [] { MainMapPopoutUtils::checkNewPlayerPkg(gWorldScene.lock()); });
 }
 

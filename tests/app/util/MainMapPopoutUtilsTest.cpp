@@ -121,15 +121,15 @@ protected:
 
 TEST_F(GuideEndPopoutTest, TheEndOfTheGuideOffersTheNewPlayerGiftOnTheCityOnce) {
     registerScreenHooks();  // filled twice: still one hook
-    const auto names = NoviceGuide::guideEndHookNames();
+    const auto names = NoviceGuide::guideEndNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), std::string(MainMapPopoutUtils::kGuideEndHook)), 1);
 
     PlayerData::getInstanse()->newGiftVOs = kGift;
-    NoviceGuide::runGuideEndHooks();  // no city yet
+    NoviceGuide::handleAfterGuideEnd();  // no city yet
     EXPECT_EQ(toastsNamed("新手礼包暂未开放"), 0);
 
     gWorldScene = scene();
-    NoviceGuide::runGuideEndHooks();
+    NoviceGuide::handleAfterGuideEnd();
     EXPECT_EQ(toastsNamed("新手礼包暂未开放"), 1);  // the pop-up's stand-in
 }
 

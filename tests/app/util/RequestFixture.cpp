@@ -65,7 +65,7 @@ void RequestFixture::SetUp() {
     Connect::load();
     Common::load();
     NoviceGuide::reset();
-    NoviceGuide::setCompleteListener([this](const std::string& action, const std::string& method, const Json&) {
+    NoviceGuide::setCompleteListener([this](const std::string& action, const std::string& method) {
         guide.push_back(action + "." + method);
     });
     Prompt_1::load();

@@ -10,6 +10,7 @@
 #include "app/util/DialogUtil.h"
 #include "app/util/StringTemp.h"
 #include "app/views/prompt/FlyWordPrompt.h"
+#include "app/views/guide/NoviceGuide.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/ExpandListView.h"
 #include "app/views/public/ViewManager.h"
@@ -65,6 +66,7 @@ std::shared_ptr<ResInfo> ResInfo::create() {
     if (!window->build()) return nullptr;
     latest() = window;
     ViewManager::OpenView(window);
+    NoviceGuide::complete("ResInfo", "0", window);
     return window;
 }
 

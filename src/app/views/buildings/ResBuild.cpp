@@ -16,6 +16,7 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/util/showShader.h"
+#include "app/views/guide/NoviceGuide.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/ExpandListView.h"
 #include "engine/Button.h"
@@ -63,6 +64,7 @@ std::shared_ptr<ResBuild> ResBuild::create(const engine::NodePtr& scene, const O
         if (auto w = weak.lock()) w->makeList();
     });
     window->setTabSelect(1);
+    NoviceGuide::complete("ResBuild", "0", window);
     return window;
 }
 

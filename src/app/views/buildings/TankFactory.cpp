@@ -220,7 +220,7 @@ void TankFactory::init(const BaseBuildVO& record) {
             if (auto self = weak.lock(); self && self->shownTab_ == 3) self->redrawJobs();
         },
         kRedrawSeconds, kRedrawKey);
-    NoviceGuide::complete("TankFactory", "0");
+    NoviceGuide::complete("TankFactory", "0", ptr());
 }
 
 void TankFactory::onExit() {

@@ -8,18 +8,25 @@
 #include "engine/Layer.h"
 #include "engine/LayoutLoader.h"
 
-// A tap-to-continue caption of the scripted first battle: a tap anywhere on
-// it removes it and then runs the callback (once).
+// A tap-to-continue caption of the scripted first battle: a dark strip with
+// the narrator's text (and, when asked, her portrait) over the battle, and a
+// looping tap hint. A release anywhere on it removes it and then runs the
+// callback (once), so the callback may open another caption or remove the
+// battle.
 class FirstBattleView : public engine::Layer {
 public:
-    static constexpr const char* kLayout = "csd/guide/FirstBattleLayer.csb";
-    // Above the battle's own nodes.
-    static constexpr int kZOrder = 300;
+    static constexpr const char* kLayout = "csd/startup/layer_openscene_intro.csb";
+    static constexpr const char* kName = "FirstBattleView";
+    static constexpr const char* kTapHint = "art/UI/effect/arrows;arrow;arrow";
     using Callback = std::function<void()>;
 
-    // The narrator's portrait is shown only when `portrait` is true.
+    // Adds the caption above the parent's other children. The narrator's
+    // portrait is shown only when `portrait` is true.
     static std::shared_ptr<FirstBattleView> open(const engine::NodePtr& parent, std::string_view text,
                                                  Callback callback = {}, bool portrait = false);
+    // Removes the caption, then runs the callback; nothing the second time.
+    void close();
+
     std::string typeName() const override { return "FirstBattleView"; }
     const engine::LayoutResult& content() const { return content_; }
 
@@ -27,8 +34,6 @@ protected:
     FirstBattleView() = default;
 
 private:
-    void dismiss();
-
     engine::LayoutResult content_;
     Callback callback_;
     bool done_ = false;

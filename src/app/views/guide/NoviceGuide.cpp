@@ -1,11 +1,19 @@
 #include "app/views/guide/NoviceGuide.h"
 
+#include <deque>
+#include <tuple>
+#include <utility>
+
 #include "app/cfg/StringRes.h"
+#include "app/data/NoviceGuideCfg.h"
 #include "app/scenes/BattleScene.h"
 #include "app/unit/PlayerData.h"
+#include "app/util/Connect.h"
 #include "app/util/NodeTranslator.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/guide/FirstBattleView.h"
+#include "app/views/guide/NoviceGuideView.h"
+#include "app/views/guide/SpecailGuideCfg.h"
 #include "app/views/login/FilmAnimationView.h"
 #include "engine/Director.h"
 #include "engine/Guard.h"
@@ -14,11 +22,22 @@
 
 namespace {
 
+using engine::Json;
+
+struct Event {
+    std::string action;
+    std::string method;
+    engine::NodePtr obj;
+};
+
 struct GuideState {
-    std::optional<bool> running;
-    int step = 0;
-    std::vector<std::pair<std::string, NoviceGuide::Hook>> endHooks;
+    std::optional<int> curId;
+    std::optional<bool> state;
+    std::vector<std::pair<std::string, NoviceGuide::Callback>> funcs;
     NoviceGuide::Listener listener;
+    // Events reported while one is being handled wait here.
+    std::deque<Event> queued;
+    bool handling = false;
 };
 
 GuideState& st() {
@@ -26,108 +45,173 @@ GuideState& st() {
     return s;
 }
 
+bool running() { return st().state.value_or(false); }
+
+int savedGuide() {
+    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) return 0;
+    return static_cast<int>(PlayerData::getInstanse()->basic().guide);
+}
+
+void handleOne(const Event& e) {
+    if (!running()) {
+        if (auto l = st().listener) l(e.action, e.method);
+        return;
+    }
+    const auto* row = st().curId ? NoviceGuideCfg::get(*st().curId) : nullptr;
+    if (!row || e.action != row->actionName || e.method != row->msgname) return;
+    engine::logf("NoviceGuide: step {} done ({}, {})", row->id, e.action, e.method);
+    NoviceGuide::savePos(row->savePos);
+    const int next = row->next;
+    NoviceGuide::handleSpecial(true, e.obj, [next] { NoviceGuide::next(next); });
+    NoviceGuideView::close();
+}
+
 }  // namespace
 
 void NoviceGuide::load() {
     RegisterCleanUp::register_([] { NoviceGuide::clearState(); }, false, "NoviceGuide:clearState");
-    addGuideEndHook("NoviceGuide", [] {});
 }
 
-void NoviceGuide::complete(const std::string& action, const std::string& method, const engine::Json& obj) {
-    // No step runs yet: every pair goes on to the listener.
-    if (auto l = st().listener) l(action, method, obj);
-}
-
-std::optional<bool> NoviceGuide::getState() { return st().running; }
-
-void NoviceGuide::clearState() { st().running.reset(); }
-
-void NoviceGuide::addGuideEndHook(std::string name, Hook hook) {
-    st().endHooks.emplace_back(std::move(name), std::move(hook));
-}
-
-std::vector<std::string> NoviceGuide::guideEndHookNames() {
-    std::vector<std::string> out;
-    for (const auto& h : st().endHooks) out.push_back(h.first);
-    return out;
-}
-
-void NoviceGuide::runGuideEndHooks() {
-    const auto hooks = st().endHooks;
-    for (const auto& h : hooks) {
-        if (h.second) engine::runGuarded("NoviceGuide", h.second);
+void NoviceGuide::complete(const std::string& action, const std::string& method, const engine::NodePtr& obj) {
+    auto& s = st();
+    s.queued.push_back({action, method, obj});
+    if (s.handling) return;
+    s.handling = true;
+    while (!s.queued.empty()) {
+        Event e = std::move(s.queued.front());
+        s.queued.pop_front();
+        engine::runGuarded("NoviceGuide", [&] { handleOne(e); });
     }
+    s.handling = false;
 }
 
-void NoviceGuide::setCompleteListener(Listener listener) { st().listener = std::move(listener); }
-
-void NoviceGuide::reset() {
-    st().endHooks.clear();
-    st().listener = nullptr;
-    st().running.reset();
-    st().step = 0;
+void NoviceGuide::next(int id) {
+    st().curId = id;
+    handle();
 }
 
-int NoviceGuide::currentStep() { return st().step; }
-
-namespace {
-
-// Shows a step of the guide. Only the opening film exists so far; the other
-// steps come with the guide screens.
-void showStep(int step, const std::shared_ptr<engine::Node>& scene) {
-    st().step = step;
-    if (step == NoviceGuide::kFilmStep) {
-        FilmAnimationView::open(scene);
+void NoviceGuide::handle() {
+    if (!st().curId) return;
+    const int id = *st().curId;
+    if (id == kEndStep) {
+        endGuide();
         return;
     }
-    engine::logf("NoviceGuide: step {} is shown by the guide screens", step);
-}
-
-std::shared_ptr<BattleScene> battleLayer() {
-    auto scene = engine::Director::getInstance().getRunningScene();
-    return scene ? std::dynamic_pointer_cast<BattleScene>(scene->getChildByName(BattleScene::kName)) : nullptr;
-}
-
-void afterFirstBattle() {
-    if (auto battle = battleLayer()) battle->popScene();
-    NodeTranslator::showInterceptView(NoviceGuide::kBattleEndBlock, [] {
-        // The first battle is the film's step; the guide goes on past it.
-        // Nothing is recorded to the server until the guide screens do so.
-        if (st().step <= NoviceGuide::kFilmStep) st().step = NoviceGuide::kFilmStep + 1;
-        engine::logf("NoviceGuide: the first battle is over; step {} is next", st().step);
+    const auto* row = NoviceGuideCfg::get(id);
+    if (!row) {
+        engine::logf("NoviceGuide: no step {}; the guide waits", id);
+        return;
+    }
+    handleSpecial();
+    const Json ui = row->ui;
+    NodeTranslator::showInterceptView(kStepBlock, [id, ui] {
+        // Skipped or moved on meanwhile: this step's overlay is not wanted.
+        if (!running() || st().curId != id) return;
+        NoviceGuideView::open(ui);
     });
 }
 
-}  // namespace
+void NoviceGuide::handleSpecial(std::optional<bool> isEnd, const engine::NodePtr& obj, Callback callback) {
+    const auto* hook = st().curId ? SpecailGuideCfg::get(*st().curId) : nullptr;
+    if (!isEnd.value_or(false)) {
+        if (hook && hook->before) hook->before();
+        return;
+    }
+    if (hook && hook->atEnd) {
+        hook->atEnd(obj, callback ? std::move(callback) : Callback([] {}));
+    } else if (callback) {
+        callback();
+    }
+}
+
+int NoviceGuide::getSavePos() {
+    const int guide = savedGuide();
+    return guide == 0 ? FirstId : guide;
+}
+
+void NoviceGuide::savePos(int pos) {
+    if (pos == 0) return;
+    if (PlayerData::hasInstance()) PlayerData::getInstanse()->setBasicField("guide", pos);
+    Connect::sendMsg(kRecordAction, kRecordMethod, Json{{"guide", pos}}, nullptr, false);
+}
+
+bool NoviceGuide::canStart() { return savedGuide() < kGuideOver && !running(); }
+
+std::optional<bool> NoviceGuide::getState() { return st().state; }
+
+std::optional<int> NoviceGuide::curId() { return st().curId; }
+
+bool NoviceGuide::isEndId() { return st().curId == EndId; }
+
+void NoviceGuide::registerGuideEnd(std::string name, Callback callback) {
+    st().funcs.emplace_back(std::move(name), std::move(callback));
+}
+
+std::vector<std::string> NoviceGuide::guideEndNames() {
+    std::vector<std::string> out;
+    for (const auto& f : st().funcs) out.push_back(f.first);
+    return out;
+}
+
+void NoviceGuide::handleAfterGuideEnd() {
+    if (running()) return;
+    const auto funcs = st().funcs;
+    for (const auto& f : funcs) {
+        if (f.second) engine::runGuarded("NoviceGuide", f.second);
+    }
+}
 
 void NoviceGuide::start(const std::shared_ptr<engine::Node>& scene) {
     if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) {
         engine::log("NoviceGuide: no player record; the guide does not start");
         return;
     }
-    const int64_t guide = PlayerData::getInstanse()->basic().guide;
-    if (guide >= kGuideOver) {
-        runGuideEndHooks();
+    if (!canStart()) {
+        handleAfterGuideEnd();
         return;
     }
-    if (st().running.value_or(false)) {
-        engine::log("NoviceGuide: the guide already runs");
-        return;
+    st().curId = getSavePos();
+    st().state = true;
+    engine::logf("NoviceGuide: starts at step {}", *st().curId);
+    if (st().curId == FirstId) {
+        FilmAnimationView::open(scene);
+    } else {
+        handle();
     }
-    st().running = true;
-    showStep(guide <= 0 ? kFilmStep : static_cast<int>(guide), scene);
 }
 
-void NoviceGuide::firstBattleEnd(bool skipped) {
-    auto battle = battleLayer();
-    if (skipped || !battle) {
-        afterFirstBattle();
-        return;
-    }
-    FirstBattleView::open(battle, StringRes::text("first_battle_end"), [] { afterFirstBattle(); });
+void NoviceGuide::endGuide() {
+    st().state = false;
+    NoviceGuideView::destroy();
+    handleAfterGuideEnd();
+    if (st().curId != kEndStep) savePos(kEndStep);
 }
 
 void NoviceGuide::reStartNext() {
-    if (!st().running.value_or(false)) return;
-    showStep(kAfterBattleStep, engine::Director::getInstance().getRunningScene());
+    if (running()) next(kAfterBattleStep);
+}
+
+void NoviceGuide::firstBattleEnd(bool skip) {
+    auto scene = engine::Director::getInstance().getRunningScene();
+    std::weak_ptr<BattleScene> battle =
+        scene ? std::dynamic_pointer_cast<BattleScene>(scene->getChildByName(BattleScene::kName)) : nullptr;
+    auto goOn = [battle] {
+        if (auto b = battle.lock()) b->popScene();
+        NodeTranslator::showInterceptView(kBattleEndBlock, [] { NoviceGuide::handle(); });
+    };
+    auto layer = battle.lock();
+    if (skip || !layer) {
+        goOn();
+        return;
+    }
+    FirstBattleView::open(layer, StringRes::text("first_battle_end"), goOn);
+}
+
+void NoviceGuide::clearState() { st().state.reset(); }
+
+void NoviceGuide::setCompleteListener(Listener listener) { st().listener = std::move(listener); }
+
+void NoviceGuide::reset() {
+    NoviceGuideView::destroy();
+    st() = GuideState{};
 }

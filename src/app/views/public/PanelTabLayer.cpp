@@ -142,7 +142,7 @@ void PanelTabLayer::setTabSelect(int index) {
         auto fn = it->second;
         fn();
     }
-    NoviceGuide::complete(kGuideAction, "lab" + std::to_string(index));
+    NoviceGuide::complete(kGuideAction, "lab" + std::to_string(index), ptr());
 }
 
 void PanelTabLayer::setWarningCount(int index, int count) {
@@ -193,7 +193,7 @@ void PanelTabLayer::close() {
     } else {
         _destroy();
     }
-    NoviceGuide::complete(kGuideAction, "close");
+    NoviceGuide::complete(kGuideAction, "close", self);
 }
 
 void PanelTabLayer::_destroy() {

@@ -607,9 +607,9 @@ TEST_F(BattleSceneTest, AFightReplyEndsWithTheResultPanelAndMovesARunningGuideOn
     struct Case {
         const char* name;
         Json guide;  // the saved guide step; null: no guide runs
-        int stepAfter;
+        std::optional<int> stepAfter;
     };
-    const Case cases[] = {{"no guide", nullptr, 0}, {"guide at step 5", 5, 11}};
+    const Case cases[] = {{"no guide", nullptr, std::nullopt}, {"guide at step 5", 5, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NoviceGuide::reset();
@@ -627,8 +627,8 @@ TEST_F(BattleSceneTest, AFightReplyEndsWithTheResultPanelAndMovesARunningGuideOn
         auto panel = battle->getChildByName("BattleResult");
         ASSERT_TRUE(panel);
         EXPECT_TRUE(onScene());
-        EXPECT_EQ(NoviceGuide::currentStep(), c.stepAfter);
-        advance(0.3);
+        EXPECT_EQ(NoviceGuide::curId(), c.stepAfter);
+        advance(0.6);  // past the half second a guide step blocks
         tap(engine::LayoutLoader::lookup(panel, "btn_close"));
         EXPECT_FALSE(onScene());
         EXPECT_EQ(closed, 1);
@@ -666,7 +666,7 @@ TEST_F(BattleSceneTest, TheScriptedFirstBattleWaitsForTheGuideAndHandsItsEndOver
     EXPECT_TRUE(onScene());
     EXPECT_TRUE(IS_BATTLING);
     auto captionView = std::dynamic_pointer_cast<FirstBattleView>(caption);
-    tap(captionView->content().find("panel_touch"));
+    tap(captionView->content().find("panel_bg"));
     EXPECT_FALSE(onScene());
     EXPECT_FALSE(IS_BATTLING);
 

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         BattleReplayHarness::SetUp();
         NoviceGuide::setCompleteListener(
-            [this](const std::string& a, const std::string& m, const Json&) { guide.push_back(a + "." + m); });
+            [this](const std::string& a, const std::string& m) { guide.push_back(a + "." + m); });
         PlayerData::getInstanse()->baseBuild.clear();
         engine::UserDefault::getInstance().setBoolForKey(MyAudio::kEffectSwitch, true);
     }

@@ -11,6 +11,7 @@
 #include "app/views/guide/FirstBattleCfg.h"
 #include "app/views/guide/FirstBattleView.h"
 #include "app/views/guide/NoviceGuide.h"
+#include "app/views/guide/NoviceGuideView.h"
 #include "engine/Button.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Text.h"
@@ -40,10 +41,10 @@ protected:
         return parent ? std::dynamic_pointer_cast<FirstBattleView>(parent->getChildByName("FirstBattleView")) : nullptr;
     }
     std::string captionText(const std::shared_ptr<FirstBattleView>& c) {
-        auto t = c ? c->content().find<engine::Text>("Text_content") : nullptr;
+        auto t = c ? c->content().find<engine::Text>("text_desc") : nullptr;
         return t ? t->getString() : std::string("<none>");
     }
-    void tapCaption(const std::shared_ptr<FirstBattleView>& c) { tap(c->content().find("panel_touch")); }
+    void tapCaption(const std::shared_ptr<FirstBattleView>& c) { tap(c->content().find("panel_bg")); }
     engine::NodePtr film() { return scene()->getChildByName(FilmAnimationView::kName); }
     // Advances until the predicate holds, in frames, at most the seconds given.
     template <typename Pred>
@@ -57,9 +58,9 @@ class FilmAnimationViewTest : public BattleFixture {};
 
 TEST_F(FilmAnimationViewTest, LayoutsHaveWhatTheCodeUses) {
     EXPECT_TRUE(engine::LayoutLoader::load(FilmAnimationView::kLayout).timeline->getDuration() > 0);
-    EXPECT_EQ(
-        engine::LayoutLoader::missingNames(FirstBattleView::kLayout, {"panel_touch", "Text_content", "Image_portrait"}),
-        std::vector<std::string>{});
+    EXPECT_EQ(engine::LayoutLoader::missingNames(FirstBattleView::kLayout,
+                                                 {"panel_bg", "panel_title_bg", "text_desc", "panel_girl", "Panel_ok"}),
+              std::vector<std::string>{});
 }
 
 TEST_F(FilmAnimationViewTest, AtTheLastFrameTheFilmGivesWayToTheWaitingFirstBattle) {
@@ -90,7 +91,8 @@ TEST_F(FilmAnimationViewTest, AtTheLastFrameTheFilmGivesWayToTheWaitingFirstBatt
 }
 
 TEST_F(FilmAnimationViewTest, TappingTheCaptionRunsTheRoundsAndTheEndGoesToTheGuide) {
-    FilmAnimationView::open(scene());
+    setPlayerRecord({{"guide", 0}});
+    NoviceGuide::start(scene());
     ASSERT_TRUE(advanceUntil([&] { return battle() != nullptr; }, 10.0));
     auto b = battle();
     tapCaption(caption(b));
@@ -112,9 +114,13 @@ TEST_F(FilmAnimationViewTest, TappingTheCaptionRunsTheRoundsAndTheEndGoesToTheGu
     EXPECT_EQ(battle(), nullptr);
     EXPECT_FALSE(IS_BATTLING);
     EXPECT_EQ(NodeTranslator::interceptViewCount(scene()), 1u);
-    advance(NoviceGuide::kBattleEndBlock + 0.1);
+    // 0.01 s, then the half second before step 1's overlay.
+    advance(0.05);
+    EXPECT_EQ(NoviceGuide::curId(), std::optional<int>(1));
+    EXPECT_EQ(NodeTranslator::interceptViewCount(scene()), 1u);
+    advance(0.5);
     EXPECT_EQ(NodeTranslator::interceptViewCount(scene()), 0u);
-    EXPECT_EQ(NoviceGuide::currentStep(), NoviceGuide::kFilmStep + 1);
+    EXPECT_NE(NoviceGuideView::current(), nullptr);
 }
 
 TEST_F(FilmAnimationViewTest, TheFirstBattleReportNamesItsSides) {

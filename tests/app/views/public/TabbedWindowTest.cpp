@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         UiKitFixture::SetUp();
         ViewManager::reset();
-        NoviceGuide::setCompleteListener([this](const std::string& a, const std::string& m, const engine::Json&) {
+        NoviceGuide::setCompleteListener([this](const std::string& a, const std::string& m) {
             if (a == PanelTabLayer::kGuideAction) guide.push_back(m);
         });
     }

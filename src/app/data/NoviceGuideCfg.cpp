@@ -1,0 +1,109 @@
+#include "app/data/NoviceGuideCfg.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace NoviceGuideCfg {
+namespace {
+
+using engine::Json;
+
+struct Spec {
+    int id;
+    float headX, headY;
+    float frameX, frameY, frameW, frameH;
+    float arrowX, arrowY, angle;
+    std::string_view action, msg;
+    int savePos, next;
+    std::string_view target;
+};
+
+// Narrator panel high (750), middle (566) or low (400), as the frame leaves room.
+constexpr Spec kSpecs[] = {
+    {1, 320, 750, 241, 338, 160, 140, 241, 453, 0, "TankFactory", "0", 1, 2, "city|building2"},
+    {2, 320, 750, 472, 135, 155, 65, 472, 294, 0, "BuildAction", "buildinglvup", 3, 3,
+     "res/csd/public/TabBuild.csb|btn_build"},
+    {3, 320, 750, 241, 338, 160, 140, 241, 453, 0, "TankFactory", "0", 0, 4, "city|building2"},
+    {4, 320, 566, 484, 78, 155, 60, 484, 154, 0, "TankFactoryAction", "produce", 6, 5,
+     "res/csd/public/TabProduce.csb|btn_ok"},
+    {5, 320, 566, 599, 1087, 80, 80, 539, 1014, -145, "PanelTabLayer", "close", 6, 6,
+     "res/csd/public/PanelTabLayer.csb|btn_close"},
+    // Our campaign button stands first in the bottom list, at x 172.
+    {6, 320, 566, 172, 61, 100, 120, 172, 168, 0, "PveAction", "openPve", 6, 7, "PlayerBottomUi|ListView_1/Button_2"},
+    {7, 320, 400, 314, 855, 200, 190, 314, 717, -180, "PveAction", "openMission", 6, 8, "Mission|chapter1"},
+    {8, 320, 400, 107, 715, 140, 140, 107, 832, 0, "TroopAction", "getTroopInfo", 6, 9, "CharInfo|stage1"},
+    // The first stage: fill, attack, the result.
+    {9, 320, 750, 560, 300, 120, 70, 560, 400, 0, "TroopsSetView", "maxfight", 6, 10,
+     "TroopsSetLayer|Button_mid"},
+    {10, 320, 750, 560, 130, 150, 80, 560, 240, 0, "WarAction", "missionFight", 6, 11,
+     "TroopsSetLayer|Button_right"},
+    {11, 320, 750, 320, 230, 200, 80, 320, 340, 0, "WarAction", "closereward", 12, 12, "BattleResult|btn_close"},
+    // The outskirts and its three resource buildings.
+    {12, 320, 566, 64, 62, 110, 110, 64, 170, 0, "0", "0", 0, 13, "PlayerBottomUi|Button_1"},
+    {13, 320, 750, 330, 420, 180, 140, 330, 540, 0, "ResBuild", "0", 0, 14, "city|outskirts1"},
+    {14, 320, 750, 500, 640, 150, 64, 500, 740, 0, "BuildAction", "buildingOutskirtsBuild", 15, 15,
+     "res/csd/public/ResBuildExpand.csb|btn_build"},
+    {15, 320, 750, 470, 470, 180, 140, 470, 590, 0, "ResBuild", "0", 0, 16, "city|outskirts2"},
+    {16, 320, 750, 500, 540, 150, 64, 500, 640, 0, "BuildAction", "buildingOutskirtsBuild", 17, 17,
+     "res/csd/public/ResBuildExpand.csb|btn_build"},
+    {17, 320, 750, 190, 470, 180, 140, 190, 590, 0, "ResBuild", "0", 0, 18, "city|outskirts3"},
+    {18, 320, 750, 500, 440, 150, 64, 500, 540, 0, "BuildAction", "buildingOutskirtsBuild", 19, 19,
+     "res/csd/public/ResBuildExpand.csb|btn_build"},
+    {19, 320, 566, 320, 566, 600, 190, 320, 700, 0, "0", "0", 20, 20, "guide|panel_guide_bg"},
+    // Tasks.
+    {20, 320, 566, 356, 61, 100, 110, 356, 170, 0, "TaskInfo", "0", 0, 21, "PlayerBottomUi|ListView_1/Button_task"},
+    {21, 320, 400, 520, 860, 130, 64, 520, 960, 0, "TaskAction", "getTaskReward", 22, 22, "TaskInfo|btn_get"},
+    {22, 320, 400, 520, 700, 130, 64, 520, 800, 0, "TaskAction", "getTaskReward", 23, 23, "TaskInfo|btn_get"},
+    {23, 320, 566, 599, 1087, 80, 80, 539, 1014, -145, "PanelTabLayer", "close", 24, 24,
+     "res/csd/public/PanelTabLayer.csb|btn_close"},
+    // The commander.
+    {24, 320, 566, 62, 1074, 110, 110, 160, 1000, -135, "PlayerInfo", "0", 0, 25, "PlayerTopUi|Button_2"},
+    {25, 320, 400, 520, 620, 140, 64, 520, 720, 0, "PlayerAction", "upCommandLv", 26, 26, "PlayerInfo|btn_up"},
+    {26, 320, 400, 320, 1010, 150, 70, 320, 900, -180, "PanelTabLayer", "lab2", 0, 27, "PlayerInfo|lab2"},
+    {27, 320, 400, 120, 800, 130, 130, 120, 920, 0, "SkillAction", "upLvSkill", 28, 28, "PlayerInfo|skill1"},
+    {28, 320, 566, 599, 1087, 80, 80, 539, 1014, -145, "PanelTabLayer", "close", 29, 29,
+     "res/csd/public/PanelTabLayer.csb|btn_close"},
+    // The warehouse and a supply.
+    {29, 320, 566, 378, 1030, 520, 40, 378, 930, -180, "ResInfo", "0", 0, 30, "PlayerTopUi|Button_1"},
+    {30, 320, 400, 320, 850, 600, 110, 320, 730, -180, "0", "0", 0, 31, "ResInfo|row2"},
+    {31, 320, 400, 520, 740, 130, 64, 520, 640, -180, "BagAction", "useBagItems", 32, 32, "ResInfo|btn_use"},
+    {32, 320, 566, 320, 566, 600, 190, 320, 700, 0, "0", "0", 99, 99, "guide|panel_guide_bg"},
+};
+
+Json point(float x, float y) { return Json{{"x", x}, {"y", y}}; }
+
+std::vector<Row> build() {
+    std::vector<Row> out;
+    for (const Spec& s : kSpecs) {
+        Row r;
+        r.id = s.id;
+        r.ui = Json{{"head",
+                     {{"visible", true},
+                      {"pos", point(s.headX, s.headY)},
+                      {"str", "guildtxt_" + std::to_string(s.id)}}},
+                    {"frame", {{"pos", point(s.frameX, s.frameY)}, {"size", {{"width", s.frameW}, {"height", s.frameH}}}}},
+                    {"arrow", {{"pos", point(s.arrowX, s.arrowY)}, {"angle", s.angle}}}};
+        r.actionName = std::string(s.action);
+        r.msgname = std::string(s.msg);
+        r.savePos = s.savePos;
+        r.next = s.next;
+        r.target = std::string(s.target);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = build();
+    return table;
+}
+
+const Row* get(int id) {
+    const auto& all = rows();
+    auto it = std::find_if(all.begin(), all.end(), [id](const Row& r) { return r.id == id; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+}  // namespace NoviceGuideCfg
