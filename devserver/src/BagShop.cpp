@@ -51,15 +51,18 @@ const std::vector<int64_t>& offered(int64_t type) {
 struct Bags {
     std::mutex mu;
     std::map<int64_t, std::vector<Entry>> byPlayer;
-    int64_t nextId = 1001;
+    // Entries made later; below it, every role's starter packs.
+    int64_t nextId = 5001;
 
-    // A new role starts with a few packs.
+    // A new role starts with a few packs, the same entries for every role, so
+    // a role's record can name them from the start (new_player.json).
     std::vector<Entry>& of(int64_t playerId) {
         auto it = byPlayer.find(playerId);
         if (it != byPlayer.end()) return it->second;
         auto& bag = byPlayer[playerId];
+        int64_t id = 1001;
         for (auto [templateId, count] : std::initializer_list<std::pair<int64_t, int64_t>>{{47, 2}, {49, 1}, {45, 1}}) {
-            bag.push_back({nextId++, templateId, count});
+            bag.push_back({id++, templateId, count});
         }
         return bag;
     }

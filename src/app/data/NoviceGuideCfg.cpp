@@ -40,14 +40,14 @@ constexpr Spec kSpecs[] = {
     {11, 320, 750, 320, 230, 200, 80, 320, 340, 0, "WarAction", "closereward", 12, 12, "BattleResult|btn_close"},
     // The outskirts and its three resource buildings.
     {12, 320, 566, 64, 62, 110, 110, 64, 170, 0, "0", "0", 0, 13, "PlayerBottomUi|Button_1"},
-    {13, 320, 750, 330, 420, 180, 140, 330, 540, 0, "ResBuild", "0", 0, 14, "city|outskirts1"},
-    {14, 320, 750, 500, 640, 150, 64, 500, 740, 0, "BuildAction", "buildingOutskirtsBuild", 15, 15,
+    {13, 320, 900, 480, 745, 150, 80, 480, 840, 0, "ResBuild", "0", 0, 14, "outskirts|Button_5"},
+    {14, 320, 850, 530, 589, 160, 64, 530, 690, 0, "BuildAction", "buildingOutskirtsBuild", 15, 15,
      "res/csd/public/ResBuildExpand.csb|btn_build"},
-    {15, 320, 750, 470, 470, 180, 140, 470, 590, 0, "ResBuild", "0", 0, 16, "city|outskirts2"},
-    {16, 320, 750, 500, 540, 150, 64, 500, 640, 0, "BuildAction", "buildingOutskirtsBuild", 17, 17,
+    {15, 320, 850, 226, 577, 150, 80, 226, 670, 0, "ResBuild", "0", 0, 16, "outskirts|Button_17"},
+    {16, 320, 850, 530, 589, 160, 64, 530, 690, 0, "BuildAction", "buildingOutskirtsBuild", 17, 17,
      "res/csd/public/ResBuildExpand.csb|btn_build"},
-    {17, 320, 750, 190, 470, 180, 140, 190, 590, 0, "ResBuild", "0", 0, 18, "city|outskirts3"},
-    {18, 320, 750, 500, 440, 150, 64, 500, 540, 0, "BuildAction", "buildingOutskirtsBuild", 19, 19,
+    {17, 320, 750, 520, 270, 150, 80, 520, 360, 0, "ResBuild", "0", 0, 18, "outskirts|Button_20"},
+    {18, 320, 850, 530, 589, 160, 64, 530, 690, 0, "BuildAction", "buildingOutskirtsBuild", 19, 19,
      "res/csd/public/ResBuildExpand.csb|btn_build"},
     {19, 320, 566, 320, 566, 600, 190, 320, 700, 0, "0", "0", 20, 20, "guide|panel_guide_bg"},
     // Tasks.
@@ -66,7 +66,7 @@ constexpr Spec kSpecs[] = {
     // The warehouse and a supply.
     {29, 320, 566, 378, 1030, 520, 40, 378, 930, -180, "ResInfo", "0", 0, 30, "PlayerTopUi|Button_1"},
     {30, 320, 400, 320, 850, 600, 110, 320, 730, -180, "0", "0", 0, 31, "ResInfo|row2"},
-    {31, 320, 400, 520, 740, 130, 64, 520, 640, -180, "BagAction", "useBagItems", 32, 32, "ResInfo|btn_use"},
+    {31, 320, 850, 536, 632, 136, 56, 536, 730, 0, "BagAction", "useBagItems", 32, 32, "ResInfo|btn_use"},
     {32, 320, 566, 320, 566, 600, 190, 320, 700, 0, "0", "0", 99, 99, "guide|panel_guide_bg"},
 };
 

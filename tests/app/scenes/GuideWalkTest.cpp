@@ -1,0 +1,142 @@
+// Walks the novice guide over the city against the devserver, tapping only
+// at the centre of each step's frame, as a player led by the overlay would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/data/GameTables.h"
+#include "app/data/NoviceGuideCfg.h"
+#include "app/scenes/CityFixture.h"
+#include "app/scenes/WorldScene.h"
+#include "app/util/NodeTranslator.h"
+#include "app/util/preLoad.h"
+#include "app/views/buildings/TankFactory.h"
+#include "app/views/guide/NoviceGuide.h"
+#include "app/views/guide/NoviceGuideView.h"
+#include "app/views/public/ViewManager.h"
+
+namespace {
+
+using engine::Json;
+
+class GuideWalkTest : public CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        loadGameTables();
+        // The kept production lists are made from these tables by the start-up preload.
+        preLoad::resetForTests();
+        TankFactory::resetForTests();
+        preLoad::start({}, {});
+        for (int i = 0; i < 5000 && !preLoad::isFilled(); ++i) advance(0.1);
+        ASSERT_TRUE(preLoad::isFilled());
+        std::ifstream in(TANK_DEVSERVER_FIXTURES "/new_player.json");
+        Json role = Json::parse(in);
+        role["playerInfoVO"]["playerId"] = 10001;
+        server().world().setInterface(10001, role);
+        server().world().patchPlayerInfo(10001, role["playerInfoVO"]);
+        pd()->applyPlayerInfo(role["playerInfoVO"]);
+        NoviceGuide::reset();
+    }
+    void TearDown() override {
+        NoviceGuide::reset();
+        city.reset();
+        TankFactory::resetForTests();
+        preLoad::resetForTests();
+        clearGameTables();
+        CityFixture::TearDown();
+    }
+    // The city of a new player whose guide resumes at `step`.
+    void startAt(int step) {
+        server().world().patchPlayerInfo(10001, {{"guide", step}});
+        pd()->setBasicField("guide", step);
+        city = enter();
+        pumpUntil([] { return false; }, 30);
+        NoviceGuide::start(city);
+    }
+    bool laid(int step) {
+        auto v = NoviceGuideView::current();
+        return NoviceGuide::curId() == step && v && v->content().root && v->content().root->isVisible() &&
+               engine::Director::getInstance().getRunningScene() &&
+               NodeTranslator::interceptViewCount(engine::Director::getInstance().getRunningScene()) == 0;
+    }
+    // Waits for the step's overlay, then taps the middle of its frame.
+    void tapFrame(int step) {
+        ASSERT_TRUE(pumpUntil([&] { return laid(step); }, 600)) << "step " << step << " was not laid";
+        pumpUntil([] { return false; }, 40);  // windows slide in meanwhile
+        const auto* row = NoviceGuideCfg::get(step);
+        ASSERT_NE(row, nullptr);
+        const auto& pos = row->ui["frame"]["pos"];
+        tapAt({pos["x"].get<float>(), pos["y"].get<float>()});
+    }
+    // Where the controls are, to set a frame by when a tap missed.
+    static void printControls() {
+        std::function<void(const engine::NodePtr&, const std::string&)> walk = [&](const engine::NodePtr& n,
+                                                                                  const std::string& path) {
+            for (const auto& c : n->getChildren()) {
+                const std::string p = path + "/" + c->getName();
+                if ((c->typeName() == "Button" || c->getTouchListener()) && c->isVisibleInTree()) {
+                    const auto size = c->getContentSize();
+                    const auto lo = c->convertToWorldSpace({0, 0});
+                    const auto hi = c->convertToWorldSpace({size.width, size.height});
+                    std::printf("control %s (%.0f,%.0f)-(%.0f,%.0f)\n", p.c_str(), lo.x, lo.y, hi.x, hi.y);
+                }
+                walk(c, p);
+            }
+        };
+        if (auto running = engine::Director::getInstance().getRunningScene()) walk(running, "");
+    }
+    // Taps the step's frame and waits until the guide leaves the step.
+    void walk(int step) {
+        tapFrame(step);
+        const bool done = pumpUntil([&] { return left(step); }, 600);
+        if (!done) printControls();
+        ASSERT_TRUE(done) << "the tap did not end step " << step;
+    }
+    // The guide left the step (its next is current, or the guide ended).
+    bool left(int step) { return NoviceGuide::curId() != step || !NoviceGuide::getState().value_or(false); }
+    int recordedGuide() {
+        return static_cast<int>(server().world().playerInfo(10001).value_or(Json::object()).value("guide", -1));
+    }
+    std::shared_ptr<WorldScene> city;
+};
+
+TEST_F(GuideWalkTest, TheFactoryStepsAreWalkedByTappingTheirFrames) {
+    startAt(1);
+    // Step 1 resumes with the film; the guide goes on past the battle.
+    city->removeChildByName("FilmAnimationView");
+    NoviceGuide::handle();
+    const std::pair<int, int> steps[] = {{1, 1}, {2, 3}, {3, 3}, {4, 6}, {5, 6}};
+    for (auto [step, saved] : steps) {
+        SCOPED_TRACE(step);
+        walk(step);
+        EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == saved; })) << recordedGuide();
+        // The factory's first level takes a few seconds; production waits for it.
+        if (step == 2) EXPECT_TRUE(pumpUntil([&] { return building(2).buildLv >= 1; }, 3000));
+    }
+    EXPECT_EQ(NoviceGuide::curId(), std::optional<int>(6));
+}
+
+TEST_F(GuideWalkTest, TheOutskirtsStepsAreWalkedByTappingTheirFrames) {
+    startAt(12);
+    for (int step = 12; step <= 19; ++step) {
+        SCOPED_TRACE(step);
+        walk(step);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == 20; })) << recordedGuide();
+}
+
+TEST_F(GuideWalkTest, TheWarehouseStepsEndTheGuide) {
+    startAt(29);
+    for (int step = 29; step <= 32; ++step) {
+        SCOPED_TRACE(step);
+        walk(step);
+    }
+    EXPECT_EQ(NoviceGuide::getState(), std::optional<bool>(false));
+    EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == 99; })) << recordedGuide();
+}
+
+}  // namespace
