@@ -100,10 +100,13 @@ TEST_F(FilmAnimationViewTest, TappingTheCaptionRunsTheRoundsAndTheEndGoesToTheGu
     EXPECT_TRUE(b->isLoopStarted());
     EXPECT_EQ(b->curRound(), 1);
 
-    // Thirty shots of one aim each, three rounds.
+    // One round of three shots, lost: the enemy keeps its six stacks, the
+    // player two.
     ASSERT_TRUE(advanceUntil([&] { return b->isGameOver(); }, 90.0));
-    // Every enemy stack has fallen.
-    for (const auto& [key, unit] : b->units()) EXPECT_FALSE(unit->isTop()) << key;
+    int enemy = 0, own = 0;
+    for (const auto& [key, unit] : b->units()) ++(unit->isTop() ? enemy : own);
+    EXPECT_EQ(enemy, 6);
+    EXPECT_EQ(own, 2);
 
     // The guide's closing caption on the battle; its tap closes the battle.
     auto end = caption(b);
@@ -128,7 +131,12 @@ TEST_F(FilmAnimationViewTest, TheFirstBattleReportNamesItsSides) {
     EXPECT_TRUE(report.value("isGuide", false));
     EXPECT_EQ(report.value("atkName", ""), StringRes::text("myarmy"));
     EXPECT_EQ(report.value("defName", ""), StringRes::text("mysteriousgroup"));
-    EXPECT_FALSE(report["rounds"].empty());
+    EXPECT_EQ(report["atkLv"], 1);
+    EXPECT_EQ(report["defLv"], 15);
+    EXPECT_EQ(report["maxRound"], 40);
+    EXPECT_EQ(report["result"], false);
+    ASSERT_EQ(report["rounds"].size(), 1u);
+    EXPECT_EQ(report["rounds"][0]["atkInfos"].size(), 3u);
 }
 
 }  // namespace
