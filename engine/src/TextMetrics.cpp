@@ -93,6 +93,23 @@ float asciiEm(char32_t c) {
 }
 
 // Builds the lines of one layout.
+// Punctuation that never starts a line: it travels with the character before it.
+bool noLineStart(char32_t c) {
+    static constexpr std::u32string_view kClosers =
+        U"\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1B\uFF1A\uFF09\u300D\u300F\u300B\u3009\u3011\u3015"
+        U"\u201D\u2019\u2026\uFF5E\u30FC";
+    return kClosers.find(c) != std::u32string_view::npos;
+}
+
+// The end of a unit once the closing punctuation (and its marks) right after it joined it.
+size_t keepClosers(std::u32string_view p, size_t j) {
+    while (j < p.size() && noLineStart(p[j])) {
+        ++j;
+        while (j < p.size() && isZeroWidth(p[j])) ++j;
+    }
+    return j;
+}
+
 struct LineBuilder {
     const FontMetrics& fm;
     float fontSize;
@@ -175,9 +192,11 @@ struct LineBuilder {
             } else if (TextMetrics::isWide(c)) {
                 // Marks and joiners stay with the character before them.
                 while (j < p.size() && isZeroWidth(p[j])) ++j;
+                j = keepClosers(p, j);
                 addUnit(p.substr(i, j - i));
             } else {
                 while (j < p.size() && p[j] != ' ' && !TextMetrics::isWide(p[j])) ++j;
+                j = keepClosers(p, j);
                 addUnit(p.substr(i, j - i));
             }
             i = j;

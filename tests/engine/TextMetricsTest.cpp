@@ -49,6 +49,8 @@ TEST(TextMetricsTest, BreaksMixedChineseAndAsciiText) {
         {"long word after a short one", "a bcdeghk", 30, {"a", "bc", "de", "gh", "k"}},
         {"mixed sentence", "你好 world 再见", 100, {"你好 world", "再见"}},
         {"chinese punctuation", "你好，世界。", 60, {"你好，", "世界。"}},
+        {"a closer never starts a line", "你好世界。", 80, {"你好世", "界。"}},
+        {"closers in a row go together", "你好世！」", 80, {"你好", "世！」"}},
         {"narrower than a character", "中文", 10, {"中", "文"}},
         {"explicit newlines", "中\n\nab", 100, {"中", "", "ab"}},
         {"trailing newline", "ab\n", 100, {"ab", ""}},

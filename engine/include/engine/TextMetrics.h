@@ -10,7 +10,9 @@
 //   is a unit of its own and a line may break before or after it. Other text
 //   breaks only at spaces: a run of non-space narrow characters is a word, kept
 //   whole when it fits on a line and broken by character only when it is
-//   longer than the whole width. Spaces at a break are dropped. A line holds
+//   longer than the whole width. Closing CJK punctuation (，。！？、）」》 and
+//   the like) never starts a line: it stays with the unit before it. Spaces
+//   at a break are dropped. A line holds
 //   at least one character, so a width narrower than a character still ends.
 // - Glyph advances and the line height come from the installed FontMetrics
 //   provider. The default (headless) provider measures in ems of the font
