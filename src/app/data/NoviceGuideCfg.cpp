@@ -33,11 +33,12 @@ constexpr Spec kSpecs[] = {
     {7, 320, 400, 314, 855, 200, 190, 314, 717, -180, "PveAction", "openMission", 6, 8, "Mission|chapter1"},
     {8, 320, 400, 107, 715, 140, 140, 107, 832, 0, "TroopAction", "getTroopInfo", 6, 9, "CharInfo|stage1"},
     // The first stage: fill, attack, the result.
-    {9, 320, 750, 560, 300, 120, 70, 560, 400, 0, "TroopsSetView", "maxfight", 6, 10,
+    {9, 320, 750, 320, 120, 190, 72, 320, 230, 0, "TroopsSetView", "maxfight", 6, 10,
      "TroopsSetLayer|Button_mid"},
-    {10, 320, 750, 560, 130, 150, 80, 560, 240, 0, "WarAction", "missionFight", 6, 11,
+    {10, 320, 750, 528, 120, 190, 72, 528, 230, 0, "WarAction", "missionFight", 6, 11,
      "TroopsSetLayer|Button_right"},
-    {11, 320, 750, 320, 230, 200, 80, 320, 340, 0, "WarAction", "closereward", 12, 12, "BattleResult|btn_close"},
+    // Under the battle layer: the result panel's own close ends it.
+    {11, 320, 750, 460, 318, 220, 80, 460, 420, 0, "WarAction", "closereward", 12, 12, "BattleResult|btn_close"},
     // The outskirts and its three resource buildings.
     {12, 320, 566, 64, 62, 110, 110, 64, 170, 0, "0", "0", 0, 13, "PlayerBottomUi|Button_1"},
     {13, 320, 900, 480, 745, 150, 80, 480, 840, 0, "ResBuild", "0", 0, 14, "outskirts|Button_5"},

@@ -15,6 +15,8 @@
 #include "app/util/preLoad.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/guide/NoviceGuide.h"
+#include "app/views/troops/TroopsSetView.h"
+#include "app/views/troops/TroopsView.h"
 #include "app/views/guide/NoviceGuideView.h"
 #include "app/views/public/ViewManager.h"
 
@@ -118,6 +120,23 @@ TEST_F(GuideWalkTest, TheFactoryStepsAreWalkedByTappingTheirFrames) {
         if (step == 2) EXPECT_TRUE(pumpUntil([&] { return building(2).buildLv >= 1; }, 3000));
     }
     EXPECT_EQ(NoviceGuide::curId(), std::optional<int>(6));
+}
+
+TEST_F(GuideWalkTest, TheFirstStageIsFilledFoughtAndItsResultClosed) {
+    startAt(9);
+    // The chapter's stage opens the troops window, as step 8 leaves it.
+    TroopsView::open(city, TroopsSetView::kStage, Json("1_1"));
+    walk(9);
+    walk(10);
+    // Step 11 waits under the replay; its frame is the result panel's close.
+    auto result = [] {
+        auto running = engine::Director::getInstance().getRunningScene();
+        return running ? running->seekNodeByName("BattleResult") : nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return result() != nullptr; }, 6000)) << "no result panel";
+    walk(11);
+    EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == 12; })) << recordedGuide();
+    EXPECT_TRUE(pumpUntil([&] { return laid(12); }, 600));
 }
 
 TEST_F(GuideWalkTest, TheOutskirtsStepsAreWalkedByTappingTheirFrames) {
