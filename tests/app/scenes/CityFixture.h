@@ -8,6 +8,7 @@
 #include "app/IPConfig.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/SessionFixture.h"
+#include "app/util/preLoad.h"
 #include "engine/Text.h"
 #include "engine/UserDefault.h"
 
@@ -39,6 +40,13 @@ protected:
         SessionFixture::TearDown();
     }
 
+    // The start-up preload run to its end, so kept windows are made from the tables loaded.
+    bool runPreload() {
+        preLoad::resetForTests();
+        preLoad::start({}, {});
+        for (int i = 0; i < 5000 && !preLoad::isFilled(); ++i) advance(0.1);
+        return preLoad::isFilled();
+    }
     std::shared_ptr<WorldScene> build() {
         auto city = std::dynamic_pointer_cast<WorldScene>(app->enterScene("WorldScene"));
         EXPECT_NE(city, nullptr);

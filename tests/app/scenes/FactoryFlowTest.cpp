@@ -22,11 +22,8 @@ protected:
     void SetUp() override {
         CityFixture::SetUp();
         loadGameTables();
-        preLoad::resetForTests();
         TankFactory::resetForTests();
-        preLoad::start({}, {});
-        for (int i = 0; i < 5000 && !preLoad::isFilled(); ++i) advance(0.1);
-        ASSERT_TRUE(preLoad::isFilled());
+        ASSERT_TRUE(runPreload());
     }
     void TearDown() override {
         city.reset();

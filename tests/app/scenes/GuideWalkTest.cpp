@@ -15,10 +15,10 @@
 #include "app/util/preLoad.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/guide/NoviceGuide.h"
-#include "app/views/troops/TroopsSetView.h"
-#include "app/views/troops/TroopsView.h"
 #include "app/views/guide/NoviceGuideView.h"
 #include "app/views/public/ViewManager.h"
+#include "app/views/troops/TroopsSetView.h"
+#include "app/views/troops/TroopsView.h"
 
 namespace {
 
@@ -30,11 +30,8 @@ protected:
         CityFixture::SetUp();
         loadGameTables();
         // The kept production lists are made from these tables by the start-up preload.
-        preLoad::resetForTests();
         TankFactory::resetForTests();
-        preLoad::start({}, {});
-        for (int i = 0; i < 5000 && !preLoad::isFilled(); ++i) advance(0.1);
-        ASSERT_TRUE(preLoad::isFilled());
+        ASSERT_TRUE(runPreload());
         std::ifstream in(TANK_DEVSERVER_FIXTURES "/new_player.json");
         Json role = Json::parse(in);
         role["playerInfoVO"]["playerId"] = 10001;
