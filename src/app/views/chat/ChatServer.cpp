@@ -1,12 +1,14 @@
 #include "app/views/chat/ChatServer.h"
 
 #include "app/OrvNet/OrvSocketTCP.h"
+#include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/SDKPlatform.h"
 #include "app/util/SecureStore.h"
+#include "app/views/guide/NoviceGuide.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "platform/OrvNetData.h"
@@ -136,6 +138,13 @@ void ChatServer::showLittle(const engine::NodePtr& scene) {
     line->setName("chatShow");
     line->setVisible(false);
     scene->addChild(line, gTopLay);
+}
+
+void ChatServer::setLittleVisible(bool visible) {
+    auto city = gWorldScene.lock();
+    auto button = city ? city->getChildByName("chatShowTopBtn") : nullptr;
+    if (!button) return;
+    button->setVisible(visible && !NoviceGuide::getState().value_or(false));
 }
 
 void ChatServer::setSink(ChatSink sink) { st().sink = std::move(sink); }

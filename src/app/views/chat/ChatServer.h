@@ -36,6 +36,9 @@ bool isLoggedIn();
 // The little chat button of the main city ("chatShowTopBtn", at gTopLay) and
 // the panel of the last chat line ("chatShow") on the scene; once a scene.
 void showLittle(const engine::NodePtr& scene);
+// Shows or hides the little chat button on the main city; it stays hidden
+// while the novice guide runs.
+void setLittleVisible(bool visible);
 
 // A request on the chat link, its callback name the method followed by a
 // number: code 1 runs the handler with the reply body, another code goes to

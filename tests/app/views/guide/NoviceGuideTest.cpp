@@ -9,6 +9,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/util/NodeTranslator.h"
 #include "app/views/guide/FirstBattleCfg.h"
+#include "app/views/chat/ChatServer.h"
 #include "app/views/guide/NoviceGuideView.h"
 #include "app/views/login/FilmAnimationView.h"
 #include "app/views/public/PanelTabLayer.h"
@@ -220,6 +221,20 @@ TEST_F(NoviceGuideTest, ASkippedFirstBattleLaysStepOneAfterTheBlocks) {
     advance(0.5);
     EXPECT_TRUE(overlayShown());
     EXPECT_EQ(NoviceGuide::curId(), std::optional<int>(1));
+}
+
+TEST_F(NoviceGuideTest, TheLittleChatButtonStaysHiddenWhileTheGuideRuns) {
+    gWorldScene = scene();
+    ChatServer::showLittle(scene());
+    auto button = scene()->getChildByName("chatShowTopBtn");
+    ASSERT_NE(button, nullptr);
+    startAt(4);
+    ChatServer::setLittleVisible(true);
+    EXPECT_FALSE(button->isVisible());
+    NoviceGuide::endGuide();
+    ChatServer::setLittleVisible(true);
+    EXPECT_TRUE(button->isVisible());
+    gWorldScene.reset();
 }
 
 TEST_F(NoviceGuideTest, EveryNextNamesARowOrTheEnd) {
