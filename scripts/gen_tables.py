@@ -1307,6 +1307,36 @@ def gen_pve_buf():
 
 
 # ---------------------------------------------------------------------------
+# Campaign chapters (pve_reward): the star chests, badge and name of each chapter.
+
+PVE_CHESTS = {  # chapter: (item-43 count of chest 1, of chest 2, buff of chest 3)
+    1: (1, 2, 1), 2: (1, 2, 7), 3: (1, 2, 4), 4: (2, 3, 10), 5: (2, 3, 13), 6: (2, 3, 16), 7: (3, 4, 19),
+    8: (3, 5, 2), 9: (3, 4, 8), 10: (4, 5, 5), 11: (4, 5, 11), 12: (4, 5, 14), 13: (5, 6, 17), 14: (5, 6, 20),
+    15: (5, 6, 3), 16: (6, 7, 9), 17: (6, 7, 6), 18: (6, 7, 12), 19: (7, 8, 15), 20: (7, 8, 18), 21: (7, 8, 21)}
+CHAPTER_NAMES = [
+    ("边境哨站", "Border Outpost"), ("焦土村庄", "Scorched Village"), ("断桥渡口", "Broken Bridge"),
+    ("废弃工厂", "Abandoned Works"), ("泥泞河谷", "Mud Valley"), ("铁路枢纽", "Rail Junction"),
+    ("油田防线", "Oilfield Line"), ("荒原机场", "Wasteland Airfield"), ("钢铁山口", "Steel Pass"),
+    ("雷区平原", "Minefield Plain"), ("炮兵高地", "Artillery Heights"), ("港口废墟", "Harbour Ruins"),
+    ("雪原要塞", "Snowfield Fort"), ("黑森林", "Black Forest"), ("沙漠绿洲", "Desert Oasis"),
+    ("燃烧城市", "Burning City"), ("地下工事", "Underground Works"), ("装甲走廊", "Armour Corridor"),
+    ("最后防线", "Last Line"), ("敌军指挥部", "Enemy Headquarters"), ("胜利之门", "Gate of Victory")]
+
+
+def gen_pve_reward():
+    rows = {}
+    for c in range(1, 22):
+        first, second, buff = PVE_CHESTS[c]
+        rows[c] = {"id": c, "reward1": f"id:43,count:{first}", "reward2": f"id:43,count:{second}",
+                   "reward3": f"pvebuff:{buff}", "get1": "star:16", "get2": "star:32", "get3": "star:48",
+                   "smallpic": f"res/pic/player/level/icon_military_rank_{min(c, 20)}.png",
+                   "charname": f"charname_{c}"}
+        cn, en = CHAPTER_NAMES[c - 1]
+        add_text(f"charname_{c}", cn, en)
+    return rows
+
+
+# ---------------------------------------------------------------------------
 # Outskirts plots (block): plot id to its button on the outskirts map.
 
 BLOCK_BUTTONS = [3, 10, 5, 11, 6, 4, 2, 13, 14, 17, 25, 21, 8, 9, 16, 22, 30, 31, 28, 27, 29, 20, 24, 32, 26,
@@ -1518,6 +1548,7 @@ def build_all():
         "strongpoint.json": gen_strongpoints(),
         "pve_mission.json": gen_stages(),
         "pve_buf.json": gen_pve_buf(),
+        "pve_reward.json": gen_pve_reward(),
         "block.json": gen_blocks(),
         "guildtech.json": gen_guild_tech(),
         "build.json": gen_build(),

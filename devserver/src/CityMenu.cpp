@@ -26,13 +26,6 @@ std::map<std::pair<std::string, std::string>, TcpHandler> cityMenuHandlers(World
         }
         return Reply::ok(reply);
     };
-    h[{"PveAction", "openPve"}] = [&world](const TcpRequest& req) {
-        auto body = world.interfaceOf(world.link(req.connection).playerId);
-        if (!body) return Reply::withCode(codes::kNoSession);
-        Json buffs = body->value("pveBuffs", Json::array());
-        if (!buffs.is_array()) buffs = Json::array();
-        return Reply::ok(buffs);
-    };
     return h;
 }
 

@@ -6,6 +6,7 @@
 #include "Impl.h"
 #include "devserver/Airdrop.h"
 #include "devserver/BagShop.h"
+#include "devserver/Campaign.h"
 #include "devserver/Buffs.h"
 #include "devserver/ChatCard.h"
 #include "devserver/Guide.h"
@@ -20,6 +21,7 @@
 #include "devserver/Research.h"
 #include "devserver/Settlements.h"
 #include "devserver/Shortcuts.h"
+#include "devserver/Supply.h"
 #include "devserver/Fights.h"
 #include "devserver/Troops.h"
 #include "devserver/WorldDialogs.h"
@@ -157,8 +159,10 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : cityStatusHandlers(world)) t[k] = h;
     for (auto& [k, h] : chatCardHandlers(world)) t[k] = h;
     for (auto& [k, h] : guideHandlers(world)) t[k] = h;
+    for (auto& [k, h] : campaignHandlers(world)) t[k] = h;
     for (auto& [k, h] : troopHandlers(world)) t[k] = h;
     for (auto& [k, h] : fightHandlers(world)) t[k] = h;
+    for (auto& [k, h] : supplyHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);

@@ -10,7 +10,9 @@
 #include "Impl.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
+#include "devserver/Campaign.h"
 #include "devserver/Marches.h"
+#include "devserver/Supply.h"
 #include "devserver/Troops.h"
 
 namespace devserver {
@@ -325,8 +327,12 @@ Reply missionFight(World& world, const TcpRequest& req, const Role& role) {
     if (!memberOf(row, "troops").is_string()) return Reply::withCode(kInvalid);
     auto [items, refused] = armyOf(req.data, "t", role.body);
     if (refused != 0) return Reply::withCode(refused);
-    return Reply::ok(fightReply(world, role, req, items, row["troops"].get<std::string>(), key, kPveMission,
-                                rewardOf(row, "exp"), rewardOf(row, "prestige"), row));
+    if (const int32_t closed = stageFightRefusal(world, role.id, *cid, *mid); closed != 0)
+        return Reply::withCode(closed);
+    Json reply = fightReply(world, role, req, items, row["troops"].get<std::string>(), key, kPveMission,
+                            rewardOf(row, "exp"), rewardOf(row, "prestige"), row);
+    reply["info"] = recordStageFight(world, role.id, *cid, *mid, reply["res"]["score"].get<int64_t>());
+    return Reply::ok(std::move(reply));
 }
 
 template <int Type>
@@ -335,6 +341,19 @@ Reply campFight(World& world, const TcpRequest& req, const Role& role) {
     auto [items, refused] = armyOf(req.data, "t", role.body);
     if (refused != 0) return Reply::withCode(refused);
     return Reply::ok(fightReply(world, role, req, items, kCamp, "camp", Type, 0, 0));
+}
+
+// A supply stage: open and not taken today; its stars and today's win go to the supply line.
+Reply supplyMissionFight(World& world, const TcpRequest& req, const Role& role) {
+    const auto mid = wholeValue(memberOf(req.data, "mid"));
+    if (!mid) return Reply::withCode(kInvalid);
+    if (const int32_t refused = supplyFightRefusal(world, role.id, *mid)) return Reply::withCode(refused);
+    auto [items, refused] = armyOf(req.data, "t", role.body);
+    if (refused != 0) return Reply::withCode(refused);
+    Json fought = fightReply(world, role, req, items, supplyCamp(*mid), "supply", kSupplyMission, supplyExp(*mid),
+                             supplyPrestige(*mid));
+    recordSupplyFight(world, role.id, *mid, fought["res"]["score"].get<int64_t>());
+    return Reply::ok(std::move(fought));
 }
 
 Reply atkStrongpoint(World& world, const TcpRequest& req, const Role& role) {
@@ -363,7 +382,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> fightHandlers(World& w
         {{"WorldAction", "executeWorldTask"}, withRole(world, executeWorldTask)},
         {{"WorldAction", "garrisonArmy"}, withRole(world, garrisonArmy)},
         {{"WarAction", "missionFight"}, withRole(world, missionFight)},
-        {{"WarAction", "supplyMissionFight"}, withRole(world, campFight<kSupplyMission>)},
+        {{"WarAction", "supplyMissionFight"}, withRole(world, supplyMissionFight)},
         {{"GuildWarAction", "guildFbFight"}, withRole(world, campFight<kGuildMission>)},
         {{"GuildwarAction", "atkStrongpoint"}, withRole(world, atkStrongpoint)},
         {{"ArenaAction", "setTroop"}, withRole(world, setTroop)},

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "devserver/Campaign.h"
 #include "devserver/DevServer.h"
 #include "devserver/Marches.h"
 #include "devserver/Patch.h"
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
                 // A march or world cell push also changes the world the way the push says.
                 if (!devserver::pushMarchToAll(server, p.name, p.body) &&
                     !devserver::pushWorldCellToAll(server, p.name, p.body) &&
-                    !devserver::pushTaskWorldToAll(server, p.name, p.body)) {
+                    !devserver::pushTaskWorldToAll(server, p.name, p.body) &&
+                    !devserver::pushPveBuffToAll(server, p.name, p.body)) {
                     server.push(p.name, p.body);
                 }
             }

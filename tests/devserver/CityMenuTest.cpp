@@ -28,13 +28,4 @@ TEST_F(CityMenuTest, TheTaskWindowGetsItsNineListsEmptyUntilTheRoleHasTasks) {
     EXPECT_EQ(reply["playerTasks"], Json::array({{{"taskId", 4}, {"state", 1}}}));
 }
 
-TEST_F(CityMenuTest, TheCampaignGetsTheRolesBuffs) {
-    auto [code, reply] = request("PveAction", "openPve", nullptr);
-    ASSERT_EQ(code, 1);
-    EXPECT_EQ(reply, Json::array());
-    server->world().patchInterface(kPlayer, {{"pveBuffs", Json::array({{{"id", 2}, {"level", 1}}})}});
-    std::tie(code, reply) = request("PveAction", "openPve", nullptr);
-    EXPECT_EQ(reply, Json::array({{{"id", 2}, {"level", 1}}}));
-}
-
 }  // namespace

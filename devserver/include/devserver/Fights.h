@@ -20,8 +20,10 @@
 //   WarAction missionFight {cid, mid, t}: against the stage's defenders
 //       (`troops` of the bundle's pve_mission row "cid_mid"); a won stage gives
 //       its `exp` and `prestige` rewards;
-//   WarAction supplyMissionFight {mid, t}, GuildWarAction guildFbFight
-//       {cid, mid, avoid, support, t}: against a fixed camp;
+//   WarAction supplyMissionFight {mid, t}: against the supply stage's camp
+//       (Supply.h), only while the stage is open and not taken today (else
+//       21); its win gives the stage's exp and prestige and its stars;
+//   GuildWarAction guildFbFight {cid, mid, avoid, support, t}: against a fixed camp;
 //   all three -> {res, info, troops, drops, exp, pre, type} with `type` 1,
 //       2, 3; `info` the updated record, `troops` the stock less the losses;
 //       `drops` [{baseId, num}] only for a won stage, rolled by the row's

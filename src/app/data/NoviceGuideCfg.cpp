@@ -30,8 +30,8 @@ constexpr Spec kSpecs[] = {
      "res/csd/public/PanelTabLayer.csb|btn_close"},
     // Our campaign button stands first in the bottom list, at x 172.
     {6, 320, 566, 172, 61, 100, 120, 172, 168, 0, "PveAction", "openPve", 6, 7, "PlayerBottomUi|ListView_1/Button_2"},
-    {7, 320, 400, 314, 855, 200, 190, 314, 717, -180, "PveAction", "openMission", 6, 8, "Mission|chapter1"},
-    {8, 320, 400, 107, 715, 140, 140, 107, 832, 0, "TroopAction", "getTroopInfo", 6, 9, "CharInfo|stage1"},
+    {7, 320, 400, 314, 855, 200, 190, 314, 717, -180, "PveAction", "openMission", 6, 8, "Mission|LayerStage/ScrollView_map/Panel_char_1"},
+    {8, 320, 400, 107, 715, 140, 140, 107, 832, 0, "TroopAction", "getTroopInfo", 6, 9, "CharInfo|Chapters_Info/ScrollView_stage/Panel_stage_1"},
     // The first stage: fill, attack, the result.
     {9, 320, 750, 320, 120, 190, 72, 320, 230, 0, "TroopsSetView", "maxfight", 6, 10,
      "TroopsSetLayer|Button_mid"},

@@ -7,6 +7,7 @@
 
 #include "app/devtools/ScriptDriver.h"
 #include "app/scenes/WorldScene.h"
+#include "app/views/accessories/SupplyLineView.h"
 #include "app/views/troops/TroopsView.h"
 #include "engine/Types.h"
 
@@ -28,5 +29,10 @@ void registerDevOpeners() {
         auto city = gWorldScene.lock();
         if (!city) throw std::runtime_error("TroopsView opens on the city, which is not running");
         TroopsView::open(city, type, data);
+    });
+    ScriptDriver::addOpener("SupplyLineView", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("SupplyLineView opens on the city, which is not running");
+        SupplyLineView::open(city);
     });
 }

@@ -5,4 +5,5 @@
 //   open TroopsView TYPE [DATA]   the troops window of open type TYPE on the
 //                                 city, DATA its JSON opening data
 //                                 ("open TroopsView 3 \"1_2\"" a campaign stage)
+//   open SupplyLineView           the supply-line window on the city
 void registerDevOpeners();

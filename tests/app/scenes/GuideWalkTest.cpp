@@ -17,8 +17,6 @@
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/guide/NoviceGuideView.h"
 #include "app/views/public/ViewManager.h"
-#include "app/views/troops/TroopsSetView.h"
-#include "app/views/troops/TroopsView.h"
 
 namespace {
 
@@ -114,15 +112,20 @@ TEST_F(GuideWalkTest, TheFactoryStepsAreWalkedByTappingTheirFrames) {
         walk(step);
         EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == saved; })) << recordedGuide();
         // The factory's first level takes a few seconds; production waits for it.
-        if (step == 2) EXPECT_TRUE(pumpUntil([&] { return building(2).buildLv >= 1; }, 3000));
+        if (step == 2) {
+            EXPECT_TRUE(pumpUntil([&] { return building(2).buildLv >= 1; }, 3000));
+        }
     }
     EXPECT_EQ(NoviceGuide::curId(), std::optional<int>(6));
 }
 
-TEST_F(GuideWalkTest, TheFirstStageIsFilledFoughtAndItsResultClosed) {
-    startAt(9);
-    // The chapter's stage opens the troops window, as step 8 leaves it.
-    TroopsView::open(city, TroopsSetView::kStage, Json("1_1"));
+TEST_F(GuideWalkTest, TheCampaignStepsLeadToTheFirstStageItsFightAndItsResult) {
+    startAt(6);
+    // The campaign, chapter 1, stage 1 (the troops window), the fill and the attack.
+    for (int step = 6; step <= 8; ++step) {
+        SCOPED_TRACE(step);
+        walk(step);
+    }
     walk(9);
     walk(10);
     // Step 11 waits under the replay; its frame is the result panel's close.

@@ -258,7 +258,7 @@ TEST_F(TroopsSendersTest, ACampaignFightStoresRecordAndStarsAndClosesWithTheRepl
         return n;
     }());
     gWorldScene = city;
-    auto chapter = MissionCharInfo::create();
+    auto chapter = CharInfo::create(1);
     g_charInfo = chapter;
     PlayerData::getInstanse()->MissionInfo = {
         {"1", {{"starsVOs", Json::array({{{"charId", 1}, {"count", 0}}, {{"charId", 1}, {"count", 1}}})}}}};
@@ -275,10 +275,13 @@ TEST_F(TroopsSendersTest, ACampaignFightStoresRecordAndStarsAndClosesWithTheRepl
     EXPECT_EQ(PlayerData::getInstanse()->MissionInfo["1"]["starsVOs"][1]["count"], 1);
     auto b = battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_FALSE(logged("MissionCharInfo: enter"));
+    auto chapterAsks = [this] {
+        return std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "openMission"; });
+    };
+    EXPECT_EQ(chapterAsks(), 0);
     b->popScene();
     EXPECT_FALSE(isOpen(w));
-    EXPECT_TRUE(logged("MissionCharInfo: enter"));
+    EXPECT_EQ(chapterAsks(), 1);
     EXPECT_TRUE(logged("Mission: freshBuf"));
 }
 
