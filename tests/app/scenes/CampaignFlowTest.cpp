@@ -69,10 +69,6 @@ protected:
     engine::Color3B iconColour(const std::shared_ptr<Mission>& map, int kind) {
         return map->seekNodeByName("Image_buff_" + std::to_string(kind))->getColor();
     }
-    std::shared_ptr<BattleScene> battle() {
-        auto running = engine::Director::getInstance().getRunningScene();
-        return running ? std::dynamic_pointer_cast<BattleScene>(running->getChildByName(BattleScene::kName)) : nullptr;
-    }
     std::shared_ptr<CharInfo> openChapter(const std::shared_ptr<Mission>& map, int chapter) {
         const size_t asked = requestsOf("PveAction", "openMission").size();
         auto window = map->enterInChar(chapter);
@@ -176,14 +172,8 @@ TEST_F(CampaignFlowTest, AfterAStageFightTheChapterAsksAgainAndShowsTheStars) {
     EXPECT_EQ(pd()->basicData["missionId"], 2);
     const size_t asked = requestsOf("PveAction", "openMission").size();
 
-    std::shared_ptr<BattleResult> result;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            auto b = battle();
-            result = b ? std::dynamic_pointer_cast<BattleResult>(b->getChildByName(BattleResult::kName)) : nullptr;
-            return result != nullptr;
-        },
-        30 * 120));
+    auto result = replayResult();
+    ASSERT_NE(result, nullptr);
     pumpUntil([] { return false; }, 30 * 5);
     tap(result->layout().root->seekNodeByName("btn_close"));
     ASSERT_TRUE(pumpUntil([&] { return battle() == nullptr; }, 300));

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/IPConfig.h"
+#include "app/scenes/BattleScene.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/SessionFixture.h"
 #include "app/util/preLoad.h"
+#include "app/views/battle/BattleResult.h"
 #include "engine/Text.h"
 #include "engine/UserDefault.h"
 
@@ -40,6 +42,23 @@ protected:
         SessionFixture::TearDown();
     }
 
+    // The replay on the running scene, if one is shown.
+    std::shared_ptr<BattleScene> battle() {
+        auto running = engine::Director::getInstance().getRunningScene();
+        return running ? std::dynamic_pointer_cast<BattleScene>(running->getChildByName(BattleScene::kName)) : nullptr;
+    }
+    // The replay's result panel once the replay has played to its end; null when none shows.
+    std::shared_ptr<BattleResult> replayResult() {
+        std::shared_ptr<BattleResult> result;
+        pumpUntil(
+            [&] {
+                auto b = battle();
+                result = b ? std::dynamic_pointer_cast<BattleResult>(b->getChildByName(BattleResult::kName)) : nullptr;
+                return result != nullptr;
+            },
+            30 * 120);
+        return result;
+    }
     // The start-up preload run to its end, so kept windows are made from the tables loaded.
     bool runPreload() {
         preLoad::resetForTests();

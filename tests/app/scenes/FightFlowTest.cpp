@@ -41,10 +41,6 @@ protected:
         clearGameTables();
         CityFixture::TearDown();
     }
-    std::shared_ptr<BattleScene> battle() {
-        auto running = engine::Director::getInstance().getRunningScene();
-        return running ? std::dynamic_pointer_cast<BattleScene>(running->getChildByName(BattleScene::kName)) : nullptr;
-    }
     int64_t unitsAtHome(int64_t id) {
         for (const auto& t : pd()->tanks) {
             if (t.baseId == id) return t.num;
@@ -76,14 +72,10 @@ protected:
     }
     static constexpr const char* kArmy = R"([{"ci":0,"i":1,"n":100,"p":1},{"ci":0,"i":5,"n":20,"p":3}])";
     void attack(const std::shared_ptr<TroopsView>& w) { tap(w->editor()->layout().find("Button_right")); }
-    std::shared_ptr<BattleResult> resultPanel() {
-        auto b = battle();
-        return b ? std::dynamic_pointer_cast<BattleResult>(b->getChildByName(BattleResult::kName)) : nullptr;
-    }
     // Plays the running replay to its result panel and closes the panel.
     void playToTheEndAndClose() {
-        std::shared_ptr<BattleResult> result;
-        ASSERT_TRUE(pumpUntil([&] { return (result = resultPanel()) != nullptr; }, 30 * 120));
+        auto result = replayResult();
+        ASSERT_NE(result, nullptr);
         pumpUntil([] { return false; }, 30 * 5);
         tap(result->layout().root->seekNodeByName("btn_close"));
         ASSERT_TRUE(pumpUntil([&] { return battle() == nullptr; }, 300));
@@ -142,14 +134,8 @@ TEST_F(FightFlowTest, AStageIsFoughtReplayedAndTheWindowClosesAfterTheReplay) {
     EXPECT_EQ(FormationSaveView::getLocal(TroopsSetView::kStage).units[0]->count, 100);
 
     // The replay plays to its end and its result panel closes it; the window closes with it.
-    std::shared_ptr<BattleResult> result;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            auto b = battle();
-            result = b ? std::dynamic_pointer_cast<BattleResult>(b->getChildByName(BattleResult::kName)) : nullptr;
-            return result != nullptr;
-        },
-        30 * 120));
+    auto result = replayResult();
+    ASSERT_NE(result, nullptr);
     EXPECT_EQ(TroopsView::current(), w);
     pumpUntil([] { return false; }, 30 * 5);
     tap(result->layout().root->seekNodeByName("btn_close"));

@@ -5,7 +5,6 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gPve_buf.h"
-#include "app/util/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"
@@ -27,10 +26,7 @@ engine::NodePtr PveBufInfo::show(const engine::NodePtr& parent, const PveBuffVO&
     }
     auto layout = engine::LayoutLoader::load(kLayout);
     if (!layout) return nullptr;
-    CardUtil::layerCenter(layout.root);
-    auto pop = std::make_shared<CardUtil::Pop>(layout.root, layout.find("Image_bg"));
-    pop->popIn();
-    DialogUtil::addClickEvent2(layout.root, [pop] { pop->close(); });
+    CardUtil::tapToCloseCard(layout);
     parent->addChild(layout.root, 20);
 
     if (const auto* row = gPve_buf::get(static_cast<int>(buff.realId))) {

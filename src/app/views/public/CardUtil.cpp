@@ -1,5 +1,6 @@
 #include "app/views/public/CardUtil.h"
 
+#include "app/util/DialogUtil.h"
 #include "app/util/NodeTranslator.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -73,6 +74,14 @@ std::shared_ptr<engine::Widget> cloneRow(const engine::NodePtr& row) {
     }
     copy->setVisible(true);
     return copy;
+}
+
+std::shared_ptr<Pop> tapToCloseCard(const engine::LayoutResult& layout, const std::string& panel) {
+    layerCenter(layout.root);
+    auto pop = std::make_shared<Pop>(layout.root, layout.find(panel));
+    pop->popIn();
+    DialogUtil::addClickEvent2(layout.root, [pop] { pop->close(); });
+    return pop;
 }
 
 void Pop::popIn() {

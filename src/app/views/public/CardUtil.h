@@ -45,4 +45,8 @@ private:
     std::shared_ptr<bool> closing_ = std::make_shared<bool>(false);
 };
 
+// A card that closes on a tap anywhere on it: centred, its panel (default
+// "Image_bg") popped in. The caller adds the layout's root.
+std::shared_ptr<Pop> tapToCloseCard(const engine::LayoutResult& layout, const std::string& panel = "Image_bg");
+
 }  // namespace CardUtil

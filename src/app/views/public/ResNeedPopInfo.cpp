@@ -6,7 +6,6 @@
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding_Consumption.h"
-#include "app/util/DialogUtil.h"
 #include "app/util/MyAudio.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/public/CardUtil.h"
@@ -52,10 +51,7 @@ engine::NodePtr ResNeedPopInfo::show(const engine::NodePtr& parent, const BaseBu
     }
     auto layout = engine::LayoutLoader::load(kLayout);
     if (!layout) return nullptr;
-    CardUtil::layerCenter(layout.root);
-    auto pop = std::make_shared<CardUtil::Pop>(layout.root, layout.find("Image_bg"));
-    pop->popIn();
-    DialogUtil::addClickEvent2(layout.root, [pop] { pop->close(); });
+    auto pop = CardUtil::tapToCloseCard(layout);
     parent->addChild(layout.root);
     if (auto list = layout.find<engine::ListView>(kList)) list->userData() = Kept{building, pop};
     updateAllView(layout.root, parent);
