@@ -18,8 +18,9 @@ struct Row {
     std::string msgname;
     int savePos = 0;
     int next = 0;
-    // The node the frame surrounds, as "layout path|node path" (for tests and
-    // scripts; the overlay only reads `ui`).
+    // The control the frame surrounds: where it lives, then its node path
+    // below the running scene ("city|PlayerTopUi/Button_2"). The overlay reads
+    // only `ui`; the guide's walk test checks the frame against this node.
     std::string target;
 };
 

@@ -67,7 +67,19 @@ protected:
         const auto* row = NoviceGuideCfg::get(step);
         ASSERT_NE(row, nullptr);
         const auto& pos = row->ui["frame"]["pos"];
-        tapAt({pos["x"].get<float>(), pos["y"].get<float>()});
+        const engine::Vec2 centre{pos["x"].get<float>(), pos["y"].get<float>()};
+        // The frame stands on the control the row names.
+        auto running = engine::Director::getInstance().getRunningScene();
+        const std::string path = row->target.substr(row->target.find('|') + 1);
+        auto target = running ? running->findByPath(path) : nullptr;
+        ASSERT_NE(target, nullptr) << "step " << step << " names " << row->target;
+        const auto size = target->getContentSize();
+        const auto lo = target->convertToWorldSpace({0, 0});
+        const auto hi = target->convertToWorldSpace({size.width, size.height});
+        EXPECT_TRUE(centre.x >= lo.x && centre.x <= hi.x && centre.y >= lo.y && centre.y <= hi.y)
+            << "step " << step << ": frame centre (" << centre.x << ", " << centre.y << ") outside " << row->target
+            << " (" << lo.x << ", " << lo.y << ")-(" << hi.x << ", " << hi.y << ")";
+        tapAt(centre);
     }
     // Where the controls are, to set a frame by when a tap missed.
     static void printControls() {
