@@ -253,6 +253,10 @@ TEST_F(FieldHeaderCityTest, TheServersTaskPushReplacesTheTask) {
     const Json task{{"taskId", 5}, {"taskTime", 7200}, {"pro", 0.5}, {"buffId", 1}, {"time", 60}};
     ASSERT_TRUE(devserver::pushTaskWorldToAll(server(), "notifyTaskWorld", task));
     ASSERT_TRUE(pumpUntil([&] { return JsonRecord::getInt(JsonRecord::field(field->data(), "taskWorldVO"), "taskId") == 5; }));
+    // The 1 s countdown may already have run once while the push was on its way.
+    const double left = JsonRecord::getNumber(JsonRecord::field(field->data(), "taskWorldVO"), "taskTime");
+    EXPECT_GE(left, 7199);
+    EXPECT_LE(left, 7200);
     EXPECT_EQ(textAt(field->layout().root, "panel_bar_bg/panel_bar_desc/num_desc"),
-              "50%(" + StringTemp::toTime(7200) + ")");
+              "50%(" + StringTemp::toTime(left) + ")");
 }
