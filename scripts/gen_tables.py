@@ -575,6 +575,12 @@ for _i, (_cn, _en) in enumerate((("初级技能书", "Junior Skill Book"), ("中
     item(70 + _i, 4, 8, _cn, _en, f"{_cn}，用于提升将领技能" if _i < 7 or _i == 9 else f"{_cn}，用于招募将领",
          f"{_en}, used to raise general skills" if _i < 7 or _i == 9 else f"{_en}, used to recruit generals", use=0)
 item(80, 4, 9, "军团贡献卡", "Contribution Card", "使用后获得100点军团贡献", "Gives 100 army group contribution")
+# The further items of the general skills' costs.
+for _iid, (_cn, _en) in {82: ("战术图纸", "Tactics Blueprint"), 86: ("作战手稿", "Battle Manuscript"),
+                         89: ("战术密卷", "Tactics Scroll"), 93: ("将帅兵书", "Commander's Treatise"),
+                         96: ("传世兵法", "Classic of War")}.items():
+    if _iid not in ITEMS:
+        item(_iid, 4, 8, _cn, _en, f"{_cn}，用于提升将领技能", f"{_en}, used to raise general skills", use=0)
 item(102, 3, 8, "高级零件补给箱", "Senior Parts Supply Crate", "打开后随机获得高品质零件碎片",
      "Opens into random fragments of high-quality parts")
 item(146, 3, 12, "至尊军火库", "Supreme Arsenal", "打开后获得大量王牌部队与稀有道具", "Opens into ace units and rare items",
@@ -815,6 +821,21 @@ def gen_parts():
                                 "strengthlv": 0, "reformup": "", "strengthup": ""}
     add_text(f"parts_name_{UNIVERSAL_FRAGMENT}", "万能碎片", "Universal Fragment")
     add_text(f"parts_des_{UNIVERSAL_FRAGMENT}", "合成零件时可代替任意缺少的碎片", "Stands in for any missing fragment when composing")
+    # The goods of the crystal exchange: a large, a medium and a small crate per price row.
+    for n in range(1, 13):
+        cid = 224 + n
+        crystal = 1 if n <= 6 else (2 if n <= 9 else 3)
+        size = (n - 1) % 3
+        ccn, cen, stone_cn, stone_en = (("普通", "Common", "零件晶石", "part stones"),
+                                        ("高级", "Senior", "高级零件晶石", "senior part stones"),
+                                        ("顶级", "Top", "顶级零件晶石", "top part stones"))[crystal - 1]
+        scn, sen = (("大型", "Large"), ("中型", "Medium"), ("小型", "Small"))[size]
+        rows[cid] = {"id": cid, "icon": f"res/pic/accessory/warehouse/material/icon_crate_{n}.png",
+                     "name": f"parts_name_{cid}", "decript": f"parts_des_{cid}", "effect": "", "type": 6, "pos": 0,
+                     "upId": 0, "comcount": 0, "que": 4 - size, "reformlv": 0, "strengthlv": 0, "reformup": "",
+                     "strengthup": ""}
+        add_text(f"parts_name_{cid}", f"{scn}{ccn}零件箱", f"{sen} {cen} Parts Crate")
+        add_text(f"parts_des_{cid}", f"用{stone_cn}兑换的零件工厂物资", f"Parts factory supplies bought with {stone_en}")
     for mid, (cn, en, dcn) in MATERIALS.items():
         que = 4 if mid in (242, 243) else 3
         rows[mid] = {"id": mid, "icon": f"res/pic/accessory/warehouse/material/icon_material_{mid - 237}.png",
@@ -939,6 +960,26 @@ PLAYER_TASKS = [  # cond, goto, jumptip, cn title, en title
     ("arena:1", "9:0", "task_jumptip_9", "参加一次军事演习", "Take part in a military exercise"),
     ("guildfb:1", "10:0", "task_jumptip_10", "参加一次军团副本", "Fight in the army group dungeon"),
     ("research:1", "20:0", "task_jumptip_20", "完成一次科技研究", "Finish a research"),
+    # One task for each further jump target, so every target of the go button is in use.
+    ("world:1", "2:0", None, "在世界地图上侦察一次", "Scout once on the world map"),
+    ("supply:1", "8:0", "task_jumptip_7", "挑战一次补给线", "Attack the supply line once"),
+    ("guildstore:1", "11:0", "task_jumptip_10", "在军团商店兑换一次", "Buy once in the army group store"),
+    ("guildtech:1", "12:0", "task_jumptip_10", "捐献一次军团科技", "Donate to army group technology once"),
+    ("builder:1", "13:0", None, "查看建造队列", "Look at the builder list"),
+    ("recharge:1", "14:0", None, "完成一次充值", "Recharge once", {"exp": 810, "prestige": 25, "crystal": 20000}),
+    ("lottery:1", "15:0", None, "进行一次高级抽奖", "Try the senior lucky draw once"),
+    ("store:1", "16:0", None, "在商店购买一次", "Buy once in the store"),
+    ("study:1", "17:0", "task_jumptip_20", "开始一次科技研究", "Start a research"),
+    ("skill:1", "21:0", None, "升级一次指挥官技能", "Raise a commander skill once"),
+    ("vip:1", "22:0", None, "查看VIP特权", "Look at the VIP privileges"),
+    ("mine:1", "4:14", None, "升级一座铁矿场", "Upgrade an iron mine"),
+]
+
+GUIDE_TASKS = [  # type, icon, goto, cond, cn title, en title, reward
+    (4, "res/pic/player/level/icon_military_rank_1.png", "3:0", "lv:2", "指挥官等级达到2级", "Reach commander level 2",
+     {"exp": 300, "prestige": 10, "medal": 5}),
+    (1, "res/pic/upgrade/icon/icon_tank_factory.png", "4:2", "build:2,lv:1", "建造一座坦克工厂", "Build a tank factory",
+     {"exp": 200, "prestige": 10, "ferrum": 2000, "oil": 2000}),
 ]
 
 
@@ -978,10 +1019,16 @@ def gen_tasks():
                              {"exp": amount // 10, "prestige": 15, "crystal": amount // 20})
         add_text(f"Task_Name_{tid}", f"采集%d{rcn}", f"Gather %d {ren}")
         add_text(f"Task_Description_{tid}", f"在郊外或世界地图上采集%d{rcn}", f"Gather %d {ren} in the outskirts or on the world map")
-    for cond, goto, jumptip, cn, en in PLAYER_TASKS:
+    for cond, goto, jumptip, cn, en, *reward in PLAYER_TASKS:
         tid += 1
         rows[tid] = task_row(tid, 4, "res/pic/player/level/icon_military_rank_3.png", goto, cond, "pro_5",
-                             {"exp": 1500, "prestige": 50, "medal": 5}, jumptip=jumptip)
+                             reward[0] if reward else {"exp": 1500, "prestige": 50, "medal": 5}, jumptip=jumptip)
+        add_text(f"Task_Name_{tid}", cn, en)
+        add_text(f"Task_Description_{tid}", f"{cn}，即可领取奖励", f"{en} to claim the reward")
+    # The two tasks the novice guide has a new player claim: a commander gift and the first tank factory.
+    for ttype, icon, goto, cond, cn, en, reward in GUIDE_TASKS:
+        tid += 1
+        rows[tid] = task_row(tid, ttype, icon, goto, cond, "pro_5" if ttype == 4 else "pro_2", reward)
         add_text(f"Task_Name_{tid}", cn, en)
         add_text(f"Task_Description_{tid}", f"{cn}，即可领取奖励", f"{en} to claim the reward")
     add_text("pro_1", "进度：%d/1", "Progress: %d/1")
@@ -993,6 +1040,71 @@ def gen_tasks():
     add_text("task_jumptip_9", "作战中心尚未建成", "The combat centre is not built yet")
     add_text("task_jumptip_10", "指挥中心5级开放军团功能", "Army groups open at command centre level 5")
     add_text("task_jumptip_20", "科技中心尚未建成", "The science centre is not built yet")
+    return rows
+
+
+# Daily tasks (gDailyTask) and the daily chests (gDailyReward), four pages:
+# development, battle, army group and VIP.
+DAILY_TASKS = [  # page, jump, refusal key, target, reward, icon, cn, en
+    (1, "5", "0", "count:10", {"ferrum": 20000, "crystal": 20000}, "res/pic/upgrade/icon/icon_tank_factory.png",
+     "生产10辆战车", "Produce 10 units"),
+    (1, "13", "0", "count:1", {"oil": 20000, "crystal": 20000}, "res/pic/upgrade/icon/icon_command_center.png",
+     "升级一次建筑", "Upgrade a building once"),
+    (1, "17", "jumptip_1", "count:1", {"lead": 20000, "crystal": 20000}, "res/pic/upgrade/icon/icon_science_center.png",
+     "完成一次科技研究", "Finish a research"),
+    (1, "7", "jumptip_2", "count:1", {"titan": 20000, "crystal": 20000}, "res/pic/upgrade/icon/icon_parts_factory.png",
+     "强化一次零件", "Strengthen a part once"),
+    (2, "2", "jumptip_3", "count:2", {"prestige": 10}, "res/pic/common/item/icon_item90.png",
+     "攻击两次世界目标", "Attack two world targets"),
+    (2, "1", "0", "count:3", {"exp": 3000, "prestige": 10}, "res/pic/upgrade/icon/icon_combat_center.png",
+     "挑战三次战役关卡", "Attack three campaign stages"),
+    (2, "9", "jumptip_3", "count:2", {"prestige": 20}, "res/pic/upgrade/icon/icon_combat_center.png",
+     "参加两次军事演习", "Take part in two military exercises"),
+    (2, "8", "jumptip_2", "count:1", {"exp": 2000, "medal": 5}, "res/pic/upgrade/icon/icon_parts_factory.png",
+     "挑战一次补给线", "Attack the supply line once"),
+    (3, "10", "jumptip_3", "count:1", {"exp": 2000, "prestige": 10}, "res/pic/upgrade/icon/icon_army_group.png",
+     "参加一次军团副本", "Fight in the army group dungeon once"),
+    (3, "12", "jumptip_3", "count:1", {"medal": 10}, "res/pic/upgrade/icon/icon_army_group.png",
+     "捐献一次军团科技", "Donate to army group technology once"),
+    (3, "11", "jumptip_3", "count:1", {"crystal": 30000}, "res/pic/upgrade/icon/icon_army_group.png",
+     "在军团商店兑换一次", "Buy once in the army group store"),
+    (4, "14", "0", "count:1", {"crystal": 50000}, "res/pic/vip/icon/icon_vip_medal_3.png", "完成一次充值", "Recharge once"),
+    (4, "15", "0", "count:1", {"exp": 5000}, "res/pic/common/item/icon_item90.png",
+     "进行一次高级抽奖", "Try the senior lucky draw once"),
+    (4, "16", "0", "count:1", {"medal": 5}, "res/pic/common/item/icon_item42.png",
+     "在商店购买一次", "Buy once in the store"),
+    (4, "22", "0", "count:1", {"prestige": 30}, "res/pic/vip/icon/icon_vip_medal_3.png", "查看VIP特权", "Look at the VIP privileges"),
+]
+DAILY_CHESTS = {1: ("count:4", {"crystal": 200000}, "0:1", "完成4个发展任务可开启", "Finish 4 development tasks to open"),
+                2: ("count:5", {"exp": 30000}, "58:1", "完成5个战斗任务可开启", "Finish 5 battle tasks to open"),
+                3: ("count:4", {"guildcap": 20}, "62:1", "完成4个军团任务可开启", "Finish 4 army group tasks to open"),
+                4: ("count:3", {}, "60:1", "完成3个VIP任务可开启", "Finish 3 VIP tasks to open")}
+DAILY_REWARD_KEYS = ("exp", "prestige", "medal", "ferrum", "oil", "lead", "titan", "crystal")
+
+
+def gen_daily_tasks():
+    rows = {}
+    for tid, (page, goto, tip, cond, reward, icon, cn, en) in enumerate(DAILY_TASKS, 1):
+        full = {k: reward.get(k, 0) for k in DAILY_REWARD_KEYS}
+        full["item"] = "0:1"
+        name = f"Task_Name_{575 + tid}"
+        rows[tid] = {"name": name, "desc": name, "id": tid, "type": page, "iconzoom": 0.8, "icon": icon,
+                     "gotothere": goto, "jumptip": tip, "cond": cond, "reward": full}
+        add_text(name, cn, en)
+    add_text("jumptip_1", "科技中心尚未建成", "The science centre is not built yet")
+    add_text("jumptip_2", "零件工厂尚未建成", "The parts factory is not built yet")
+    add_text("jumptip_3", "该功能尚未开放", "This feature is not open yet")
+    return rows
+
+
+def gen_daily_rewards():
+    rows = {}
+    for page, (cond, reward, item, cn, en) in DAILY_CHESTS.items():
+        full = {"exp": reward.get("exp", 0), "guildcap": reward.get("guildcap", 0)}
+        full.update({k: reward.get(k, 0) for k in DAILY_REWARD_KEYS if k != "exp"})
+        full["item"] = item
+        rows[page] = {"id": page, "type": page, "cond": cond, "desc": f"taskdes_{page}", "reward": full}
+        add_text(f"taskdes_{page}", cn, en)
     return rows
 
 
@@ -1090,6 +1202,59 @@ def gen_strongpoints():
              ("补给站", "Supply Depot"), ("前哨站", "Outpost")]
     for kind, (cn, en) in enumerate(names, 1):
         add_text(f"pointname_{kind}", cn, en)
+    return rows
+
+
+# ---------------------------------------------------------------------------
+# Territories (gTerritory) and territory buffs (gGuildwarbuffshop)
+
+TERRITORIES = {  # id: (adjoinNO, type, t_map)
+    1: ("3,4,9", 1, 2), 2: ("5,6,12", 1, 3), 3: ("1,14,15", 2, 2), 4: ("1,9,16,20", 2, 2),
+    5: ("2,18,19", 2, 4), 6: ("2,12,16,20", 2, 3), 7: ("13,14", 3, 1), 8: ("13,15", 3, 1),
+    9: ("1,4,16", 3, 2), 10: ("17,18", 3, 4), 11: ("17,19", 3, 1), 12: ("2,6,20", 3, 3),
+    13: ("7,8,14,15", 4, 1), 14: ("3,7,13,15", 4, 1), 15: ("3,8,13,14", 4, 1), 16: ("4,6,9,20", 4, 3),
+    17: ("10,11,18,19", 4, 2), 18: ("5,10,17,19", 4, 4), 19: ("5,11,17,18", 4, 4), 20: ("4,6,12,16", 4, 3),
+}
+TERRITORY_TIERS = {1: (30, 1, 147), 2: (20, 0.8, 147), 3: (10, 0.5, 90), 4: (5, 0.3, 48)}
+TERRITORY_NAMES = [
+    ("钢铁要塞", "Iron Citadel"), ("赤焰高地", "Crimson Heights"), ("北风平原", "Northwind Plain"),
+    ("黑石峡谷", "Blackrock Canyon"), ("烈日荒原", "Sunscorch Waste"), ("雷鸣山口", "Thunder Pass"),
+    ("冰霜湖畔", "Frostlake Shore"), ("迷雾沼泽", "Mistfen Marsh"), ("铁砧丘陵", "Anvil Hills"),
+    ("落日沙丘", "Sunset Dunes"), ("苍狼森林", "Greywolf Forest"), ("熔岩谷地", "Lava Vale"),
+    ("白桦林地", "Birchwood"), ("碎石海岸", "Shingle Coast"), ("鹰巢高原", "Eyrie Plateau"),
+    ("焦土平原", "Scorched Plain"), ("寒铁矿区", "Coldiron Mines"), ("孤星荒漠", "Lonestar Desert"),
+    ("暴风海湾", "Stormbay"), ("废墟之城", "City of Ruins"),
+]
+GUILDWAR_BUFFS = {  # id: (icon, name cn, en, des cn, en)
+    1: ("icon_gain_attack", "攻击强化", "Attack Boost", "驻守本领地的部队攻击提高", "Troops holding this territory attack harder"),
+    2: ("icon_gain_life", "生命强化", "Armour Boost", "驻守本领地的部队生命提高", "Troops holding this territory have more life"),
+    3: ("icon_gain_occupy", "占领加速", "Occupation Boost", "本领地的占领速度提高", "This territory is occupied faster"),
+}
+
+
+def gen_territories():
+    rows = {}
+    for tid, (adjoin, tier, t_map) in TERRITORIES.items():
+        gold, pro, upkeep = TERRITORY_TIERS[tier]
+        rows[tid] = {"id": tid, "adjoinNO": adjoin, "name": f"territoryname_{tid}", "type": tier,
+                     "rewardgold": gold, "rewardpro": pro, "upkeepcost": upkeep,
+                     "earapic": f"res/pic/operation_center/territories_war/panel/panel_territories_{tid:02d}.jpg",
+                     "t_map": f"res/pic/operation_center/territories_war/panel/panel_territories_smallmap_{t_map}.jpg"}
+        cn, en = TERRITORY_NAMES[tid - 1]
+        add_text(f"territoryname_{tid}", cn, en)
+    for tid, row in rows.items():  # the adjacency is symmetric
+        for other in row["adjoinNO"].split(","):
+            assert str(tid) in rows[int(other)]["adjoinNO"].split(","), (tid, other)
+    return rows
+
+
+def gen_guildwar_buffs():
+    rows = {}
+    for bid, (icon, cn, en, dcn, den) in GUILDWAR_BUFFS.items():
+        rows[bid] = {"id": bid, "name": f"buffname_{bid}", "des": f"buffdes_{bid}",
+                     "icon": f"res/pic/operation_center/territories_war/icon/{icon}.png"}
+        add_text(f"buffname_{bid}", cn, en)
+        add_text(f"buffdes_{bid}", dcn, den)
     return rows
 
 
@@ -1529,6 +1694,130 @@ def gen_material_coordinate():
     return {i: {"id": i, "pos": {"x": x, "y": y}} for i, (x, y) in enumerate(AIRDROP_SPOTS, 1)}
 
 
+# The war college: its two entries and the three recruit kinds.
+
+ACADEMY_ENTRIES = {
+    1: ("res/pic/academy/recruit/btn/btn_grecruit.png", "招募将领", "Recruit Generals",
+        "普通招募免费，每次使用后需冷却一段时间。\n精英招募与高级招募消耗金币，必定获得将领或将领碎片。\n免费精英招募的倒计时结束后即可使用一次。",
+        "Common recruits are free, with a cooldown after each use.\nElite and premium recruits cost gold and "
+        "always give a general or general fragments.\nWhen the elite countdown ends, one elite recruit is free."),
+    2: ("res/pic/academy/manage/icon/btn_Manage.png", "将领管理", "Manage Generals",
+        "查看已拥有的将领，为将领升级、升星和提升技能。\n集齐将领碎片后即可招募该将领。",
+        "See the generals you own and raise their level, stars and skills.\nOnce a fragment set is complete, "
+        "the general can be recruited."),
+}
+# id: (icon, cn title, en title, cn description, en description, price)
+RECRUIT_KINDS = {
+    1: ("res/pic/academy/recruit/icon/icon_recruitLevel_contine.png", "普通招募", "Common Recruit",
+        "有机会获得将领碎片与道具", "A chance of general fragments and items", 5),
+    2: ("res/pic/academy/recruit/icon/icon_recruitLevel_normal.png", "精英招募", "Elite Recruit",
+        "必得将领碎片，有机会获得将领", "Always general fragments, with a chance of a general", 98),
+    3: ("res/pic/academy/recruit/icon/icon_recruitLevel_picked.png", "高级招募", "Premium Recruit",
+        "必得一名将领及更多奖励", "Always a general, and more besides", 980),
+}
+
+
+# The general skills: the rows the game fixes, then rows of the same form up to
+# the highest skill id a general names. (kind, cn name, en name, cn template, en template)
+GENERAL_SKILL_KINDS = [
+    ("dam", "强攻", "Assault", "部队伤害提高%s%%", "Unit damage +%s%%"),
+    ("rdc", "坚守", "Hold Fast", "部队所受伤害降低%s%%", "Damage taken -%s%%"),
+    ("crit", "致命一击", "Killing Blow", "部队暴击率提高%s%%", "Critical chance +%s%%"),
+    ("armor", "钢铁意志", "Iron Will", "部队装甲提高%s%%", "Armour +%s%%"),
+    ("dodge", "灵活机动", "Nimble", "部队闪避率提高%s%%", "Dodge chance +%s%%"),
+    ("hit", "精确射击", "Marksman", "部队命中率提高%s%%", "Hit chance +%s%%"),
+    ("pierce", "穿甲专精", "Armour Breaker", "部队穿透提高%s%%", "Piercing +%s%%"),
+    ("def", "铜墙铁壁", "Iron Wall", "部队防护提高%s%%", "Protection +%s%%"),
+    ("point", "统率", "Command", "带兵数量增加%s", "Units led +%s"),
+]
+FIXED_GENERAL_SKILLS = {1: ("dam:0.25", "1:0"), 2: ("rdc:0.25", "1:0"), 3: ("crit:0.25", "1:0"),
+                        4: ("armor:0.25", "1:0"), 5: ("dodge:0.25", "1:0"), 6: ("hit:0.25", "1:0"),
+                        7: ("pierce:0.25", "1:0"), 8: ("def:0.25", "1:0"), 9: ("point:10", "3:0"),
+                        10: ("point:10", "2:0"), 11: ("dam:2.5", "4:3")}
+ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII", "XIII", "XIV", "XV", "XVI",
+         "XVII", "XVIII"]
+
+
+def gen_general_skills(generals):
+    top = max(int(e.split(":")[1]) for g in generals.values() for e in g["skillids"].split(","))
+    kinds = {k[0]: k for k in GENERAL_SKILL_KINDS}
+    rows = {}
+    for sid in range(1, max(top, 11) + 1):
+        if sid in FIXED_GENERAL_SKILLS:
+            effect, stype = FIXED_GENERAL_SKILLS[sid]
+        else:
+            kind = GENERAL_SKILL_KINDS[(sid - 12) % len(GENERAL_SKILL_KINDS)][0]
+            tier = (sid - 12) // len(GENERAL_SKILL_KINDS)
+            value = 10 + 2 * tier if kind == "point" else num(0.25 + 0.05 * tier, 2)
+            effect, stype = f"{kind}:{value}", f"{1 + tier % 4}:{tier % 3}"
+        kind = effect.split(":")[0]
+        _, cn, en, dcn, den = kinds[kind]
+        tier = 0 if sid <= 11 else (sid - 12) // len(GENERAL_SKILL_KINDS) + 1
+        rows[sid] = {"id": sid, "icon": f"res/pic/academy/manage/skill/icon_skill_{sid}.png",
+                     "skillname": f"skillname_{sid}", "skilldes": f"skilldes_{sid}", "effect": effect, "type": stype}
+        add_text(f"skillname_{sid}", cn + (" " + ROMAN[tier] if tier else ""), en + (" " + ROMAN[tier] if tier else ""))
+        add_text(f"skilldes_{sid}", dcn, den)
+    return rows
+
+
+# The cost of each star grade, by the quality reached: fragments of the
+# general and the items as "id:count" pairs (43 command book, 65 elite medal,
+# 66 violet medal).
+GENERAL_BREACH_COSTS = {2: (30, "43:10,65:5,66:1"), 3: (100, "43:10,65:20,66:2"), 4: (200, "43:10,65:50,66:4"),
+                        5: (210, "43:300,65:500,66:50")}
+
+
+def gen_general_breach_cost():
+    return {que: {"id": que, "que": que, "uppirace": pieces, "cost": cost}
+            for que, (pieces, cost) in GENERAL_BREACH_COSTS.items()}
+
+
+# The cost of raising a general skill to a level (2 to 20), keyed skill id "_"
+# level: 5 x (level - 1) elite medals (65) and 5 of item 42, then one command
+# book (43) up to level 5, or the skill's own items: the first and second
+# from 6 to 10, the first and third from 11 to 15, the first and fourth from
+# 16 to 20. Skills 1 and 2 have their items; the others take those of skill 1
+# (odd ids) or 2 (even ids).
+GENERAL_SKILL_ITEMS = {1: (74, 79, 86, 93), 2: (72, 82, 89, 96)}
+
+
+def general_skill_cost(sid, lv):
+    a, b, c, d = GENERAL_SKILL_ITEMS.get(sid, GENERAL_SKILL_ITEMS[1 if sid % 2 else 2])
+    pairs = [(65, 5 * (lv - 1)), (42, 5)]
+    if lv <= 5:
+        pairs.append((43, 1))
+    elif lv <= 10:
+        pairs += [(a, lv - 5), (b, lv - 5)]
+    elif lv <= 15:
+        pairs += [(a, lv - 5), (c, lv - 10)]
+    else:
+        pairs += [(a, lv - 5), (d, lv - 15)]
+    return ",".join(f"{i}:{n}" for i, n in pairs)
+
+
+def gen_general_skill_up(skills):
+    return {f"{sid}_{lv}": {"cost": general_skill_cost(sid, lv)} for sid in sorted(skills) for lv in range(2, 21)}
+
+
+def gen_military_academy():
+    rows = {}
+    for eid, (icon, cn, en, rcn, ren) in ACADEMY_ENTRIES.items():
+        rows[eid] = {"id": eid, "icon": icon, "maname": f"maname_{eid}", "ruledes": f"ruledes_{eid}"}
+        add_text(f"maname_{eid}", cn, en)
+        add_text(f"ruledes_{eid}", rcn, ren)
+    return rows
+
+
+def gen_recruit():
+    rows = {}
+    for rid, (icon, cn, en, dcn, den, price) in RECRUIT_KINDS.items():
+        rows[rid] = {"id": rid, "icon": icon, "trecruittitle": f"trecruittitle_{rid}",
+                     "recruitdes": f"recruitdes_{rid}", "price": price}
+        add_text(f"trecruittitle_{rid}", cn, en)
+        add_text(f"recruitdes_{rid}", dcn, den)
+    return rows
+
+
 # ---------------------------------------------------------------------------
 
 def build_all():
@@ -1545,7 +1834,11 @@ def build_all():
         "Military_rank.json": gen_ranks(),
         "CommonData.json": COMMON_DATA,
         "task.json": gen_tasks(),
+        "DailyTask.json": gen_daily_tasks(),
+        "DailyReward.json": gen_daily_rewards(),
         "strongpoint.json": gen_strongpoints(),
+        "territory.json": gen_territories(),
+        "guildwarbuffshop.json": gen_guildwar_buffs(),
         "pve_mission.json": gen_stages(),
         "pve_buf.json": gen_pve_buf(),
         "pve_reward.json": gen_pve_reward(),
@@ -1557,7 +1850,12 @@ def build_all():
         "buff.json": gen_buffs(),
         "resources.json": gen_resources(),
         "MaterialCoordinate.json": gen_material_coordinate(),
+        "MilitaryAcademy.json": gen_military_academy(),
+        "Recruit.json": gen_recruit(),
+        "Generalbreachcost.json": gen_general_breach_cost(),
     }
+    tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
+    tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])
     tables["dataResourse.json"] = gen_data_resourse(tables["building_Consumption.json"])
     tables["guildFb.json"], tables["guildFbReward.json"] = gen_guild_fb()
     shared_texts()

@@ -5,6 +5,7 @@
 
 #include "Impl.h"
 #include "devserver/Airdrop.h"
+#include "devserver/Arena.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
 #include "devserver/Buffs.h"
@@ -19,9 +20,15 @@
 #include "devserver/Gametips.h"
 #include "devserver/Marches.h"
 #include "devserver/Research.h"
+#include "devserver/Settings.h"
 #include "devserver/Settlements.h"
 #include "devserver/Shortcuts.h"
+#include "devserver/Parts.h"
+#include "devserver/PlayerInfo.h"
 #include "devserver/Supply.h"
+#include "devserver/Territory.h"
+#include "devserver/Tasks.h"
+#include "devserver/Academy.h"
 #include "devserver/Fights.h"
 #include "devserver/Troops.h"
 #include "devserver/WorldDialogs.h"
@@ -163,6 +170,13 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : troopHandlers(world)) t[k] = h;
     for (auto& [k, h] : fightHandlers(world)) t[k] = h;
     for (auto& [k, h] : supplyHandlers(world)) t[k] = h;
+    for (auto& [k, h] : territoryHandlers(world)) t[k] = h;
+    for (auto& [k, h] : settingsHandlers(world)) t[k] = h;
+    for (auto& [k, h] : playerInfoHandlers(world)) t[k] = h;
+    for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
+    for (auto& [k, h] : taskHandlers(world)) t[k] = h;
+    for (auto& [k, h] : partsHandlers(world)) t[k] = h;
+    for (auto& [k, h] : academyHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);

@@ -13,6 +13,7 @@
 #include "devserver/Campaign.h"
 #include "devserver/Marches.h"
 #include "devserver/Supply.h"
+#include "devserver/Territory.h"
 #include "devserver/Troops.h"
 
 namespace devserver {
@@ -362,6 +363,8 @@ Reply atkStrongpoint(World& world, const TcpRequest& req, const Role& role) {
     if (refused != 0) return Reply::withCode(refused);
     const Json fought = fightReply(world, role, req, items, kCamp, "strongpoint", kTerritoryWar, 0, 0);
     const bool won = fought["res"]["result"].get<bool>();
+    recordStrongpointFight(world, role.id, wholeValue(memberOf(req.data, "terrId")).value_or(0),
+                           wholeValue(memberOf(req.data, "sId")).value_or(0), won);
     return Reply::ok(
         {{"hasWarResult", 1}, {"warResult", fought["res"]}, {"warType", kTerritoryWar}, {"warcon", won ? 10 : 0}});
 }
@@ -394,5 +397,24 @@ void installFightHandlers(DevServer& server) {
 }
 
 void setAttackConfirm(bool on) { askConfirm = on; }
+
+std::pair<Json, bool> lineUpBattle(const LineUpSide& attacker, const LineUpSide& defender, uint64_t seed, int type) {
+    std::vector<Stack> stacks;
+    for (const auto* side : {&attacker, &defender}) {
+        if (!side->lineUp.is_array()) continue;
+        for (const Json& slot : side->lineUp) {
+            Stack s;
+            s.side = side == &attacker ? 1 : 2;
+            s.index = wholeValue(memberOf(slot, "position")).value_or(0);
+            s.baseId = wholeValue(memberOf(slot, "baseId")).value_or(0);
+            s.num = wholeValue(memberOf(slot, "num")).value_or(0);
+            s.commander = wholeValue(memberOf(slot, "commander")).value_or(0);
+            if (s.index >= 1 && s.index <= 6 && s.num > 0) stacks.push_back(s);
+        }
+    }
+    Battle battle = fight(std::move(stacks), seed, attacker.name, attacker.lv, defender.name, type);
+    battle.report["defLv"] = defender.lv;
+    return {std::move(battle.report), battle.won};
+}
 
 }  // namespace devserver

@@ -16,7 +16,9 @@
 #include "app/util/SDKPlatform.h"
 #include "app/util/statistics.h"
 #include "app/util/Singleton.h"
+#include "app/views/guide/AssistantGuide.h"
 #include "app/views/guide/NoviceGuide.h"
+#include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
 #include "engine/Guard.h"
 #include "engine/LayoutLoader.h"
@@ -175,7 +177,8 @@ std::vector<Step> makeSteps() {
         later("SelectFriendView"),
         later("ReportInterface"),
         {"TroopsView", &TroopsView::load},
-        later("AssistantGuide"),
+        {"MilitaryExerciseView", &MilitaryExerciseView::load},
+        {"AssistantGuide", &AssistantGuide::load},
         {"NoviceGuide", &NoviceGuide::load},
         later("MainMapPopoutUtils"),
         later("dailytask"),

@@ -92,7 +92,9 @@ TEST_F(IncludeListTest, LoadsInItsFixedOrderAndRegistersInThatOrder) {
         EXPECT_LT(at(order, cleanUpOrder[i - 1]), at(order, cleanUpOrder[i])) << cleanUpOrder[i];
     }
 
-    EXPECT_EQ(RegisterCleanUp::names(false), (Strings{"Singleton", "TroopsView", "NoviceGuide:clearState"}));
+    EXPECT_EQ(RegisterCleanUp::names(false),
+              (Strings{"Singleton", "TroopsView", "MilitaryExerciseView", "CombatLogView", "AssistantGuide",
+                       "NoviceGuide:clearState"}));
     EXPECT_EQ(RegisterCleanUp::names(true), Strings{"Connect"});
     EXPECT_TRUE(NoviceGuide::guideEndNames().empty());
     // Loading the prompts' module starts its code functions afresh.
@@ -105,7 +107,7 @@ TEST_F(IncludeListTest, ASecondRunLoadsOnlyTheSdkFacadeAgain) {
     IncludeList::run();
     const Strings order = IncludeList::loadedSteps();
     EXPECT_EQ(Strings(order.begin() + static_cast<std::ptrdiff_t>(first), order.end()), Strings{"SDKPlatform"});
-    EXPECT_EQ(RegisterCleanUp::names(false).size(), 3u);
+    EXPECT_EQ(RegisterCleanUp::names(false).size(), 6u);
     EXPECT_EQ(RegisterCleanUp::names(true).size(), 1u);
 }
 

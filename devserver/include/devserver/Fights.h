@@ -49,4 +49,14 @@ void installFightHandlers(DevServer& server);
 // When on, every first world attack asks for the confirmation (off at start).
 void setAttackConfirm(bool on);
 
+// One battle of two line-ups ([{baseId, num, position, commander}]) by the
+// rules above, the same for the same seed: the BattleReport (its `type` the
+// battle type) and whether the attacker won.
+struct LineUpSide {
+    Json lineUp;
+    std::string name;
+    int64_t lv = 0;
+};
+std::pair<Json, bool> lineUpBattle(const LineUpSide& attacker, const LineUpSide& defender, uint64_t seed, int type);
+
 }  // namespace devserver

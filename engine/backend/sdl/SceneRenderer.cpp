@@ -183,14 +183,16 @@ void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r,
             clipped = true;
         }
     } else if (kind == Kind::ClippingNode) {
-        // Scissor clipping: the stencil's box. An inverted stencil cannot be
-        // cut out with a scissor, so its children are drawn whole.
+        // Scissor clipping: the stencil's box. An inverted stencil cuts its
+        // box out of what the children draw.
         auto& clip = static_cast<ClippingNode&>(n);
-        if (!clip.isInverted()) {
-            if (auto rect = clip.getStencilWorldRect()) {
+        if (auto rect = clip.getStencilWorldRect()) {
+            if (!clip.isInverted()) {
                 canvas_.pushClip(*rect);
                 clipped = true;
                 masked = clip.getAlphaThreshold() < 1 && pushStencilMask(clip, p.world);
+            } else {
+                masked = pushHoleMask(*rect);
             }
         }
     } else if (kind == Kind::RichText) {
@@ -249,6 +251,27 @@ const std::vector<AlphaMask::Piece>* SceneRenderer::stencilPieces(const Texture&
         it = stencils_.emplace(std::move(key), std::move(traced)).first;
     }
     return it->second ? &*it->second : nullptr;
+}
+
+bool SceneRenderer::pushHoleMask(const Rect& hole) {
+    // Everything but the hole, as four bands that do not overlap (pixels, y
+    // down): above and below it across the whole plane, beside it at its height.
+    const SDL_FPoint a = canvas_.toPixel({}, {hole.minX(), hole.maxY()});
+    const SDL_FPoint b = canvas_.toPixel({}, {hole.maxX(), hole.minY()});
+    if (!std::isfinite(a.x + a.y + b.x + b.y)) return false;
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    constexpr float kFar = 1e5f;
+    auto box = [](float l, float t, float r, float bt) {
+        return std::vector<SDL_FPoint>{{l, t}, {r, t}, {r, bt}, {l, bt}};
+    };
+    std::vector<std::vector<SDL_FPoint>> bands;
+    bands.push_back(box(-kFar, -kFar, kFar, y0));
+    bands.push_back(box(-kFar, y1, kFar, kFar));
+    if (x0 > -kFar) bands.push_back(box(-kFar, y0, x0, y1));
+    if (x1 < kFar) bands.push_back(box(x1, y0, kFar, y1));
+    canvas_.pushMask(std::move(bands));
+    return true;
 }
 
 bool SceneRenderer::pushStencilMask(const ClippingNode& clip, const Affine& world) {

@@ -100,6 +100,8 @@ private:
     // that pass its alpha threshold; false when there is no such stencil
     // (the stencil's box alone clips then).
     bool pushStencilMask(const ClippingNode& clip, const Affine& world);
+    // Masks what follows to everything outside a world rectangle.
+    bool pushHoleMask(const Rect& hole);
     // The traced pieces of an image part (whole image when no rectangle),
     // kept by file, part and threshold; null when the image cannot be read.
     const std::vector<AlphaMask::Piece>* stencilPieces(const Texture& texture, const std::optional<Rect>& rect,

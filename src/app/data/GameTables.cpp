@@ -11,19 +11,28 @@
 #include "app/data/gBuilding_Consumption.h"
 #include "app/data/gDataResourse.h"
 #include "app/data/gGeneral.h"
+#include "app/data/gGeneralbreachcost.h"
+#include "app/data/gGeneralskill.h"
+#include "app/data/gGeneralskillup.h"
 #include "app/data/gGuildFb.h"
 #include "app/data/gGuildFbReward.h"
 #include "app/data/gGuildtech.h"
 #include "app/data/gItem.h"
 #include "app/data/gItemcreat.h"
 #include "app/data/gMaterialCoordinate.h"
+#include "app/data/gMilitaryAcademy.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/data/gPve_buf.h"
+#include "app/data/gRecruit.h"
 #include "app/data/gResources.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
+#include "app/data/gTerritory.h"
+#include "app/data/gGuildwarbuffshop.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
+#include "app/data/gDailyReward.h"
+#include "app/data/gDailyTask.h"
 #include "app/data/gVIP.h"
 #include "app/data/parts.h"
 #include "app/data/pve_mission.h"
@@ -40,6 +49,9 @@ TableFile::AnyTable& (*const kTables[])() = {
     &gStrongpoint::table, &pve_mission::table, &gBlock::table,         &gDataResourse::table,
     &Build::table,        &gItemcreat::table,  &ScienceStudyCfg::table, &gBuff::table,
     &gResources::table,   &gMaterialCoordinate::table,
+    &gMilitaryAcademy::table, &gRecruit::table, &gGeneralskill::table, &gGeneralbreachcost::table, &gGeneralskillup::table,
+    &gDailyTask::table,   &gDailyReward::table,
+    &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 
 bool gLoaded = false;

@@ -51,19 +51,24 @@ constexpr Spec kSpecs[] = {
     {18, 320, 850, 530, 589, 160, 64, 530, 690, 0, "BuildAction", "buildingOutskirtsBuild", 19, 19,
      "ResBuild|btnBuild"},
     {19, 320, 566, 320, 566, 600, 190, 320, 700, 0, "0", "0", 20, 20, "overlay|NoviceGuideView/panel_guide_bg"},
-    // Tasks.
+    // Tasks: the first row of the task window is the main task, which a finished side task takes.
     {20, 320, 566, 356, 61, 100, 110, 356, 170, 0, "TaskInfo", "0", 0, 21, "city|PlayerBottomUi/ListView_1/Button_task"},
-    {21, 320, 400, 520, 860, 130, 64, 520, 960, 0, "TaskAction", "getTaskReward", 22, 22, "TaskInfo|btn_get"},
-    {22, 320, 400, 520, 700, 130, 64, 520, 800, 0, "TaskAction", "getTaskReward", 23, 23, "TaskInfo|btn_get"},
+    {21, 320, 400, 540, 835, 130, 56, 540, 940, 0, "TaskAction", "getTaskReward", 22, 22,
+     "TaskInfo|TaskInfo/Panel_main/btn_get"},
+    {22, 320, 400, 540, 835, 130, 56, 540, 940, 0, "TaskAction", "getTaskReward", 23, 23,
+     "TaskInfo|TaskInfo/Panel_main/btn_get"},
     {23, 320, 566, 599, 1087, 80, 80, 539, 1014, -145, "PanelTabLayer", "close", 24, 24,
-     "window|ProjectNode_1/btn_close"},
-    // The commander.
+     "TaskInfo|TaskInfo/ProjectNode_1/btn_close"},
+    // The commander: the command level, then the first skill of the skills tab.
     {24, 320, 566, 62, 1074, 110, 110, 160, 1000, -135, "PlayerInfo", "0", 0, 25, "city|PlayerTopUi/Button_2"},
-    {25, 320, 400, 520, 620, 140, 64, 520, 720, 0, "PlayerAction", "upCommandLv", 26, 26, "PlayerInfo|btn_up"},
-    {26, 320, 400, 320, 1010, 150, 70, 320, 900, -180, "PanelTabLayer", "lab2", 0, 27, "PlayerInfo|lab2"},
-    {27, 320, 400, 120, 800, 130, 130, 120, 920, 0, "SkillAction", "upLvSkill", 28, 28, "PlayerInfo|skill1"},
+    {25, 320, 750, 520, 248, 150, 56, 520, 350, 0, "PlayerAction", "upCommandLv", 26, 26,
+     "PlayerInfo|PlayerInfo/PlayerTongShuai/upCommandLv"},
+    {26, 320, 400, 320, 1012, 190, 64, 320, 900, -180, "PanelTabLayer", "lab2", 0, 27,
+     "PlayerInfo|PlayerInfo/ProjectNode_2/tab2"},
+    {27, 320, 400, 560, 910, 72, 72, 560, 800, -180, "SkillAction", "upLvSkill", 28, 28,
+     "PlayerInfo|PlayerInfo/SkillPage/Panel_1/Button_up"},
     {28, 320, 566, 599, 1087, 80, 80, 539, 1014, -145, "PanelTabLayer", "close", 29, 29,
-     "window|ProjectNode_1/btn_close"},
+     "PlayerInfo|PlayerInfo/ProjectNode_1/btn_close"},
     // The warehouse and a supply.
     {29, 320, 566, 378, 1030, 520, 40, 378, 930, -180, "ResInfo", "0", 0, 30, "city|PlayerTopUi/Button_1"},
     {30, 320, 400, 320, 850, 600, 110, 320, 730, -180, "0", "0", 0, 31, "ResInfo|listView_content"},

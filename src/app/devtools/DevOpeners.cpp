@@ -1,5 +1,7 @@
 #include "app/devtools/DevOpeners.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -7,7 +9,18 @@
 
 #include "app/devtools/ScriptDriver.h"
 #include "app/scenes/WorldScene.h"
+#include "app/unit/AccessoryItem.h"
+#include "app/util/Connect.h"
+#include "app/views/academy/AcademyMain.h"
+#include "app/views/academy/GeneralDetailView.h"
+#include "app/views/academy/GeneralDetailView4Cfg.h"
+#include "app/views/accessories/AccessoriesView.h"
+#include "app/views/accessories/AccessoryView.h"
+#include "app/views/accessories/AddAttributeView.h"
+#include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
+#include "app/views/combat/CombatCenterView.h"
+#include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
 #include "engine/Types.h"
 
@@ -30,9 +43,84 @@ void registerDevOpeners() {
         if (!city) throw std::runtime_error("TroopsView opens on the city, which is not running");
         TroopsView::open(city, type, data);
     });
+    // "MilitaryExerciseView [tab]": the arena window on the city.
+    ScriptDriver::addOpener("MilitaryExerciseView", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("MilitaryExerciseView opens on the city, which is not running");
+        int tab = 1;
+        if (std::sscanf(text.c_str(), "%d", &tab) != 1) tab = 1;
+        MilitaryExerciseView::open(city, engine::Json(), tab);
+    });
+    // The war college's entry window on the city, as entering building 9 opens it.
+    ScriptDriver::addOpener("AcademyMain", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("AcademyMain opens on the city, which is not running");
+        AcademyMain::show(city);
+    });
+    // "GeneralDetailView <templateId>": an owned general's card on the city
+    // (the generals cache is filled by the general list); "GeneralDetailView4Cfg
+    // <id>": a general's card from the table.
+    ScriptDriver::addOpener("GeneralDetailView", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("GeneralDetailView opens on the city, which is not running");
+        long long id = 1;
+        if (std::sscanf(text.c_str(), "%lld", &id) != 1) id = 1;
+        GeneralDetailView::open(city, id);
+    });
+    ScriptDriver::addOpener("GeneralDetailView4Cfg", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("GeneralDetailView4Cfg opens on the city, which is not running");
+        long long id = 1;
+        if (std::sscanf(text.c_str(), "%lld", &id) != 1) id = 1;
+        GeneralDetailView4Cfg::open(city, id);
+    });
+    // The combat centre on the city, as entering building 13 opens it.
+    ScriptDriver::addOpener("CombatCenterView", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("CombatCenterView opens on the city, which is not running");
+        CombatCenterView::open(city);
+    });
     ScriptDriver::addOpener("SupplyLineView", [](const std::string&) {
         auto city = gWorldScene.lock();
         if (!city) throw std::runtime_error("SupplyLineView opens on the city, which is not running");
         SupplyLineView::open(city);
+    });
+    // "AccessoryView [tab]": the parts panel on the city (tab 1 the class pages, 2 the warehouse).
+    ScriptDriver::addOpener("AccessoryView", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("AccessoryView opens on the city, which is not running");
+        AccessoryView::open(city, std::atoi(text.c_str()) == 2 ? 2 : 1);
+    });
+    ScriptDriver::addOpener("AccessoriesView", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("AccessoriesView opens on the city, which is not running");
+        AccessoriesView::open(city);
+    });
+    // "AddAttributeView [entry id] [tab]": asks for the parts state, then opens
+    // the upgrade window of that owned part (the first part without an id).
+    ScriptDriver::addOpener("AddAttributeView", [](const std::string& text) {
+        long long id = 0;
+        int tab = 1;
+        if (std::sscanf(text.c_str(), "%lld %d", &id, &tab) < 0) id = 0;
+        if (!gWorldScene.lock()) throw std::runtime_error("AddAttributeView opens on the city, which is not running");
+        Connect::sendMsg("PartsAction", "openPartsState", engine::Json(), [id, tab](const engine::Json& state) {
+            auto& store = AccessoryItem::instance();
+            store.initAll(state);
+            PartPtr part = id > 0 ? store.getById(id) : nullptr;
+            for (const auto& [k, e] : store.items()) {
+                if (!part && e->data && parts::isWholePart(*e->data)) part = e;
+            }
+            if (auto city = gWorldScene.lock(); city && part) AddAttributeView::open(city, part, {}, tab);
+        });
+    });
+    // "ReformGetView [entry id]": the decompose preview of that owned entry on the city.
+    ScriptDriver::addOpener("ReformGetView", [](const std::string& text) {
+        const long long id = std::atoll(text.c_str());
+        if (!gWorldScene.lock()) throw std::runtime_error("ReformGetView opens on the city, which is not running");
+        Connect::sendMsg("PartsAction", "openPartsState", engine::Json(), [id](const engine::Json& state) {
+            AccessoryItem::instance().initAll(state);
+            auto city = gWorldScene.lock();
+            if (PartPtr e = AccessoryItem::instance().getById(id); city && e) ReformGetView::open(city, {e}, false, {});
+        });
     });
 }

@@ -6,4 +6,7 @@
 //                                 city, DATA its JSON opening data
 //                                 ("open TroopsView 3 \"1_2\"" a campaign stage)
 //   open SupplyLineView           the supply-line window on the city
+//   open AddAttributeView [ID [TAB]]  the upgrade window of owned part ID after the parts state
+//   open ReformGetView ID         the decompose preview of owned entry ID after the parts state
+//   open MilitaryExerciseView [tab]  the arena window on the city
 void registerDevOpeners();

@@ -36,13 +36,16 @@ void GeneralData::reset(const Json& list) {
         return;
     }
     Map fresh;
+    long long pos = 0;
     for (const auto& g : list) {
+        ++pos;
         auto id = idOf(g);
         if (!id) {
             engine::log("GeneralData: general without a templateId skipped");
             continue;
         }
-        fresh[*id] = g;
+        Json& kept = fresh[*id] = g;
+        kept["_pos"] = pos;
     }
     // One step, so readers never see a half-built cache.
     data() = std::move(fresh);

@@ -17,7 +17,8 @@ public:
     // A refused request leaves the cache as it was.
     static void init();
     // Replaces the cache by the records of the list, each under its
-    // templateId (a later record of an id replaces an earlier one). Entries
+    // templateId (a later record of an id replaces an earlier one), each with
+    // the client field `_pos`, its place in the list counted from 1. Entries
     // that are no object or have no whole-number templateId are skipped
     // (logged); a value that is no list leaves the cache as it was.
     static void reset(const Json& list);

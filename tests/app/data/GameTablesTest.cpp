@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 26u);
+    ASSERT_EQ(files.size(), 35u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -232,6 +232,14 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[22], "ScienceStudyCfg.json");
     EXPECT_EQ(files[23], "buff.json");
     EXPECT_EQ(files[24], "resources.json");
+    EXPECT_EQ(files[26], "MilitaryAcademy.json");
+    EXPECT_EQ(files[27], "Recruit.json");
+    EXPECT_EQ(files[28], "Generalskill.json");
+    EXPECT_EQ(files[29], "Generalbreachcost.json");
+    EXPECT_EQ(files[30], "Generalskillup.json");
+    // The territory war's tables come last.
+    EXPECT_EQ(files[files.size() - 2], "territory.json");
+    EXPECT_EQ(files.back(), "guildwarbuffshop.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");

@@ -160,6 +160,24 @@ TEST_F(GuideWalkTest, TheOutskirtsStepsAreWalkedByTappingTheirFrames) {
     EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == 20; })) << recordedGuide();
 }
 
+TEST_F(GuideWalkTest, TheTaskAndCommanderStepsClaimTwoTasksRaiseTheCommandAndASkill) {
+    startAt(20);
+    const int64_t medals = pd()->basic().medal;
+    for (int step = 20; step <= 28; ++step) {
+        SCOPED_TRACE(step);
+        walk(step);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return recordedGuide() == 29; })) << recordedGuide();
+    const Json info = server().world().playerInfo(10001).value_or(Json::object());
+    // Both guide tasks were paid (the gift's 5 medals), one of them spent on the first skill level.
+    EXPECT_EQ(info.value("medal", int64_t{-1}), medals + 5 - 1);
+    EXPECT_EQ(info.value("commandLv", int64_t{-1}), 1);
+    const Json tasks = server().world().interfaceOf(10001).value_or(Json::object()).value("tasks", Json::object());
+    for (const Json& vo : tasks.value("playerTasks", Json::array())) EXPECT_NE(vo.value("taskId", 0), 78);
+    for (const Json& vo : tasks.value("buildingTasks", Json::array())) EXPECT_NE(vo.value("taskId", 0), 79);
+    EXPECT_TRUE(pumpUntil([&] { return laid(29); }, 600));
+}
+
 TEST_F(GuideWalkTest, TheWarehouseStepsEndTheGuide) {
     startAt(29);
     for (int step = 29; step <= 32; ++step) {

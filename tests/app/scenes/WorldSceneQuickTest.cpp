@@ -24,7 +24,7 @@
 #include "app/views/Field/Field.h"
 #include "app/views/buildings/DeviceFactory.h"
 #include "app/views/buildings/TankFactory.h"
-#include "app/views/public/NotOpenYet.h"
+#include "app/views/PlayerInfo/PlayerInfo.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "app/views/troops/TaskExeBar.h"
 #include "devserver/Shortcuts.h"
@@ -253,10 +253,10 @@ TEST_F(WorldSceneQuickTest, TheBuildQueueTagCountsBusyQueuesUntilAllAreBusy) {
     }
     // The tap opens the player information on its builder list.
     tap(button("Button_R2"));
-    const auto shown = toasts();
-    EXPECT_NE(std::find(shown.begin(), shown.end(),
-                        StringRes::format("window_not_open", NotOpenYet::displayName("PlayerInfo"))),
-              shown.end());
+    auto info = std::dynamic_pointer_cast<PlayerInfo>(node("PlayerInfo"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->page(PlayerInfo::kBuildersTab), nullptr);
+    EXPECT_TRUE(info->page(PlayerInfo::kBuildersTab)->isVisible());
 }
 
 TEST_F(WorldSceneQuickTest, TheProductionButtonCountsBusyFactoriesAndOpensTheOneItShows) {

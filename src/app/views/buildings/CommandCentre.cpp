@@ -3,6 +3,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/views/buildings/BuildView.h"
 #include "app/views/buildings/BuildingWindow.h"
+#include "app/views/guide/NoviceGuide.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "app/views/public/ViewManager.h"
 #include "engine/LayoutLoader.h"
@@ -56,5 +57,6 @@ std::shared_ptr<PanelTabLayer> CommandCentre::create(const engine::NodePtr& scen
         showOnly(*pages, pages->explain);
     });
     window->setTabSelect(1);
+    NoviceGuide::complete("CommandCentre", "0", window);
     return window;
 }

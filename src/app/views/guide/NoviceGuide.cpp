@@ -11,6 +11,7 @@
 #include "app/util/Connect.h"
 #include "app/util/NodeTranslator.h"
 #include "app/util/RegisterCleanUp.h"
+#include "app/views/guide/AssistantGuide.h"
 #include "app/views/guide/FirstBattleView.h"
 #include "app/views/guide/NoviceGuideView.h"
 #include "app/views/guide/SpecailGuideCfg.h"
@@ -54,6 +55,7 @@ int savedGuide() {
 
 void handleOne(const Event& e) {
     if (!running()) {
+        AssistantGuide::complete(e.action, e.method);
         if (auto l = st().listener) l(e.action, e.method);
         return;
     }

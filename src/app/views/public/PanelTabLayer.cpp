@@ -5,6 +5,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/util/DialogUtil.h"
 #include "app/util/NodeTranslator.h"
+#include "app/views/guide/AssistantGuide.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
@@ -112,6 +113,8 @@ void PanelTabLayer::initPanel(const engine::NodePtr& parent, const Data& data, b
     }
     addChild(layout_.root);
     for (size_t k = 0; k < _Tabs.size(); ++k) setWarningCount(static_cast<int>(k) + 1, 0);
+    // Any tabbed window built ends an assistant step waiting for one.
+    AssistantGuide::complete(kGuideAction, "0");
 }
 
 std::shared_ptr<engine::Button> PanelTabLayer::tabAt(int index) const {

@@ -1,5 +1,7 @@
 #include "app/views/public/SpecialView.h"
 
+#include <algorithm>
+
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/util/MyAudio.h"
@@ -56,7 +58,11 @@ void addRichText(const engine::NodePtr& widget, const RichDescript& descript, fl
         const float h = rich->getTextSize().height;
         rich->setContentSize({width, h});
         rich->setAnchorPoint({0.5f, 0.5f});
-        rich->setPosition({width / 2, y + 7});
+        // A wrapped entry is raised by its extra lines, so its last line
+        // stands where a one-line entry would and nothing overlaps.
+        const auto& wrapped = rich->getLines();
+        const float extra = wrapped.empty() ? 0 : std::max(0.0f, h - wrapped.back().height);
+        rich->setPosition({width / 2, y + 7 + extra / 2});
         gap = line->intervalEnabled ? 0 : interval;
         y += h + gap;
         widget->addChild(rich);

@@ -9,6 +9,7 @@
 #include "app/unit/PlayerDataBuild.h"
 #include "app/views/buildings/BuildView.h"
 #include "app/views/buildings/BuildingWindow.h"
+#include "app/views/guide/NoviceGuide.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "app/views/study/ScienceStudyView.h"
 #include "engine/Log.h"
@@ -44,6 +45,7 @@ std::shared_ptr<PanelTabLayer> ScienceCenterView::open(const engine::NodePtr& pa
     });
     window->setTabSelect(tab == 2 ? 2 : 1);
     parent->addChild(window);
+    NoviceGuide::complete("ScienceCenterView", "0", window);
     return window;
 }
 

@@ -14,6 +14,7 @@
 #include "app/views/guide/NoviceGuide.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
+#include "app/views/PlayerInfo/PlayerInfo.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Text.h"
 #include "engine/UserDefault.h"
@@ -464,7 +465,13 @@ TEST_F(BattleResultTest, TheCommandAndSkillAdviceAlwaysEndTheReplayForThePlayerW
         tap(buttonAt(name));
         EXPECT_FALSE(onScene());
         EXPECT_EQ(closed, 1);
-        EXPECT_TRUE(logContains("PlayerInfo: the window is not open yet"));
+        // The player window stands on the scene at the advice's tab.
+        auto info = std::dynamic_pointer_cast<PlayerInfo>(scene()->getChildByName("PlayerInfo"));
+        ASSERT_NE(info, nullptr);
+        const int tab = std::string(name) == "btn_skill" ? PlayerInfo::kSkillsTab : PlayerInfo::kProfileTab;
+        ASSERT_NE(info->page(tab), nullptr);
+        EXPECT_TRUE(info->page(tab)->isVisible());
+        info->removeFromParent();
     }
 }
 

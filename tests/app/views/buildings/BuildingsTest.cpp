@@ -150,8 +150,8 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
     const Case cases[] = {
         {1, nullptr},            {2, nullptr},  {3, nullptr},             {4, "加入军团暂未开放"},
         {5, nullptr},            {6, nullptr},  {7, nullptr},             {8, nullptr},
-        {9, "军事学院暂未开放"}, {10, nullptr}, {11, nullptr},            {12, "配件工厂暂未开放"},
-        {13, "作战中心暂未开放"},
+        {9, nullptr},            {10, nullptr}, {11, nullptr},            {12, nullptr},
+        {13, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -159,6 +159,16 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
         parent->removeAllChildren();
         const BaseBuildVO record = building(c.id, 1);
         Buildings::enter(&record, parent);
+        if (c.id == 9) {
+            // The war college asks for the recruit state and opens on the reply.
+            EXPECT_TRUE(toasts().empty());
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back().method, "openCommanderRecruit");
+            sent.back().callback(engine::Json::object());
+            ASSERT_EQ(parent->getChildren().size(), 1u);
+            EXPECT_EQ(parent->getChildren()[0]->typeName(), "AcademyMain");
+            continue;
+        }
         if (c.toast) {
             EXPECT_EQ(toasts(), (Strings{c.toast}));
             EXPECT_TRUE(parent->getChildren().empty());
@@ -166,8 +176,9 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
             EXPECT_TRUE(toasts().empty());
             ASSERT_EQ(parent->getChildren().size(), 1u);
             EXPECT_NE(std::dynamic_pointer_cast<PanelTabLayer>(parent->getChildren()[0]), nullptr);
-            // The device workshop alone has no build tab.
-            EXPECT_EQ(parent->getChildren()[0]->seekNodeByName("BuildView") != nullptr, c.id != 8);
+            // The device workshop, the parts factory's entry list and the combat centre have no build tab.
+            EXPECT_EQ(parent->getChildren()[0]->seekNodeByName("BuildView") != nullptr,
+                      c.id != 8 && c.id != 12 && c.id != 13);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/unit/Formation.h"
+#include "app/unit/GeneralData.h"
+#include "app/views/academy/GeneralDetailView.h"
 #include "app/views/troops/FormationSaveView.h"
 #include "app/views/troops/LevelDetailView.h"
 #include "app/views/troops/SelectRoleView.h"
@@ -263,8 +265,14 @@ TEST_F(SelectRoleTest, GeneralsAreOfferedStrongestFirstAndATapHandsBackTheEntryW
 TEST_F(SelectRoleTest, TheViewButtonKeepsThePickerOpenAndCloseReportsNothing) {
     Formation::Candidates list{general(1, 300, 10, 5)};
     SelectRoleView::open(editor, recorder(), list);
+    // The view button opens the owned general's card over the picker.
+    GeneralData::reset(engine::Json::array({engine::Json{{"templateId", 1}, {"que", 5}, {"lv", 10}, {"maxlv", 70}}}));
     tap(generalCard(0)->seekNodeByName("btn_view"));
-    EXPECT_TRUE(toastShown("将领详情暂未开放"));  // the general's card is not built yet
+    auto card = window("SelectRoleView")->getChildByName(GeneralDetailView::kName);
+    ASSERT_NE(card, nullptr);
+    card->removeFromParent();
+    advance(1);  // past the card's pop-in
+    GeneralData::reset(engine::Json::array());
     EXPECT_NE(window("SelectRoleView"), nullptr);
     EXPECT_TRUE(picks.empty());
 

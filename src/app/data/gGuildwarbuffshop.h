@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/data/TableFile.h"
+
+// The three territory buffs: name and description texts copied at load.
+namespace gGuildwarbuffshop {
+
+struct Row {
+    int id = 0;
+    std::string name;
+    std::string des;
+    std::string icon;
+    std::string nameKey;
+    std::string desKey;
+
+    template <class S, class V>
+    static void fields(S& s, V& v) {
+        v.key(s.id);
+        v.copied("name", s.name, s.nameKey);
+        v.copied("des", s.des, s.desKey);
+        v("icon", s.icon);
+    }
+};
+
+inline constexpr std::string_view kFile = "guildwarbuffshop.json";
+inline constexpr int kCount = 3;
+
+bool load(const TableFile::TextLookup& text);
+void clear();
+const Row* get(int id);
+// A row by a server id: null unless it has one.
+const Row* find(int64_t id);
+const TableFile::IdRows<Row>& rows();
+TableFile::AnyTable& table();
+
+}  // namespace gGuildwarbuffshop

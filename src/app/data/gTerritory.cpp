@@ -1,0 +1,44 @@
+#include "app/data/gTerritory.h"
+
+#include <charconv>
+
+#include "app/cfg/StringRes.h"
+
+namespace gTerritory {
+
+namespace {
+
+TableFile::Table<Row> gTable(kFile);
+
+}  // namespace
+
+bool load() { return gTable.load(); }
+void clear() { gTable.clear(); }
+const Row* get(int id) { return gTable.get(id); }
+const Row* find(int64_t id) { return id >= 1 && id <= kCount ? gTable.get(static_cast<int>(id)) : nullptr; }
+const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
+TableFile::AnyTable& table() { return gTable; }
+
+std::vector<int> neighbours(int id) {
+    std::vector<int> out;
+    const Row* row = get(id);
+    if (!row) return out;
+    std::string_view rest = row->adjoinNO;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        std::string_view piece = rest.substr(0, comma);
+        int value = 0;
+        auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (ec == std::errc() && end == piece.data() + piece.size()) out.push_back(value);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+std::string nameText(int64_t id) {
+    const Row* row = find(id);
+    return row ? StringRes::text(row->name) : std::string();
+}
+
+}  // namespace gTerritory
