@@ -30,7 +30,8 @@ const std::array<Entry, 4>& entries() {
     static const std::array<Entry, 4> table = {{
         {kArena, 1, 10, "military_exercise", "pic/mission/battle/icon_arena.png", "arenaTips"},
         {kExpedition, 150, 50, "expedition", "pic/operation_center/expeditionary_forces/btn_expedition.png", ""},
-        {kSupplyLine, 8, 1, "supply_line", "pic/accessory/btn/btn_supply_line.png", "supplyTips"},
+        // The supply line window's own title; `supply_line` is the part cards' way-to-get line.
+        {kSupplyLine, 8, 1, "supply_line_title", "pic/accessory/btn/btn_supply_line.png", "supplyTips"},
         {kTerritoryWar, 1, 1, "earawar_1",
          "res/pic/mainmap_left/activiey_announcement/activity/icon_activity09.png", "guildWarTips"},
     }};
