@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/IPConfig.h"
 #include "app/cfg/StringRes.h"
 #include "app/devtools/NodeTreeDump.h"
@@ -95,11 +97,26 @@ TEST_F(WorldSceneTest, AReloadRefusedByTheServerChangesNothing) {
     // What entering asked for has come.
     ASSERT_TRUE(pumpUntil([&] { return pd->getGametipsVO.is_object() && !pd->noticeVOs.is_null(); }));
     pd->basicData["gold"] = 77;
-    const Json before = pd->toJson();
+    // The countdowns go on while the refusal is pumped; everything else must stay.
+    std::function<Json(Json)> withoutCountdowns = [&](Json j) {
+        if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "time" || it.key() == "energyTime") {
+                    it.value() = nullptr;
+                } else {
+                    it.value() = withoutCountdowns(it.value());
+                }
+            }
+        } else if (j.is_array()) {
+            for (auto& e : j) e = withoutCountdowns(e);
+        }
+        return j;
+    };
+    const Json before = withoutCountdowns(pd->toJson());
     WorldScene::BaseQuest();
     ASSERT_TRUE(pumpUntil([this] { return waitLayers() == 0; }));
     for (int i = 0; i < 6; ++i) frame();
-    EXPECT_EQ(pd->toJson(), before);
+    EXPECT_EQ(withoutCountdowns(pd->toJson()), before);
     EXPECT_EQ(gWorldScene.lock(), city);
 }
 
