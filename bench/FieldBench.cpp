@@ -14,7 +14,7 @@
 
 #include "BenchSetup.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"

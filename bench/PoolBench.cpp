@@ -13,7 +13,7 @@
 
 #include "BenchSetup.h"
 #include "app/data/GameTables.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/mission/Mission.h"

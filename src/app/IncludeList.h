@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/NodeTranslator.h"  // ZORDER_InterceptView
+#include "app/views/kit/NodeTranslator.h"  // ZORDER_InterceptView
 #include "engine/Node.h"
 #include "engine/Widget.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/AppBase.h"
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 #include "engine/Scheduler.h"
 
 // The application object: sets the search paths with the update folder first,

@@ -10,7 +10,7 @@
 #include "app/devtools/ScriptDriver.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/AccessoryItem.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/academy/GeneralDetailView4Cfg.h"

@@ -1,7 +1,7 @@
 #include "app/devtools/LoginDevLayer.h"
 
 #include "app/util/JsonRecord.h"
-#include "app/util/LoginService.h"
+#include "app/net/LoginService.h"
 #include "app/views/login/LoginView.h"
 #include "app/views/login/ServerListView.h"
 #include "engine/Button.h"

@@ -2,8 +2,8 @@
 
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/PlayerInfo/PlayerInfo.h"
 #include "app/views/activity/FirstRechargeIcon.h"
 #include "app/views/activity/MainActivity.h"

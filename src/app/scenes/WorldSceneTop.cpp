@@ -9,7 +9,7 @@
 #include "app/data/gUIeffect.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "engine/Button.h"

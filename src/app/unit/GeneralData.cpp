@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "engine/Log.h"
 

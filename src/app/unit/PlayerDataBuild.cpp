@@ -5,7 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/ScreenHooks.h"
 #include "app/util/StringTemp.h"

@@ -7,9 +7,9 @@
 #include "app/data/gBuilding.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/util/ScreenHooks.h"
 #include "engine/Log.h"
 

@@ -13,7 +13,7 @@
 #include "app/data/gBuilding_Consumption.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 #include "app/util/ScreenHooks.h"
 #include "app/util/StringTemp.h"
 #include "engine/Director.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/scenes/WorldScene.h"
-#include "app/util/MainMapPopoutUtils.h"
+#include "app/views/kit/MainMapPopoutUtils.h"
 #include "app/util/ScreenHooks.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/activity/AttackRaise.h"
 #include "app/views/activity/NewPlayerPkg.h"

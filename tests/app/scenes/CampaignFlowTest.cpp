@@ -12,7 +12,7 @@
 #include "app/scenes/CityFixture.h"
 #include "app/unit/GeneralData.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/battle/BattleResult.h"
 #include "app/views/mission/Mission.h"
 #include "app/views/mission/MissionCharInfo.h"

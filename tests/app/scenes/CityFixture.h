@@ -9,7 +9,7 @@
 #include "app/scenes/BattleScene.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/SessionFixture.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/battle/BattleResult.h"
 #include "engine/Text.h"
 #include "engine/UserDefault.h"

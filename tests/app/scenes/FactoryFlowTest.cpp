@@ -6,7 +6,7 @@
 #include "app/data/GameTables.h"
 #include "app/scenes/CityFixture.h"
 #include "app/scenes/MapArt.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 #include "engine/FileUtils.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"

@@ -5,7 +5,7 @@
 
 #include "app/data/GameTables.h"
 #include "app/scenes/CityFixture.h"
-#include "app/util/Singleton.h"
+#include "app/net/ReplyCache.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "app/views/study/ScienceStudyView.h"

@@ -6,7 +6,7 @@
 #include "app/data/GameTables.h"
 #include "app/scenes/CityFixture.h"
 #include "app/support/FakeSdkBridge.h"
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/data/gTask.h"
 #include "app/unit/GeneralData.h"

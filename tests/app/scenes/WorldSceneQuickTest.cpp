@@ -20,7 +20,7 @@
 #include "app/data/gBuilding.h"
 #include "app/data/gItem.h"
 #include "app/scenes/CityFixture.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/views/Field/Field.h"
 #include "app/views/buildings/DeviceFactory.h"
 #include "app/views/buildings/TankFactory.h"

@@ -14,7 +14,7 @@
 #include "app/data/gItem.h"
 #include "app/scenes/CityFixture.h"
 #include "app/scenes/MapArt.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/ScreenHooks.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 
 // A scripted channel-SDK bridge: it records what the facade hands it and
 // keeps the listeners, and the test answers through them as the native side

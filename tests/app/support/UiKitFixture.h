@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "engine/Button.h"
 #include "support/EngineFixture.h"
 

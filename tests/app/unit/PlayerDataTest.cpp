@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/util/Connect.h"
-#include "app/util/RequestFixture.h"
+#include "app/net/Connect.h"
+#include "app/net/RequestFixture.h"
 #include "devserver/PlayerState.h"
 #include "engine/Director.h"
 #include "support/EngineFixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/LoginService.h"
+#include "app/net/LoginService.h"
 
 namespace {
 

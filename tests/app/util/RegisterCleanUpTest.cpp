@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/support/UiKitFixture.h"
-#include "app/util/Singleton.h"
+#include "app/net/ReplyCache.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 

@@ -7,7 +7,7 @@
 #include "app/cfg/MusicAndEffect.h"
 #include "app/scenes/BattleScene.h"
 #include "app/scenes/battle/BattleLog.h"
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"

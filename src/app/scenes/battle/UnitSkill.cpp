@@ -6,7 +6,7 @@
 #include "app/data/gTankskill.h"
 #include "app/scenes/battle/BattleLog.h"
 #include "app/scenes/battle/Unit.h"
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 #include "engine/Armature.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"

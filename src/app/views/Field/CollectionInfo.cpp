@@ -4,8 +4,8 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/scenes/WorldScene.h"
-#include "app/util/Connect.h"
-#include "app/util/DialogUtil.h"
+#include "app/net/Connect.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/Field/Field.h"
 #include "app/views/prompt/FlyWordPrompt.h"

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/troops/TaskExeBar.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"

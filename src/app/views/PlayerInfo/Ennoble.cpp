@@ -3,7 +3,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/gPrestige.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/PlayerInfo/PlainWindow.h"
 #include "app/views/PlayerInfo/PlayerInfoUtil.h"

@@ -7,7 +7,7 @@
 #include "app/data/gMilitary_rank.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/StringTemp.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/PlayerInfo/PlainWindow.h"
 #include "app/views/PlayerInfo/PlayerInfoUtil.h"
 #include "app/views/public/DescriptView.h"

@@ -1,6 +1,6 @@
 #include "app/views/PlayerInfo/MilitaryRank.h"
 
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/views/PlayerInfo/PlainWindow.h"

@@ -10,7 +10,7 @@
 #include "app/data/gStore.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RichDescript.h"
 #include "app/util/StringTemp.h"

@@ -7,7 +7,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/util/Common.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/LoadingBar.h"
 #include "engine/Node.h"

@@ -4,7 +4,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/gGeneral.h"
 #include "app/util/ColorMgr.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/Log.h"

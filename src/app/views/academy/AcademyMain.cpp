@@ -2,7 +2,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gMilitaryAcademy.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/StringTemp.h"
 #include "app/views/academy/AcademyManage.h"
 #include "app/views/academy/AcademyRecruit.h"

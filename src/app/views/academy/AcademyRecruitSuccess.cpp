@@ -2,7 +2,7 @@
 
 #include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/Log.h"

@@ -12,7 +12,7 @@
 #include "app/data/gGeneralskill.h"
 #include "app/unit/AcademyCommon.h"
 #include "app/unit/GeneralData.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/views/public/CardUtil.h"

@@ -2,9 +2,9 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/accessories/AccessoryView.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/DescriptView.h"

@@ -8,7 +8,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/IncludeList.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/KeptOnce.h"
 #include "app/views/accessories/PartPromptView.h"

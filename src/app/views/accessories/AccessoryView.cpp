@@ -2,7 +2,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/AccessoryItem.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/public/ViewManager.h"
 #include "app/views/accessories/AccessoriesView.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/cfg/StringRes.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/Button.h"

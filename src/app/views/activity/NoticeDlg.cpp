@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/IPConfig.h"
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 #include "app/views/public/TextPromptView.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"

@@ -1,8 +1,8 @@
 #include "app/views/buff/ItemRowsWindow.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/ExpandListView.h"
 #include "engine/CheckBox.h"

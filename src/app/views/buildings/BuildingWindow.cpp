@@ -2,7 +2,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "engine/LayoutLoader.h"
 

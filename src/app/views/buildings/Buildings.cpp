@@ -12,7 +12,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/util/MyAudio.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/accessories/AccessoriesView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"

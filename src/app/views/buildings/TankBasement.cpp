@@ -10,7 +10,7 @@
 #include "app/data/gBuilding.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/TankInfoPanel.h"
 #include "app/views/public/ViewManager.h"

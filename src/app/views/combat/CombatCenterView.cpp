@@ -2,10 +2,10 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
-#include "app/util/DialogUtil.h"
+#include "app/net/Connect.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/accessories/SupplyLineView.h"
 #include "app/views/combat/CombatCenterCfg.h"
 #include "app/views/combat/MilitaryExerciseView.h"

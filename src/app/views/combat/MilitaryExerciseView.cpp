@@ -1,7 +1,7 @@
 #include "app/views/combat/MilitaryExerciseView.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/KeptOnce.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/combat/CombatLogView.h"

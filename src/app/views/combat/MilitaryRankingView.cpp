@@ -2,8 +2,8 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/Connect.h"
-#include "app/util/DialogUtil.h"
+#include "app/net/Connect.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/KeptOnce.h"
 #include "app/util/StringTemp.h"

@@ -2,7 +2,7 @@
 
 #include "app/data/AssistantData.h"
 #include "app/scenes/WorldScene.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/guide/AssistantSpecial.h"
 #include "app/views/guide/AssistantStepView.h"

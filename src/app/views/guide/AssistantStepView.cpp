@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "app/cfg/StringRes.h"
-#include "app/util/Animation.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/Animation.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/AssistantGuide.h"
 #include "engine/ClippingNode.h"
 #include "engine/Log.h"

@@ -4,8 +4,8 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/AssistantData.h"
-#include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/AssistantGuide.h"
 #include "engine/Button.h"
 #include "engine/Layout.h"

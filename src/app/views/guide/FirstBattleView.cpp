@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/util/Animation.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/Animation.h"
+#include "app/views/kit/DialogUtil.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/Widget.h"

@@ -6,7 +6,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/scenes/WorldScene.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/buff/ResInfo.h"
 #include "app/views/buildings/ResBuild.h"
 #include "app/views/buildings/TankFactory.h"

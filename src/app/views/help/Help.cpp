@@ -2,8 +2,8 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gHelp.h"
-#include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/help/DescriptHelpCfg.h"
 #include "app/views/public/SpecialView.h"
 #include "app/views/public/ViewManager.h"

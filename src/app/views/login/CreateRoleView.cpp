@@ -3,7 +3,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/RoleNameCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/StringUtil.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Log.h"

@@ -1,9 +1,9 @@
 #include "app/views/login/LoginView.h"
 
 #include "app/AppBase.h"
-#include "app/util/DialogUtil.h"
-#include "app/util/SDKPlatform.h"
-#include "app/util/SecureStore.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/net/SDKPlatform.h"
+#include "app/net/SecureStore.h"
 #include "app/views/login/RegisterView.h"
 #include "engine/Button.h"
 #include "engine/Log.h"

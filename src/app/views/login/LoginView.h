@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/util/LoginService.h"
+#include "app/net/LoginService.h"
 #include "engine/Layer.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Types.h"

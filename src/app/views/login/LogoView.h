@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/PreLoadView.h"
 #include "engine/Layer.h"
 #include "engine/LayoutLoader.h"

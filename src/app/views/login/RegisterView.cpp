@@ -1,8 +1,8 @@
 #include "app/views/login/RegisterView.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/util/DialogUtil.h"
-#include "app/util/LoginService.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/net/LoginService.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/TextPromptView.h"
 #include "app/views/system/SystemSetView.h"

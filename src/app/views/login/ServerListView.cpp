@@ -2,10 +2,10 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/unit/Session.h"
-#include "app/util/DialogUtil.h"
+#include "app/net/Session.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/LoginService.h"
+#include "app/net/LoginService.h"
 #include "engine/Button.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 #include "app/views/prompt/ConnectWaitLayer.h"
 
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Log.h"

@@ -5,7 +5,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/MyAudio.h"
 #include "app/util/StringUtil.h"
 #include "app/views/prompt/FlyWordPrompt.h"

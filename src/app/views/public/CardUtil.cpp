@@ -1,7 +1,7 @@
 #include "app/views/public/CardUtil.h"
 
-#include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"

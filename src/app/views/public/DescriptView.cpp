@@ -1,7 +1,7 @@
 #include "app/views/public/DescriptView.h"
 
-#include "app/util/DialogUtil.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "engine/Log.h"
 #include "engine/Widget.h"
 

@@ -5,7 +5,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/util/MyAudio.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "engine/Button.h"
 #include "engine/RichText.h"
 #include "engine/Text.h"

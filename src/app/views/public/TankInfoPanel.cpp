@@ -5,7 +5,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gTankskill.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ListView.h"

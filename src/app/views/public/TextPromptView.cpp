@@ -2,7 +2,7 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/public/SpecialView.h"
 #include "engine/Button.h"
 #include "engine/ListView.h"

@@ -3,7 +3,7 @@
 #include "app/BattleCfg.h"
 #include "app/scenes/BattleScene.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "engine/Log.h"
 

@@ -3,7 +3,7 @@
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/StringTemp.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/study/ScienceStudyView.h"

@@ -5,8 +5,8 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
-#include "app/util/DialogUtil.h"
+#include "app/net/Connect.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/views/system/GameSetCfg.h"

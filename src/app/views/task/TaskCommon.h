@@ -7,7 +7,7 @@
 #include "app/data/gUIeffect.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/buildings/Buildings.h"
 #include "engine/Button.h"

@@ -7,7 +7,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/PlayerInfo/PlayerInfo.h"
 #include "app/views/accessories/AccessoryView.h"

@@ -8,7 +8,7 @@
 #include "app/data/gItem.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/troops/PickerUtil.h"
 #include "engine/Log.h"

@@ -5,7 +5,7 @@
 #include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/troops/TroopsView.h"

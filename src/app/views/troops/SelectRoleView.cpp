@@ -8,7 +8,7 @@
 #include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gGeneral.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/troops/PickerUtil.h"

@@ -6,7 +6,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/util/Common.h"
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/TankInfoPanel.h"
 #include "app/views/troops/PickerUtil.h"

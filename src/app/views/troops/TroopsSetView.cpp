@@ -12,7 +12,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/util/Common.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/views/buildings/Buildings.h"

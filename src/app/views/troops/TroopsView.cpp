@@ -7,7 +7,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/WorldTroopInfo.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/Field/Field.h"

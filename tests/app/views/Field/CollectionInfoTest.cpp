@@ -9,7 +9,7 @@
 #include "app/data/gWorldTerrain.h"
 #include "app/scenes/WorldScene.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"
 #include "app/views/buff/BuffWindowFixture.h"
 #include "engine/CheckBox.h"

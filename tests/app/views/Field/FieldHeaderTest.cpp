@@ -11,7 +11,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"
 #include "devserver/WorldDialogs.h"
 #include "engine/Label.h"

@@ -12,7 +12,7 @@
 #include "app/data/gWorldTerrain.h"
 #include "app/scenes/WorldScene.h"
 #include "app/support/UiKitFixture.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Scene.h"

@@ -13,7 +13,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/MyAudio.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/ImageView.h"
 #include "engine/LayoutLoader.h"

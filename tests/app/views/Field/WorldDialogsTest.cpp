@@ -8,7 +8,7 @@
 #include "app/data/gWorldTerrain.h"
 #include "app/data/gWorldbuff.h"
 #include "app/scenes/WorldScene.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/buff/BuffWindowFixture.h"

@@ -14,7 +14,7 @@
 #include "app/util/Common.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/PlayerInfo/PlayerInfo.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/ViewManager.h"

@@ -8,7 +8,7 @@
 #include "app/data/GameTables.h"
 #include "app/scenes/CityFixture.h"
 #include "app/unit/AccessoryItem.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/views/accessories/AddAttributeView.h"
 #include "app/views/accessories/RemakeView.h"
 #include "app/views/accessories/StrengthView.h"

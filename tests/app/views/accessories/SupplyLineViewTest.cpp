@@ -12,7 +12,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/accessories/SupplyLineView.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"

@@ -9,7 +9,7 @@
 #include "app/scenes/battle/BattleReplayHarness.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/MyAudio.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "engine/Button.h"

@@ -6,7 +6,7 @@
 #include "app/data/GameTables.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "engine/UserDefault.h"

@@ -15,7 +15,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/public/ViewManager.h"
 #include "engine/Button.h"
 #include "engine/CheckBox.h"

@@ -6,7 +6,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"

@@ -12,7 +12,7 @@
 #include "app/data/GameTables.h"
 #include "app/data/gTerritory.h"
 #include "app/support/UiKitFixture.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/combat/TerritoriesWar.h"
 #include "engine/Button.h"
 #include "engine/LayoutLoader.h"

@@ -7,7 +7,7 @@
 #include "app/scenes/BattleScene.h"
 #include "app/scenes/WorldScene.h"
 #include "app/support/UiKitFixture.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/FirstBattleCfg.h"
 #include "app/views/chat/ChatServer.h"
 #include "app/views/guide/NoviceGuideView.h"

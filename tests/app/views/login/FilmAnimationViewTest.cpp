@@ -7,7 +7,7 @@
 #include "app/data/GameTables.h"
 #include "app/scenes/BattleScene.h"
 #include "app/support/UiKitFixture.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/FirstBattleCfg.h"
 #include "app/views/guide/FirstBattleView.h"
 #include "app/views/guide/NoviceGuide.h"

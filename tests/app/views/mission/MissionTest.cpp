@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "app/cfg/StringRes.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/mission/CampaignFixture.h"
 #include "engine/ImageView.h"
 #include "engine/ScrollView.h"

@@ -7,7 +7,7 @@
 
 #include "app/AppBase.h"
 #include "app/support/UiKitFixture.h"
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/FileUtils.h"
 

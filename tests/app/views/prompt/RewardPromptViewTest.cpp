@@ -10,7 +10,7 @@
 #include "app/data/gItem.h"
 #include "app/data/parts.h"
 #include "app/support/UiKitFixture.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"

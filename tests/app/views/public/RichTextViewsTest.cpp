@@ -4,7 +4,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/support/UiKitFixture.h"
 #include "app/util/MyAudio.h"
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 #include "app/views/public/DescriptCfg.h"
 #include "app/views/public/DescriptView.h"
 #include "app/views/public/SpecialView.h"

@@ -9,7 +9,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Singleton.h"
+#include "app/net/ReplyCache.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "app/views/study/ScienceCenterView.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/scenes/CityFixture.h"
-#include "app/unit/Session.h"
+#include "app/net/Session.h"
 #include "app/util/RegisterCleanUp.h"
-#include "app/util/SecureStore.h"
+#include "app/net/SecureStore.h"
 #include "app/views/guide/AssistantGuide.h"
 #include "app/views/system/SystemSetView.h"
 #include "engine/Button.h"

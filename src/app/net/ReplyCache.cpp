@@ -1,10 +1,10 @@
-#include "app/util/Singleton.h"
+#include "app/net/ReplyCache.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/RegisterCleanUp.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"

@@ -1,4 +1,4 @@
-#include "app/util/SecureStore.h"
+#include "app/net/SecureStore.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "app/util/NodeTranslator.h"
+#include "app/views/kit/NodeTranslator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/util/DialogUtil.h"
+#include "app/views/kit/DialogUtil.h"
 
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"

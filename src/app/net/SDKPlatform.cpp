@@ -1,4 +1,4 @@
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 
 #include <charconv>
 
@@ -7,7 +7,7 @@
 #include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
-#include "app/unit/Session.h"
+#include "app/net/Session.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/ScreenHooks.h"
 #include "app/util/StringUtil.h"

@@ -1,4 +1,4 @@
-#include "app/util/ConnectHttp.h"
+#include "app/net/ConnectHttp.h"
 
 #include "app/cfg/StringRes.h"
 #include "app/util/ScreenHooks.h"

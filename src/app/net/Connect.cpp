@@ -1,4 +1,4 @@
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 
 #include <atomic>
 
@@ -8,9 +8,9 @@
 #include "app/util/Common.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 #include "app/util/ScreenHooks.h"
-#include "app/util/SecureStore.h"
+#include "app/net/SecureStore.h"
 #include "engine/Director.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"

@@ -1,4 +1,4 @@
-#include "app/util/RequestFixture.h"
+#include "app/net/RequestFixture.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 #include "app/data/Prompt_1.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/PromptView.h"

@@ -1,4 +1,4 @@
-#include "app/util/SDKPlatform.h"
+#include "app/net/SDKPlatform.h"
 
 #include <gtest/gtest.h>
 

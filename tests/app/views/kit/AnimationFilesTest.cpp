@@ -15,7 +15,7 @@
 #include "app/data/TablesFixture.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gUIeffect.h"
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureFile.h"
 #include "engine/FileUtils.h"

@@ -1,9 +1,9 @@
-#include "app/unit/Session.h"
+#include "app/net/Session.h"
 
 #include <charconv>
 
 #include "app/util/JsonRecord.h"
-#include "app/util/LoginService.h"
+#include "app/net/LoginService.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 

@@ -1,4 +1,4 @@
-#include "app/util/preLoad.h"
+#include "app/views/kit/preLoad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/util/Animation.h"
+#include "app/views/kit/Animation.h"
 
 #include <cmath>
 #include <cstdlib>

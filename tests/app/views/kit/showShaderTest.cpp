@@ -1,4 +1,4 @@
-#include "app/util/showShader.h"
+#include "app/views/kit/showShader.h"
 
 #include <gtest/gtest.h>
 

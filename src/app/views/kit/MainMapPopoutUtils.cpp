@@ -1,4 +1,4 @@
-#include "app/util/MainMapPopoutUtils.h"
+#include "app/views/kit/MainMapPopoutUtils.h"
 
 #include "app/unit/PlayerData.h"
 #include "app/util/ScreenHooks.h"

@@ -1,4 +1,4 @@
-#include "app/util/Connect.h"
+#include "app/net/Connect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "app/OrvNet/OrvSocketTCP.h"
 #include "app/support/FakeSdkBridge.h"
-#include "app/util/RequestFixture.h"
-#include "app/util/SDKPlatform.h"
+#include "app/net/RequestFixture.h"
+#include "app/net/SDKPlatform.h"
 #include "app/views/prompt/PromptView.h"
 #include "support/LoopbackServer.h"
 

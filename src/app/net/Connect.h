@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/util/ConnectHttp.h"
+#include "app/net/ConnectHttp.h"
 #include "engine/Events.h"
 #include "engine/Node.h"
 #include "engine/Types.h"

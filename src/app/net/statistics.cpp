@@ -1,7 +1,7 @@
-#include "app/util/statistics.h"
+#include "app/net/statistics.h"
 
 #include "app/unit/PlayerData.h"
-#include "app/unit/Session.h"
+#include "app/net/Session.h"
 #include "app/util/Common.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"

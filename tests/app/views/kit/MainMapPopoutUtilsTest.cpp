@@ -1,4 +1,4 @@
-#include "app/util/MainMapPopoutUtils.h"
+#include "app/views/kit/MainMapPopoutUtils.h"
 
 #include <gtest/gtest.h>
 
