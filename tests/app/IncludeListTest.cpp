@@ -1,4 +1,5 @@
 #include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/Prompt_1.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/net/Connect.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/net/ReplyCache.h"
@@ -78,16 +79,15 @@ TEST_F(IncludeListTest, LoadsInItsFixedOrderAndRegistersInThatOrder) {
     const Strings order = IncludeList::loadedSteps();
     ASSERT_EQ(order.size(), IncludeList::steps().size());
     EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size()) << "a step twice";
-    EXPECT_EQ(Strings(order.begin(), order.begin() + 5),
-              (Strings{"PublicViews", "ResType", "ICON_FALT", "ICON_CHECK", "LayoutLoader"}));
-    EXPECT_EQ(Strings(order.end() - 4, order.end()),
-              (Strings{"gLittleUi", "ZORDER_InterceptView", "SDKPlatform", "ViewManager"}));
-    EXPECT_EQ(at(order, "gMaxEnergy"), at(order, "pve_buf") + 1);
+    // Every step loads something; a module with nothing to do at load has none.
+    for (const auto& step : IncludeList::steps()) EXPECT_TRUE(step.load) << step.name;
+    EXPECT_EQ(order.front(), "Common");
+    EXPECT_EQ(Strings(order.end() - 2, order.end()), (Strings{"gLittleUi", "SDKPlatform"}));
     // The text lookup before every table that copies its texts.
-    for (const char* table : {"task", "Prompt_1", "guildtech", "General", "tankskill", "parts", "strongpoint"}) {
+    for (const char* table : {"task", "Prompt_1", "guildgift", "chatJunTuan", "worldTerrain", "worldbuff"}) {
         EXPECT_LT(at(order, "StringRes"), at(order, table)) << table;
     }
-    const Strings cleanUpOrder = {"Singleton", "TroopsView", "AssistantGuide", "NoviceGuide", "MainMapPopoutUtils"};
+    const Strings cleanUpOrder = {"Singleton", "TroopsView", "AssistantGuide", "NoviceGuide"};
     for (size_t i = 1; i < cleanUpOrder.size(); ++i) {
         EXPECT_LT(at(order, cleanUpOrder[i - 1]), at(order, cleanUpOrder[i])) << cleanUpOrder[i];
     }

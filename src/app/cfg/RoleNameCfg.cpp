@@ -5,7 +5,6 @@
 #include <random>
 
 #include "app/cfg/StringRes.h"
-#include "app/util/StringTemp.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -25,11 +24,13 @@ State& st() {
     return s;
 }
 
-// The entries of a list text, empty ones left out (a doubled comma).
+// The entries of a list text, each ended by a comma; empty ones (a doubled
+// comma) and a last one without its comma are left out.
 std::vector<std::string> entries(std::string_view text) {
     std::vector<std::string> out;
-    for (auto& e : StringTemp::toArray(text)) {
-        if (!e.empty()) out.push_back(std::move(e));
+    for (size_t end = text.find(','); end != std::string_view::npos; end = text.find(',')) {
+        if (end > 0) out.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
     }
     return out;
 }

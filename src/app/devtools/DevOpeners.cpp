@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/devtools/ScriptDriver.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/AccessoryItem.h"
 #include "app/net/Connect.h"
 #include "app/views/academy/AcademyMain.h"

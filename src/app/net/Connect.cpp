@@ -5,7 +5,7 @@
 #include "app/AppBase.h"
 #include "app/OrvNet/OrvSocketTCP.h"
 #include "app/cfg/StringRes.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/net/SDKPlatform.h"

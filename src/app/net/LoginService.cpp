@@ -1,7 +1,6 @@
 #include "app/net/LoginService.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/unit/Player.h"
 #include "app/util/Common.h"
 #include "app/net/ConnectHttp.h"
 #include "app/util/JsonRecord.h"
@@ -16,13 +15,26 @@ namespace {
 
 using engine::Json;
 
+LoginService::Next& sessionStart() {
+    static LoginService::Next start;
+    return start;
+}
+
 void runNext(const LoginService::Next& next) {
     if (next) {
         next();
+    } else if (sessionStart()) {
+        sessionStart()();
     } else {
-        Player::initSocket();
+        engine::log("LoginService: logged in, but no session start is set");
     }
 }
+
+}  // namespace
+
+void LoginService::setSessionStart(Next start) { sessionStart() = std::move(start); }
+
+namespace {
 
 // The reply's data object; an empty one when it has none.
 Json dataOf(const Json& reply) {

@@ -10,8 +10,8 @@
 // "login.do" with the method in "m" and channelId; a reply is a success only
 // when status is true and code is 0. A successful login leaves the account,
 // the protected password and every field of the reply's data in the store and
-// goes on to the session start (Player::initSocket), unless the caller names
-// another next step.
+// goes on to the session start (Player::initSocket, set by the player state
+// through setSessionStart), unless the caller names another next step.
 class LoginService {
 public:
     using Json = engine::Json;
@@ -23,6 +23,10 @@ public:
     static constexpr int kBadParameters = 1005;
     static constexpr int kGuestUnknown = 1006;
     static constexpr int kMaintenance = 1007;
+
+    // The session start that follows a login without a next step of its own;
+    // the player state, above the login service, sets it.
+    static void setSessionStart(Next start);
 
     static platform::HttpFields fields(const std::string& m, platform::HttpFields own);
     static bool isSuccess(const Json& reply);

@@ -6,7 +6,6 @@
 
 #include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
-#include "app/unit/PlayerData.h"
 #include "app/net/Session.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/ScreenHooks.h"
@@ -162,12 +161,12 @@ void SDKPlatform::logout() {
 
 void SDKPlatform::initRole() {
     if (!facade().bridge) return;
-    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) {
+    const auto b = Session::role();
+    if (!b || !b->loaded) {
         engine::log("SDKPlatform: no player record to pass to the SDK");
         return;
     }
-    const BasicData b = PlayerData::getInstanse()->basic();
-    facade().bridge->setRoleData(std::to_string(b.playerId), b.name, StringRes::format("task_needlevel", b.lv),
+    facade().bridge->setRoleData(std::to_string(b->playerId), b->name, StringRes::format("task_needlevel", b->lv),
                                  Session::serverIdText(), Session::serverName());
 }
 

@@ -119,3 +119,17 @@ void Session::enterDefault(ServerFn callback) {
         getDefaultServer(resolve);
     }
 }
+
+namespace {
+Session::RoleSource& roleSource() {
+    static Session::RoleSource source;
+    return source;
+}
+}  // namespace
+
+void Session::setRoleSource(RoleSource source) { roleSource() = std::move(source); }
+
+std::optional<Session::Role> Session::role() {
+    if (!roleSource()) return std::nullopt;
+    return roleSource()();
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Types.h"
@@ -51,4 +52,20 @@ public:
 
     // A server record's id; 0 when it has none.
     static int64_t idOf(const Json& server);
+
+    // --- the role, as the player state holds it ---
+    // The SDK facade and the statistics report who plays; the player state
+    // lies above the session, so it gives its role through this source
+    // (unit/Player sets it).
+    struct Role {
+        bool loaded = false;  // the basic record has arrived
+        Json basic;           // that record as it came (null before)
+        int64_t playerId = 0;
+        std::string name;
+        long long lv = 0;
+    };
+    using RoleSource = std::function<std::optional<Role>()>;
+    static void setRoleSource(RoleSource source);
+    // The role; none while there is no player state (or no source).
+    static std::optional<Role> role();
 };

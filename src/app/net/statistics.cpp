@@ -1,6 +1,5 @@
 #include "app/net/statistics.h"
 
-#include "app/unit/PlayerData.h"
 #include "app/net/Session.h"
 #include "app/util/Common.h"
 #include "engine/Log.h"
@@ -24,7 +23,8 @@ State& state() {
 }
 
 engine::Json base(int type) {
-    engine::Json basic = PlayerData::hasInstance() ? PlayerData::getInstanse()->basicData : engine::Json();
+    const auto role = Session::role();
+    engine::Json basic = role ? role->basic : engine::Json();
     if (!basic.is_object()) basic = engine::Json::object();
     return {{"server", Session::serverIdText()},
             {"player_id", basic.value("playerId", engine::Json(0))},
@@ -66,7 +66,7 @@ void sendLogin() {
 
 void sendExit() {
     if (state().sentExit) return;
-    if (!PlayerData::hasInstance() || !PlayerData::getInstanse()->hasBasicData()) return;
+    if (const auto role = Session::role(); !role || !role->loaded) return;
     state().sentExit = true;
     post(exitRecord());
 }

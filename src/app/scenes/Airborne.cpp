@@ -12,7 +12,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/Animation.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

@@ -1,7 +1,7 @@
 #include "app/scenes/LoginScene.h"
 
 #include "app/cfg/MusicAndEffect.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/util/RegisterCleanUp.h"

@@ -8,6 +8,7 @@
 #include "app/MyApp.h"
 #include "app/cfg/StringRes.h"
 #include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/net/ConnectHttp.h"
 #include "app/util/JsonRecord.h"
 #include "app/net/SDKPlatform.h"

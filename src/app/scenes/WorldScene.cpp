@@ -7,7 +7,7 @@
 
 #include "app/AppBase.h"
 #include "app/IPConfig.h"
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/MusicAndEffect.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
@@ -18,7 +18,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/views/kit/Animation.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
@@ -44,8 +44,6 @@
 #include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 #include "engine/Widget.h"
-
-std::weak_ptr<engine::Scene> gWorldScene;
 
 namespace {
 

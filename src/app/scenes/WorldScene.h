@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/unit/PlayerState.h"
+#include "app/views/kit/CityView.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
@@ -18,10 +19,6 @@ class ArmyGroupNoticeIcon;
 namespace engine {
 class ScrollView;
 }
-
-// The running main city scene: empty before the first entry into the game
-// world and once the scene has gone. The parent of most windows.
-extern std::weak_ptr<engine::Scene> gWorldScene;
 
 // The main city: the scene entered after the session start. It shows one of
 // three pages (1 the base, 2 the outskirts plots, 3 the world map) under a
@@ -55,7 +52,12 @@ public:
     // Units of these ids stand on the base map; higher ids only in the basement.
     static constexpr int NUM_OF_TANK_IN_BASE = 28;
 
-    enum Page { kNoPage = 0, kBasePage = 1, kOutsidePage = 2, kWorldPage = 3 };
+    enum Page {
+        kNoPage = CityView::kNoPage,
+        kBasePage = CityView::kBasePage,
+        kOutsidePage = CityView::kOutsidePage,
+        kWorldPage = CityView::kWorldPage
+    };
 
     // The scene entered as "WorldScene".
     static std::shared_ptr<engine::Scene> create(const engine::Json& args);

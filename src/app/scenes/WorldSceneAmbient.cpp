@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "app/IncludeList.h"
 #include "app/data/gBlock.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gUIeffect.h"

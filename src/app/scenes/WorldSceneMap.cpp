@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gBlock.h"

@@ -18,7 +18,7 @@
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/Animation.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"

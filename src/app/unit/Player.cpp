@@ -6,6 +6,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/net/Session.h"
 #include "app/net/Connect.h"
+#include "app/net/LoginService.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/net/SDKPlatform.h"
@@ -35,6 +36,24 @@ void fillPlayerData(const Json& reply) {
 }
 
 }  // namespace
+
+void Player::load() {
+    LoginService::setSessionStart(&Player::initSocket);
+    Session::setRoleSource([]() -> std::optional<Session::Role> {
+        if (!PlayerData::hasInstance()) return std::nullopt;
+        auto pd = PlayerData::getInstanse();
+        Session::Role role;
+        role.loaded = pd->hasBasicData();
+        role.basic = pd->basicData;
+        if (role.loaded) {
+            const BasicData b = pd->basic();
+            role.playerId = b.playerId;
+            role.name = b.name;
+            role.lv = b.lv;
+        }
+        return role;
+    });
+}
 
 void Player::initSocket() {
     Session::enterDefault([](const Json& address) {

@@ -13,6 +13,10 @@
 // server's answer (state 2) decides whether the old session goes on.
 namespace Player {
 
+// Loads the module: the login service starts the session with initSocket,
+// and the session reads the role from PlayerData (both lie below the state).
+void load();
+
 // The session key read from the store when the server's address is known.
 extern std::string sessionKey;
 

@@ -1,6 +1,7 @@
 #include "app/unit/PlayerDataTick.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
@@ -9,8 +10,8 @@
 #include "app/unit/PlayerDataBuild.h"
 #include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
-#include "app/views/kit/NodeTranslator.h"
 #include "app/util/ScreenHooks.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 namespace PlayerDataTick {
@@ -41,7 +42,10 @@ std::string unitName(int64_t baseId) {
     return StringRes::text(row->name);
 }
 
-void later(NodeTranslator::Callback fn) { NodeTranslator::deltaDo(kSettleDelay, std::move(fn)); }
+void later(std::function<void()> fn) {
+    engine::Director::getInstance().getScheduler().scheduleGlobalOnce([fn = std::move(fn)](float) { fn(); },
+                                                                      kSettleDelay);
+}
 
 // Counts a time down; true when it crossed zero in this step (above 0 before, 0 or less after).
 bool crosses(double time, float delta) { return time > 0 && time - delta <= 0; }

@@ -2,86 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <map>
 #include <string>
 
-#include "app/cfg/CommonColorCfg.h"
-#include "app/cfg/StringRes.h"
-#include "app/data/Prompt_1.h"
-#include "app/data/gBuilding.h"
-#include "app/data/gBuilding_Consumption.h"
-#include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
-#include "app/net/SDKPlatform.h"
-#include "app/util/ScreenHooks.h"
 #include "app/util/StringTemp.h"
 #include "engine/Director.h"
-#include "engine/ImageView.h"
 #include "engine/Log.h"
-#include "engine/Text.h"
 #include "engine/UserDefault.h"
-#include "engine/Widget.h"
 
-namespace {
-
-// The code functions (_code_funcs): at most one a code.
-std::map<int, Common::CodeFunc>& codeFuncs() {
-    static std::map<int, Common::CodeFunc> funcs;
-    return funcs;
-}
-
-}  // namespace
-
-void Common::load() { codeFuncs().clear(); }
-
-void Common::registerCodeFunc(int code, CodeFunc fn) { codeFuncs()[code] = std::move(fn); }
-
-bool Common::hasCodeFunc(int code) {
-    auto it = codeFuncs().find(code);
-    return it != codeFuncs().end() && it->second;
-}
-
-void Common::showCodeInfo(int code) {
-    const std::string ok = StringRes::text("ok");
-    auto dialogs = ScreenHooks::dialogs();
-    auto row = gPrompt_1.find(code);
-    if (row == gPrompt_1.end()) {
-        dialogs->notice("", "error code:" + std::to_string(code), ok, {}, ScreenHooks::kDialogZOrder);
-        return;
-    }
-    const std::string word = row->second.word.value_or("");
-    switch (row->second.type) {
-        case 0:
-            dialogs->toast(word);
-            break;
-        case 1:
-            dialogs->notice(
-                "", word, ok,
-                [code] {
-                    // The function registered when OK is tapped, not when the dialog opened.
-                    auto it = codeFuncs().find(code);
-                    if (it == codeFuncs().end() || !it->second) return;
-                    auto fn = it->second;
-                    fn();
-                },
-                ScreenHooks::kDialogZOrder);
-            break;
-        case 2:
-            dialogs->question(
-                StringRes::text("notice"), word, ok, StringRes::text("cancel"),
-                [] { ScreenHooks::dialogs()->recharge(); }, {}, ScreenHooks::kDialogZOrder);
-            break;
-        case 3:
-            dialogs->moreQueues();
-            break;
-        default:
-            dialogs->notice("", word, ok, {}, ScreenHooks::kDialogZOrder);
-            break;
-    }
-}
-
-// ---- costs, store, device, widgets ------------------------------------------
+// ---- gold for time, store, device ---------------------------------------------
 
 namespace {
 
@@ -104,51 +33,7 @@ engine::Json storedObject(const std::string& storeKey) {
 
 }  // namespace
 
-long long Common::getBuildingUpTime(long long level, long long templateId) {
-    double buildAdd = 0;
-    if (PlayerData::hasInstance() && PlayerData::getInstanse()->PlayerAddition) {
-        buildAdd = PlayerData::getInstanse()->PlayerAddition->buildAdd;
-    }
-    const bool inRange = templateId > 0 && templateId < 1000 && level >= std::numeric_limits<int>::min() &&
-                         level <= std::numeric_limits<int>::max();
-    const auto seconds = inRange
-                             ? gBuilding::upgradeTime(static_cast<int>(level), static_cast<int>(templateId), buildAdd)
-                             : std::nullopt;
-    if (!seconds) {
-        engine::logf("Common: building {} has no row in the building table", templateId);
-        return 0;
-    }
-    return *seconds;
-}
-
 long long Common::getSpendByTime(double seconds) { return seconds > 0 ? ceilWhole(seconds / 60) : 0; }
-
-long long Common::getSpendByRes(double fe, double oil, double lead, double titanium, double crystal) {
-    const BasicData b = PlayerData::hasInstance() ? PlayerData::getInstanse()->basic() : BasicData{};
-    long long gold = 0;
-    auto add = [&gold](double need, double have, double per) {
-        if (need > 0 && need > have) gold += ceilWhole((need - have) / per);
-    };
-    add(fe, static_cast<double>(b.ferrum), 20000);
-    add(oil, static_cast<double>(b.oil), 20000);
-    add(lead, static_cast<double>(b.lead), 20000);
-    add(titanium, static_cast<double>(b.titanium), 4000);
-    add(crystal, static_cast<double>(b.crystal), 4000);
-    return gold;
-}
-
-long long Common::getGoldNeedForBuild(long long templateId, long long buildLv) {
-    const long long L = buildLv + 1;
-    const auto* cost = templateId > 0 && templateId < 1000 && L > 0 && L < 100000
-                           ? gBuilding_Consumption::get(static_cast<int>(templateId), static_cast<int>(L))
-                           : nullptr;
-    if (!cost) {
-        engine::logf("Common: building {} has no cost row for level {}", templateId, L);
-        return 0;
-    }
-    return getSpendByTime(static_cast<double>(getBuildingUpTime(L, templateId))) +
-           getSpendByRes(cost->fe, cost->oil, cost->lead, 0, 0);
-}
 
 engine::Json Common::getJsonData(const std::string& storeKey, const std::string& subKey) {
     const engine::Json obj = storedObject(storeKey);
@@ -183,47 +68,6 @@ std::string Common::getWidthAndHeight() {
     const engine::Size s = engine::Director::getInstance().getBackend().screenSize();
     if (s.width <= 0 || s.height <= 0) return {};
     return std::to_string(static_cast<long long>(s.width)) + "X" + std::to_string(static_cast<long long>(s.height));
-}
-
-void Common::initBackKey(const std::shared_ptr<engine::Node>& scene) {
-    if (!scene) return;
-    engine::Director::getInstance().getEvents().addEventListener(
-        engine::kEventKeyBack, [](const engine::Event&) { SDKPlatform::exit(); }, scene);
-}
-
-void Common::setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag) {
-    if (!button) return;
-    button->setBright(flag);
-    button->setEnabled(flag);
-    button->setTouchEnabled(flag);
-}
-
-void Common::setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag) {
-    setBtnTouchEnable(button, flag);
-}
-
-void Common::changePic(const std::shared_ptr<engine::ImageView>& image, const std::string& path) {
-    if (!image) return;
-    image->loadTexture(path);
-    if (image->isScale9Enabled()) {
-        const engine::Size s = image->getVirtualRendererSize();
-        image->setCapInsets(engine::Rect(0, 0, s.width, s.height));
-    }
-}
-
-void Common::layerCenter(const std::shared_ptr<engine::Node>& node) {
-    if (!node) return;
-    node->setAnchorPoint({0.5f, 0.5f});
-    node->setPosition({320, 568});
-}
-
-std::optional<engine::Color3B> Common::getUnitTitleColor(const Tank::Row& row) {
-    return CommonColor::tankTitleColor(row.color);
-}
-
-void Common::setUnitTitleColor(const std::shared_ptr<engine::Text>& text, const Tank::Row& row) {
-    if (!text) return;
-    if (auto c = getUnitTitleColor(row)) text->setTextColor(engine::Color4B(c->r, c->g, c->b, 255));
 }
 
 // ---- tables ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/views/kit/MainMapPopoutUtils.h"
 #include "app/util/ScreenHooks.h"
 #include "app/views/kit/preLoad.h"
@@ -72,6 +73,26 @@ public:
     }
 };
 
+// The city's side of the windows' city interface.
+class CityPages : public CityView::Hook {
+public:
+    engine::NodePtr city() override { return WorldScene::current(); }
+    void reloadBase(bool showWait) override { WorldScene::BaseQuest(showWait); }
+    int page() override {
+        auto c = WorldScene::current();
+        return c ? c->BgPage : CityView::kNoPage;
+    }
+    void showPage(int page) override {
+        if (auto c = WorldScene::current()) {
+            c->BgPage = page;
+            c->TurnBgQuest();
+        }
+    }
+    void toField() override {
+        if (auto c = WorldScene::current()) c->toField();
+    }
+};
+
 class SessionScreens : public ScreenHooks::SessionScreens {
 public:
     void openRoleView(RoleChosen chosen) override {
@@ -113,6 +134,7 @@ void registerGuideEndPopout() {
 
 void registerScreenHooks() {
     ScreenHooks::setDialogs(std::make_shared<Dialogs>());
+    CityView::setHook(std::make_shared<CityPages>());
     ScreenHooks::setWaitLayer(std::make_shared<ConnectWaitLayer>());
     ScreenHooks::setGuide(std::make_shared<Guide>());
     ScreenHooks::setCity(std::make_shared<City>());

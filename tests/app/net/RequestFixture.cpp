@@ -10,7 +10,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Prompt_1.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/net/Connect.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/guide/NoviceGuide.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/gBlock.h"

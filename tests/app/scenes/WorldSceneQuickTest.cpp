@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/ScienceStudyCfg.h"

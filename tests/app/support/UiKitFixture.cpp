@@ -4,6 +4,7 @@
 
 #include "app/NotificationNode.h"
 #include "app/cfg/StringRes.h"
+#include "app/unit/Player.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/ScreenHooks.h"
 #include "app/views/ScreenRegistry.h"
@@ -21,6 +22,7 @@ void UiKitFixture::SetUp() {
     PromptView::CurrentView.reset();
     PlayerData::Relese();
     registerScreenHooks();
+    Player::load();
     Connect::setSink([this](const Connect::Request& r) { sent.push_back(r); });
 
     probe = engine::Button::create();

@@ -6,7 +6,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "engine/Text.h"

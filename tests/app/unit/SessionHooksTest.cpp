@@ -7,7 +7,7 @@
 
 #include "app/unit/Player.h"
 #include "app/unit/SessionFixture.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/util/ScreenHooks.h"
 #include "engine/Node.h"
 

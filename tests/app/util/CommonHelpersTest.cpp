@@ -14,6 +14,7 @@
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/Common.h"
+#include "app/unit/BuildCosts.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 

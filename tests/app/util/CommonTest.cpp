@@ -1,4 +1,4 @@
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Prompt_1.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/prompt/PromptView.h"

@@ -6,6 +6,7 @@
 #include "app/data/parts.h"
 #include "app/support/UiKitFixture.h"
 #include "app/util/StringUtil.h"
+#include "app/views/kit/RewardDisplay.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/data/gGeneral.h"
 #include "app/scenes/battle/BattleLog.h"
 #include "app/views/kit/Animation.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "engine/Actions.h"
 #include "engine/Armature.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

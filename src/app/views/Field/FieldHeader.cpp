@@ -8,7 +8,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gWorldbuff.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"

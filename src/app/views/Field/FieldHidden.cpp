@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/WorldTroopInfo.h"
 #include "app/net/Connect.h"

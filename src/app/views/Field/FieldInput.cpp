@@ -4,7 +4,7 @@
 
 #include "app/cfg/MusicAndEffect.h"
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"

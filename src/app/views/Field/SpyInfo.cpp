@@ -7,7 +7,7 @@
 #include "app/data/Tank.h"
 #include "app/data/WorldCellKinds.h"
 #include "app/data/gWorldTerrain.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"

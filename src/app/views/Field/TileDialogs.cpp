@@ -10,9 +10,9 @@
 #include "app/data/WorldCellKinds.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/data/gWorldTerrain.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
@@ -265,9 +265,8 @@ void MySelfInfo::fill() {
     // The own base: the cell's own terrain, no arrow.
     fillAttributes(ApproachTerrain::terrainOf(record_, kOwnCell));
     onTap("btn_base", [this] {
-        if (auto city = std::dynamic_pointer_cast<WorldScene>(gWorldScene.lock())) {
-            city->BgPage = WorldScene::kBasePage;
-            city->TurnBgQuest();
+        if (CityView::city()) {
+            CityView::showPage(CityView::kBasePage);
         } else {
             engine::log("MySelfInfo: no main city scene to go back to the base");
         }

@@ -17,6 +17,7 @@
 #include "app/views/PlayerInfo/PlayerInfoUtil.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/public/ResNeedPopInfo.h"
+#include "app/unit/BuildCosts.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
 

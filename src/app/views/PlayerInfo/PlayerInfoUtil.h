@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/cfg/StringRes.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/LoadingBar.h"

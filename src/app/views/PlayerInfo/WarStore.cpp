@@ -7,7 +7,7 @@
 #include "app/data/Tank.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/data/gWarStore.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
@@ -79,7 +79,7 @@ void WarStore::init(const Json& reply) {
             } else {
                 self->close();
             }
-            if (auto city = WorldScene::current()) city->toField();
+            CityView::toField();
         });
         onTap(content_.root, "Button_info", [weak] {
             if (auto self = weak.lock()) DescriptView::open(self, DescriptCfg::find("WarStore_Info"));

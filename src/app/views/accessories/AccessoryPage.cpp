@@ -6,7 +6,7 @@
 
 #include "app/cfg/PartsQualityCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

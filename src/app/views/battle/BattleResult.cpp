@@ -16,7 +16,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/views/kit/Animation.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"

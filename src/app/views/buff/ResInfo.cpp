@@ -4,7 +4,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gResources.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
@@ -75,7 +75,7 @@ bool ResInfo::build() {
     auto list = list_.lock();
     if (!list) return true;
     DialogUtil::addClickEvent(list->findByPath("item_gold/btn_buy"), [] {
-        if (auto city = WorldScene::current()) {
+        if (auto city = CityView::city()) {
             Recharge::show(city);
         } else {
             engine::log("ResInfo: no main city to open the recharge window on");

@@ -25,6 +25,8 @@
 #include "app/views/public/MoreRes.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "app/views/public/ViewManager.h"
+#include "app/unit/BuildCosts.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gItem.h"
 #include "app/data/gItemcreat.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Common.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"

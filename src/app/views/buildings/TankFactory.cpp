@@ -29,6 +29,7 @@
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/TankInfoPanel.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "engine/Actions.h"
 #include "engine/Button.h"
 #include "engine/CheckBox.h"

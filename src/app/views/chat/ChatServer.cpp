@@ -1,9 +1,9 @@
 #include "app/views/chat/ChatServer.h"
 
 #include "app/OrvNet/OrvSocketTCP.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Common.h"
+#include "app/net/ResultPrompts.h"
 #include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/net/SDKPlatform.h"

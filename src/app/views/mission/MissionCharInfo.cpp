@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gItem.h"
@@ -11,7 +11,7 @@
 #include "app/data/gPve_reward.h"
 #include "app/data/gUIeffect.h"
 #include "app/data/pve_mission.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/Animation.h"
 #include "app/net/Connect.h"

@@ -3,7 +3,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/util/MyAudio.h"

@@ -13,6 +13,7 @@
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/kit/showShader.h"
 #include "app/views/public/CardUtil.h"
+#include "app/views/kit/RewardDisplay.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"

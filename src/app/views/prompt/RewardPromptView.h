@@ -9,6 +9,7 @@
 
 #include "app/util/StringUtil.h"
 #include "app/views/prompt/PromptView.h"
+#include "app/views/kit/RewardDisplay.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 

@@ -1,8 +1,8 @@
 #include "app/views/public/PanelTabLayer.h"
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/CommonColorCfg.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/AssistantGuide.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding_Consumption.h"

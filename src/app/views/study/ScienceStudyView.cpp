@@ -8,7 +8,7 @@
 #include "app/data/gVIP.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

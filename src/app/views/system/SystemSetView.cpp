@@ -4,7 +4,7 @@
 
 #include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/net/SDKPlatform.h"

@@ -5,7 +5,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gUIeffect.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/Animation.h"
 #include "app/net/Connect.h"
@@ -75,7 +75,7 @@ void TaskInfo::init() {
     }
     registerCloseEvent([weak](const NodePtr&) {
         if (auto self = weak.lock()) self->releaseTemplate();
-        WorldScene::BaseQuest();
+        CityView::reloadBase();
     });
     setTabSelect(1);
     NoviceGuide::complete(kName, "0", ptr());
@@ -288,7 +288,7 @@ void TaskInfo::showAboutInfo(const Json& taskVo) { TaskReward::show(ptr(), taskV
 bool TaskInfo::GotoHere(const JumpRecord& record) {
     if (!StaticGotoHere(record)) return false;
     releaseTemplate();
-    WorldScene::BaseQuest();
+    CityView::reloadBase();
     // The window goes at once: no slide-out, no city refresh, no close report.
     auto keep = ptr();
     removeFromParent();

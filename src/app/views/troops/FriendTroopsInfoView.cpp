@@ -3,7 +3,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/WorldTroopInfo.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

@@ -7,7 +7,7 @@
 #include "app/data/Tank.h"
 #include "app/data/gItem.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/troops/PickerUtil.h"

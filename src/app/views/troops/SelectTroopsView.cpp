@@ -5,7 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/TankInfoPanel.h"

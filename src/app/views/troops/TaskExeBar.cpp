@@ -5,7 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gStrongpoint.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"

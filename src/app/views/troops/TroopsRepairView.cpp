@@ -2,8 +2,8 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
-#include "app/scenes/WorldScene.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CityView.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
@@ -154,7 +154,7 @@ void TroopsRepairView::send(const char* method, const Json& data, std::optional<
             if (auto self = weak.lock()) self->applyReply(reply);
             // The server has spent the price and moved the units whether or
             // not the window is still open: the city and the toast follow.
-            WorldScene::BaseQuest(true);
+            CityView::reloadBase(true);
             if (JsonRecord::getInt(reply, "code") != 1) {
                 FlyWordPrompt::prompt(StringRes::text("not_repair_all"));
             } else if (name) {

@@ -4,7 +4,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/pve_mission.h"
 #include "app/scenes/BattleScene.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
@@ -82,7 +82,7 @@ void replay(const Json& fight, std::function<void()> onClose) {
 void marchSetOut(const Json& reply) {
     FlyWordPrompt::prompt(
         StringRes::format("troop_gotoPosition", JsonRecord::getInt(reply, "x"), JsonRecord::getInt(reply, "y")));
-    WorldScene::BaseQuest(true);
+    CityView::reloadBase(true);
     GeneralData::init();
     if (auto field = gField.lock()) {
         if (auto bar = field->taskExeBar()) bar->serverUpdateAll(true);

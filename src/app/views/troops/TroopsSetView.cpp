@@ -11,7 +11,7 @@
 #include "app/data/pve_mission.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/net/Connect.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"

@@ -1,7 +1,7 @@
 #include "app/views/troops/TroopsTaskView.h"
 
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/JsonRecord.h"
@@ -186,8 +186,8 @@ void TroopsTaskView::toWorldMap() {
         if (auto troops = std::dynamic_pointer_cast<TroopsView>(window)) troops->closeCallBack(troops->parent());
         window->removeFromParent();
     }
-    if (auto city = WorldScene::current()) {
-        city->toField();
+    if (CityView::city()) {
+        CityView::toField();
     } else {
         engine::log("TroopsTaskView: no main city to show the world map on");
     }

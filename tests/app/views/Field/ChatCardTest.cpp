@@ -6,7 +6,7 @@
 #include "app/data/chatJunTuan.h"
 #include "app/data/gGuildgift.h"
 #include "app/scenes/CityFixture.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/buff/BuffWindowFixture.h"

@@ -6,7 +6,7 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/Field/ManyDialogInfo.h"

@@ -7,7 +7,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gWorldTerrain.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"

@@ -7,7 +7,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/gWorldbuff.h"
 #include "app/scenes/CityFixture.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"

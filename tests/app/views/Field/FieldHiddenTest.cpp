@@ -10,7 +10,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gWorldTerrain.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/kit/preLoad.h"
 #include "app/views/Field/Field.h"

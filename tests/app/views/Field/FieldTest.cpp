@@ -9,7 +9,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gWorldTerrain.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/MyAudio.h"

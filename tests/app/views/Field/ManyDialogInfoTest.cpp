@@ -4,7 +4,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gVIP.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/prompt/PromptView.h"

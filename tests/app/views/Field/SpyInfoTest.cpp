@@ -5,7 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gWorldTerrain.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/Field/SpyInfo.h"
 #include "app/views/buff/BuffWindowFixture.h"

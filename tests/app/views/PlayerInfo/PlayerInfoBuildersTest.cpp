@@ -3,6 +3,7 @@
 #include "PlayerInfoFixture.h"
 
 #include "app/cfg/CommonColorCfg.h"
+#include "app/unit/BuildCosts.h"
 
 namespace {
 

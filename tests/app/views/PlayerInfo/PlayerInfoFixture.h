@@ -8,10 +8,9 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
-#include "app/util/Common.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/views/kit/preLoad.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/data/GameTables.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/prompt/PromptView.h"

@@ -5,7 +5,7 @@
 #include "app/BattleCfg.h"
 #include "app/data/NoviceGuideCfg.h"
 #include "app/scenes/BattleScene.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/guide/FirstBattleCfg.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/ScreenHooks.h"

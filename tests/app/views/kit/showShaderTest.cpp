@@ -5,7 +5,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/data/gUIeffect.h"
 #include "app/util/ColorMgr.h"
-#include "app/util/Common.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "engine/Button.h"
 #include "engine/Text.h"
 #include "support/EngineFixture.h"

@@ -7,7 +7,7 @@
 
 #include "app/data/GameTables.h"
 #include "app/data/gPve_reward.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"

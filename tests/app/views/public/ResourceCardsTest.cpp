@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/IncludeList.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/support/UiKitFixture.h"

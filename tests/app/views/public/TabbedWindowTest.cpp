@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/public/PanelTabLayer.h"

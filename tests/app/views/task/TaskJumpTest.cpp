@@ -12,7 +12,7 @@
 #include "app/data/GameTables.h"
 #include "app/data/gDailyTask.h"
 #include "app/data/gTask.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/buildings/Buildings.h"

@@ -11,7 +11,7 @@
 #include "app/data/GameTables.h"
 #include "app/data/Tank.h"
 #include "app/data/gItem.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/task/ForceUpgrade.h"

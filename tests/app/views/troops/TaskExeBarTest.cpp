@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/buff/BuffWindowFixture.h"
 #include "app/views/troops/TaskExeBar.h"

@@ -5,7 +5,6 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/troops/TroopsSetView.h"

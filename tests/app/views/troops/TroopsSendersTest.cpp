@@ -8,7 +8,7 @@
 #include "app/BattleCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/scenes/BattleScene.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/accessories/SupplyLineWindow.h"

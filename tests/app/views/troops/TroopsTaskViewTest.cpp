@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/StringTemp.h"

@@ -6,7 +6,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gGeneral.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/buff/BuffWindowFixture.h"

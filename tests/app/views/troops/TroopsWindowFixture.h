@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/MyAudio.h"
