@@ -4,6 +4,7 @@
 #include "app/OrvNet/OrvSocketTCP.h"
 #include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
+#include "app/unit/PlayerPushes.h"
 #include "app/unit/Session.h"
 #include "app/util/Connect.h"
 #include "app/util/JsonRecord.h"
@@ -68,6 +69,8 @@ void Player::initPlayer(const Json& reply) {
         return;
     }
     RegisterCleanUp::handle(true);
+    // A session begins: the core folds the pushes that change the player state.
+    PlayerPushes::registerAll();
     if (state == 0) {
         // A link lost while the view was open asks again: the screen keeps one view.
         ScreenHooks::sessionScreens()->openRoleView(&Player::onRoleChosen);
