@@ -48,8 +48,6 @@ struct Row {
 };
 
 inline constexpr std::string_view kFile = "ScienceStudyCfg.json";
-// The building whose level the technologies need.
-inline constexpr int kScienceCentre = 5;
 // The requirement of the science centre's level and of the prestige level.
 inline constexpr std::string_view kCentreNeed = "5";
 inline constexpr std::string_view kPrestigeNeed = "prestige";

@@ -63,8 +63,6 @@ struct Row {
 };
 
 inline constexpr std::string_view kFile = "Building.json";
-inline constexpr int kCommandCentre = 1;
-inline constexpr int kTankBasement = 18;
 
 bool load();
 void clear();

@@ -29,6 +29,8 @@ struct PushEntry {
     // handle means nothing on any other link.
     engine::Events::Handle event = 0;
     std::weak_ptr<OrvSocketTCP> link;
+    // The core module that owns the name; empty for a window's handler.
+    std::string owner;
 };
 
 // One request waiting for its reply.
@@ -253,12 +255,17 @@ void Connect::sendMsg(const std::string& action, const std::string& method, cons
 
 void Connect::register_(const std::string& name, PushHandler handler) {
     auto& s = st();
+    auto it = s.dataCallBack.find(name);
+    if (it != s.dataCallBack.end() && !it->second.owner.empty()) {
+        engine::logf("Connect: push '{}' belongs to {}; a window's handler for it is not registered", name,
+                     it->second.owner);
+        return;
+    }
     Link link = s.socket;
     if (!link) {
         engine::logf("Connect: no link; push handler '{}' not registered", name);
         return;
     }
-    auto it = s.dataCallBack.find(name);
     if (it != s.dataCallBack.end() && attachedToCurrent(it->second)) link->removeEventListener(it->second.event);
     PushEntry e;
     e.name = name;
@@ -267,10 +274,40 @@ void Connect::register_(const std::string& name, PushHandler handler) {
     s.dataCallBack[name] = std::move(e);
 }
 
+void Connect::registerCore(const std::string& owner, const std::string& name, PushHandler handler) {
+    auto& s = st();
+    auto it = s.dataCallBack.find(name);
+    if (it != s.dataCallBack.end()) {
+        const std::string& was = it->second.owner;
+        if (!was.empty() && was != owner) {
+            engine::logf("Connect: push '{}' belongs to {}; {} does not take it", name, was, owner);
+            return;
+        }
+        if (was.empty()) engine::logf("Connect: push '{}' is {}'s; the window's handler for it is dropped", name, owner);
+        if (attachedToCurrent(it->second)) s.socket->removeEventListener(it->second.event);
+    }
+    PushEntry e;
+    e.name = name;
+    e.callback = std::move(handler);
+    e.owner = owner;
+    // Without a link the entry waits for registerAllMsg.
+    if (Link link = s.socket) attach(e, link);
+    s.dataCallBack[name] = std::move(e);
+}
+
+std::string Connect::ownerOf(const std::string& name) {
+    auto it = st().dataCallBack.find(name);
+    return it == st().dataCallBack.end() ? std::string() : it->second.owner;
+}
+
 void Connect::unregister(const std::string& name) {
     auto& s = st();
     auto it = s.dataCallBack.find(name);
     if (it == s.dataCallBack.end()) return;
+    if (!it->second.owner.empty()) {
+        engine::logf("Connect: push '{}' belongs to {}; unregister leaves its handler", name, it->second.owner);
+        return;
+    }
     if (attachedToCurrent(it->second)) s.socket->removeEventListener(it->second.event);
     s.dataCallBack.erase(it);
 }

@@ -77,11 +77,20 @@ public:
     static void sendMsg(const std::string& action, const std::string& method, const Json& data = Json(),
                         Callback callback = {}, bool isShowUI = true, FailCallback onFail = {});
 
-    // Attaches the handler to the pushes of that name on the current link,
-    // replacing an earlier handler of the name. Nothing without a link.
-    // (`register` is a C++ keyword, hence the underscore.)
+    // A window's handler: attaches it to the pushes of that name on the
+    // current link, replacing an earlier window's handler of the name. Nothing
+    // without a link. A name a core module owns is refused with a log line:
+    // the core's handler stays. (`register` is a C++ keyword, hence the underscore.)
     static void register_(const std::string& name, PushHandler handler);
-    // Detaches and forgets the handler of that name.
+    // A core module's handler: the module owns the name until the full
+    // clean-up, replacing a window's handler (logged) or its own earlier one;
+    // a name another module owns is refused (logged). Before a link exists
+    // the handler waits, silently, for registerAllMsg to attach it.
+    static void registerCore(const std::string& owner, const std::string& name, PushHandler handler);
+    // The core module that owns the name; empty for a window's name or none.
+    static std::string ownerOf(const std::string& name);
+    // Detaches and forgets a window's handler of that name; a core module's
+    // handler stays (logged).
     static void unregister(const std::string& name);
     // Attaches to the current link every handler not attached to it yet.
     static void registerAllMsg();

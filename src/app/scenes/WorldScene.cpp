@@ -10,11 +10,11 @@
 #include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/MusicAndEffect.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gTask.h"
 #include "app/data/gUIeffect.h"
 #include "app/scenes/Airborne.h"
-#include "app/unit/GeneralData.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/views/kit/Animation.h"
@@ -26,6 +26,7 @@
 #include "app/util/RegisterCleanUp.h"
 #include "app/net/SDKPlatform.h"
 #include "app/net/statistics.h"
+#include "app/util/ScreenHooks.h"
 #include "app/views/Field/Field.h"
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/buildings/TankBasement.h"
@@ -56,28 +57,8 @@ bool guideRunning() { return NoviceGuide::getState().value_or(false); }
 
 std::shared_ptr<PlayerData> player() { return PlayerData::hasInstance() ? PlayerData::getInstanse() : nullptr; }
 
-// The pay confirmation: the only place where gold paid through the channel
-// SDK is credited.
-void onTradeFinished(const Json& data, int) {
-    if (JsonRecord::getInt(data, "state", -1) != 1) return;
-    auto pd = player();
-    if (!pd || !pd->hasBasicData()) {
-        engine::log("WorldScene: payment confirmed without a player record");
-        return;
-    }
-    for (const char* key : {"vipExp", "vipLv", "gold", "firstPay"}) {
-        if (const Json& v = JsonRecord::field(data, key); v.is_number()) pd->setBasicField(key, v);
-    }
-    PromptView::type1("", StringRes::text("pay_success"), StringRes::text("ok"));
-}
-
-void onLvUp(const Json& data, int) {
-    auto pd = player();
-    if (!pd) return;
-    // The level is the push's whatever it celebrates.
-    pd->notifyLvUp(data);
-    engine::logf("WorldScene: level up to {}", pd->basic().lv);
-    SDKPlatform::initRole();
+// The level-up pop-up over the city: its picture says what went up.
+void showLevelUp(const Json& data) {
     auto city = WorldScene::current();
     if (!city) return;
     static const std::map<int64_t, const char*> kPictures = {{1, "pic_commandup"}, {2, "pic_skillup"}, {3, "pic_lvup"}};
@@ -105,27 +86,6 @@ void onLeaveOnline(const Json& data, int) {
         gWorldScene.reset();
         if (app) app->enterScene("LoginScene", Json::array({false}));
     });
-}
-
-void onCombatChange(const Json& data, int) {
-    auto pd = player();
-    if (!pd) return;
-    // The roll reads the new value, so it is written first.
-    pd->notifyCombatChange(data);
-    if (auto city = WorldScene::current()) city->FreshTopPage();
-    if (const Json& change = JsonRecord::field(data, "change"); change.is_number()) {
-        ManyDialogInfo::combatAddAnim(JsonRecord::toInt(change));
-    }
-}
-
-// A push the player state applies by itself, then a redraw of the city.
-Connect::PushHandler applied(PlayerData::Applier applier, void (WorldScene::*redraw)() = nullptr) {
-    return [applier, redraw](const Json& data, int) {
-        auto pd = player();
-        if (!pd) return;
-        ((*pd).*applier)(data);
-        if (auto city = WorldScene::current(); city && redraw) (city.get()->*redraw)();
-    };
 }
 
 // The full clean-up of the session's state, run when the login scene is
@@ -232,10 +192,10 @@ void WorldScene::init() {
     }
     if (auto basement = baseBgButton_ ? engine::LayoutLoader::lookup(baseBgButton_, "icon_basement") : nullptr) {
         DialogUtil::onTouchEnded(basement, [] {
-            const auto* row = gBuilding::get(18);
+            const auto* row = gBuilding::get(BuildingId::TankBasement);
             const long long unlock = row ? row->unlock : 0;
             auto pd = player();
-            const long long centre = pd ? PlayerDataBuild::getBaseBuildLv(*pd, 1) : 0;
+            const long long centre = pd ? PlayerDataBuild::getBaseBuildLv(*pd, BuildingId::CommandCentre) : 0;
             if (unlock > centre) {
                 const auto text =
                     row ? gBuilding::lockedNotice(*row, [](std::string_view key) { return StringRes::get(key); })
@@ -284,51 +244,62 @@ void WorldScene::setUpScrollViews() {
 }
 
 void WorldScene::registerPushes() {
-    Connect::register_("notifyAtkWorld", [](const Json& data, int) {
-        if (auto pd = player()) pd->notifyAtkWorld(data);
-        if (auto city = current()) city->freshEnemyIncoming();
-        MyAudio::PlayEffect(MusicAndEffect::warningEffect);
-    });
+    // The pushes that change the player state are the core's (PlayerPushes),
+    // which tells the city through onStateChanged; these change only what the
+    // city alone shows.
     freshEnemyIncoming();
-    Connect::register_("notifyCommanderSend", [](const Json& data, int) {
-        GeneralData::reset(JsonRecord::field(data, "recruitCommanderVOs"));
-    });
-    Connect::register_("notifyGarrisonInfo", applied(&PlayerData::notifyGarrisonInfo, &WorldScene::freshTroop));
     freshTroop();
-    Connect::register_("notifyTradeFinished", &onTradeFinished);
-    Connect::register_("notifyTradeFinished", &onTradeFinished);
     Connect::register_("notifyAirborneRes", [](const Json& data, int) {
         Airborne::updateParachute(JsonRecord::getInt(data, "airborneResId"));
     });
-    Connect::register_("notifyLvUp", &onLvUp);
-    Connect::register_("notifyGarrisonArmyBack", applied(&PlayerData::notifyGarrisonArmyBack, &WorldScene::freshTroop));
     Connect::register_("leaveOnline", &onLeaveOnline);
     Connect::register_("notifyWorldProtect", [](const Json& data, int) {
         if (auto field = gField.lock()) field->setProtected(static_cast<int>(JsonRecord::getInt(data, "haveProtect")));
     });
-    Connect::register_("notifyRefTroops", applied(&PlayerData::notifyRefTroops));
-    Connect::register_("notifyGuildState", applied(&PlayerData::notifyGuildState, &WorldScene::FreshTopPage));
-    Connect::register_("notifyWarUnitAddAttr", applied(&PlayerData::notifyWarUnitAddAttr));
-    Connect::register_("notifyGameTips", [](const Json& data, int) {
-        if (auto pd = player()) pd->getGametipsVO = data;
-        if (auto city = current()) {
-            city->freshGametips();
-            city->freshTroop();
-        }
-    });
-    Connect::register_("notifyUpdateMainData", [](const Json& data, int) {
-        if (!JsonRecord::field(data, "playerInfoVO").is_object()) return;
-        // The generals are asked for again; the 1 s redraw shows the rest.
-        GeneralData::init();
-        if (auto pd = player()) pd->notifyUpdateMainData(data);
-    });
-    Connect::register_("notifyNotice", applied(&PlayerData::notifyNotice, &WorldScene::freshGametips));
-    Connect::register_("notifyPlayerAddition", applied(&PlayerData::notifyPlayerAddition));
-    Connect::register_("notifyItesmCount", applied(&PlayerData::notifyItesmCount, &WorldScene::freshNewTaskNum));
-    Connect::register_("notifyPlayerSimpleInfo",
-                       applied(&PlayerData::notifyPlayerSimpleInfo, &WorldScene::FreshTopPage));
-    Connect::register_("notifyCombatChange", &onCombatChange);
     taskQuickNotice();
+}
+
+void WorldScene::onStateChanged(const ScreenHooks::StateChange& change) {
+    using What = ScreenHooks::StateChange::What;
+    auto city = current();
+    switch (change.what) {
+        case What::HostileMarches:
+            if (city) city->freshEnemyIncoming();
+            MyAudio::PlayEffect(MusicAndEffect::warningEffect);
+            break;
+        case What::Garrisons:
+            if (city) city->freshTroop();
+            break;
+        case What::Record:
+            if (city) city->FreshTopPage();
+            break;
+        case What::Level:
+            showLevelUp(change.data);
+            break;
+        case What::Power:
+            if (city) city->FreshTopPage();
+            if (const Json& rise = JsonRecord::field(change.data, "change"); rise.is_number()) {
+                ManyDialogInfo::combatAddAnim(JsonRecord::toInt(rise));
+            }
+            break;
+        case What::Tips:
+            if (city) {
+                city->freshGametips();
+                city->freshTroop();
+            }
+            break;
+        case What::Notices:
+            if (city) city->freshGametips();
+            break;
+        case What::Items:
+            if (city) city->freshNewTaskNum();
+            break;
+        // The 1 s redraw shows them; the marches go to the troops window's fan-out.
+        case What::Units:
+        case What::Generals:
+        case What::March:
+            break;
+    }
 }
 
 void WorldScene::taskQuickNotice() {

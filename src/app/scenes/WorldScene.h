@@ -19,12 +19,15 @@ class ArmyGroupNoticeIcon;
 namespace engine {
 class ScrollView;
 }
+namespace ScreenHooks {
+struct StateChange;
+}
 
 // The main city: the scene entered after the session start. It shows one of
 // three pages (1 the base, 2 the outskirts plots, 3 the world map) under a
 // head-up display of three layouts (top bar, middle layer, bottom menu), keeps
-// them in step with the player state by a redraw every second and by the
-// pushes it registers, and is the parent of nearly every window.
+// them in step with the player state by a redraw every second and by what the
+// core tells it has changed, and is the parent of nearly every window.
 class WorldScene : public engine::Scene {
 public:
     static constexpr const char* kTopLayout = "res/csd/PlayerTopUi.csb";
@@ -79,6 +82,10 @@ public:
     static void BaseQuest(bool showWait = true);
     // Applies a loadInterface reply to the player state and the running city.
     static void applyBase(const engine::Json& reply);
+    // The city's part of the city hook's changed: redraws what shows the part
+    // of the player state a core module changed (with no city, only the sounds
+    // and the power roll on the notification node).
+    static void onStateChanged(const ScreenHooks::StateChange& change);
     // The guide-end hook: the city's refreshes, the assistant, the campaign
     // button's first-time effect and the first-recharge icon's animation.
     static void onGuideEnd();

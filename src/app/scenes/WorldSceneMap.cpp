@@ -9,6 +9,7 @@
 
 #include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/Tank.h"
 #include "app/data/gBlock.h"
 #include "app/data/gBuilding.h"
@@ -207,7 +208,7 @@ std::string WorldScene::armyGroupLabel() {
         const BasicData b = pd->basic();
         if (b.guildId != 0) return StringRes::text("guildname_999") + b.guildName;
     }
-    return buildingName(gBuilding::get(Buildings::kArmyGroup));
+    return buildingName(gBuilding::get(BuildingId::ArmyGroup));
 }
 
 // ---- the page redraw -------------------------------------------------------------------
@@ -250,7 +251,7 @@ void WorldScene::drawBasement() {
     if (!basement) return;
     auto name = badge(basement, kNameBadge, kBadgeZ, centreOf(basement), true);
     showNode(name, true);
-    setBadgeText(name, buildingName(gBuilding::get(gBuilding::kTankBasement)));
+    setBadgeText(name, buildingName(gBuilding::get(BuildingId::TankBasement)));
 }
 
 void WorldScene::drawArmyGroup(const PlayerState& pd) {
@@ -262,7 +263,7 @@ void WorldScene::drawArmyGroup(const PlayerState& pd) {
     } else {
         showShader::toNormal(button);
     }
-    const auto* row = gBuilding::get(Buildings::kArmyGroup);
+    const auto* row = gBuilding::get(BuildingId::ArmyGroup);
     auto name = badge(button, kNameBadge, kBadgeZ, centreOf(button), true);
     setBadgeText(name, armyGroupLabel());
     showNode(name, true);
@@ -282,7 +283,7 @@ void WorldScene::drawArmyGroup(const PlayerState& pd) {
 }
 
 void WorldScene::drawBaseBuildings(const PlayerState& pd) {
-    const long long centre = PlayerDataBuild::getBaseBuildLv(pd, gBuilding::kCommandCentre);
+    const long long centre = PlayerDataBuild::getBaseBuildLv(pd, BuildingId::CommandCentre);
     std::weak_ptr<engine::Node> weak = ptr();
     for (const BaseBuildVO& record : pd.baseBuild) {
         const gBuilding::Row* row = buildingRow(record.templateId);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
@@ -262,7 +263,7 @@ void armJob(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag, con
 
 void deviceSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag) {
     DialogUtil::onTouchEnded(slot, [weak] {
-        openBuilding(weak, DeviceFactory::kBuildingId, [](const auto& city, const BaseBuildVO& record) {
+        openBuilding(weak, BuildingId::DeviceWorkshop, [](const auto& city, const BaseBuildVO& record) {
             Buildings::showWindow(city, DeviceFactory::create(city, record), kRecipesTab);
         });
     });
@@ -274,7 +275,7 @@ void deviceSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag)
 
 void researchSlot(const WeakCity& weak, const ButtonPtr& slot, const NodePtr& tag) {
     DialogUtil::onTouchEnded(slot, [weak] {
-        openBuilding(weak, ScienceStudyCfg::kScienceCentre, [](const auto& city, const BaseBuildVO& record) {
+        openBuilding(weak, BuildingId::ScienceCentre, [](const auto& city, const BaseBuildVO& record) {
             ScienceCenterView::open(city, record, kScienceTab);
         });
     });

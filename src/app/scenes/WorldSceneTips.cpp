@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/BuildingId.h"
 #include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
@@ -46,10 +47,6 @@ constexpr float kBubbleRise = 20;
 constexpr int kBubbleZ = 12;
 constexpr int kWorkingZ = 2;
 
-constexpr int kDeviceWorkshop = 8;
-constexpr int kScienceCentre = 5;
-constexpr int kAcademy = 9;
-constexpr int kPartsFactory = 12;
 constexpr const char* kSupplyLineIcon = "pic/accessory/btn/btn_supply_line.png";
 constexpr const char* kRecruitIcon = "res/pic/academy/manage/skill/icon_skill_31.png";
 
@@ -130,21 +127,21 @@ void WorldScene::freshGametips() {
 
     tipFactories(JsonRecord::field(tips, "tankFactoryTipss"));
 
-    dontKnow(tipBuilding(kPartsFactory), kSupplyLineIcon, count(tips, "supplyTips") > 0);
-    tipWorking(kPartsFactory, count(tips, "partTips") > 0);
+    dontKnow(tipBuilding(BuildingId::PartsFactory), kSupplyLineIcon, count(tips, "supplyTips") > 0);
+    tipWorking(BuildingId::PartsFactory, count(tips, "partTips") > 0);
 
     const long long refit = count(tips, "reformFactoryTips");
     const auto* refitRow = fitsInt(refit) ? Tank::get(static_cast<int>(refit)) : nullptr;
-    tipJob(Buildings::kRefitWorkshop, refit, refitRow ? &refitRow->icon : nullptr);
+    tipJob(BuildingId::RefitWorkshop, refit, refitRow ? &refitRow->icon : nullptr);
     const long long device = count(tips, "deviceFactoryTips");
     const auto* deviceRow = fitsInt(device) ? gItem::get(static_cast<int>(device)) : nullptr;
-    tipJob(kDeviceWorkshop, device, deviceRow ? &deviceRow->icon : nullptr);
+    tipJob(BuildingId::DeviceWorkshop, device, deviceRow ? &deviceRow->icon : nullptr);
     const long long tech = count(tips, "techCenterTips");
     const auto* techRow = fitsInt(tech) ? ScienceStudyCfg::get(static_cast<int>(tech)) : nullptr;
-    tipJob(kScienceCentre, tech, techRow ? &techRow->icon : nullptr);
+    tipJob(BuildingId::ScienceCentre, tech, techRow ? &techRow->icon : nullptr);
 
-    if (pd->hasBasicData()) tipWorking(Buildings::kArmyGroup, pd->basic().guildId != 0);
-    dontKnow(tipBuilding(kAcademy), kRecruitIcon, count(tips, "commanderRecruit") > 0);
+    if (pd->hasBasicData()) tipWorking(BuildingId::ArmyGroup, pd->basic().guildId != 0);
+    dontKnow(tipBuilding(BuildingId::Academy), kRecruitIcon, count(tips, "commanderRecruit") > 0);
 
     tipBuffStrip(JsonRecord::getText(tips, "buffTips"));
     if (auto reward = middleUI_.find("Buttonjiangli_10")) reward->setVisible(count(tips, "haveRewardGift") == 1);
@@ -234,15 +231,15 @@ void WorldScene::tipFactories(const engine::Json& list) {
             const long long unit = JsonRecord::getInt(entry, "tankTemplateId");
             const auto* row = fitsInt(unit) ? Tank::get(static_cast<int>(unit)) : nullptr;
             tipJob(building, unit, row ? &row->icon : nullptr);
-            if (building == Buildings::kTankFactory) named[0] = true;
-            if (building == Buildings::kSecondTankFactory) named[1] = true;
+            if (building == BuildingId::TankFactory) named[0] = true;
+            if (building == BuildingId::SecondTankFactory) named[1] = true;
         }
     } else if (!list.is_null()) {
         logOnce("tips factories", "WorldScene: the badge record's tankFactoryTipss is not a list");
     }
     // A factory the record no longer names has nothing in production.
-    if (!named[0]) tipJob(Buildings::kTankFactory, 0, nullptr);
-    if (!named[1]) tipJob(Buildings::kSecondTankFactory, 0, nullptr);
+    if (!named[0]) tipJob(BuildingId::TankFactory, 0, nullptr);
+    if (!named[1]) tipJob(BuildingId::SecondTankFactory, 0, nullptr);
 }
 
 void WorldScene::tipBuffStrip(const std::string& flags) {

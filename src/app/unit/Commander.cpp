@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
 #include "app/unit/PlayerDataBuild.h"
@@ -13,7 +14,6 @@ namespace Commander {
 
 namespace {
 
-constexpr long long kCommandCentre = 1;
 // Levels far past any table: the formulas stay finite.
 constexpr long long kLevelCeiling = 1000000;
 
@@ -103,7 +103,7 @@ IdleState idleState(const PlayerState& s, const BuilderEntry& entry) {
     const gBuilding_Consumption::Row* cost =
         gBuilding_Consumption::get(asInt(entry.templateId), asInt(std::min<long long>(next, INT_MAX)));
     if ((b.buildLimit && entry.buildLv >= *b.buildLimit) || !cost) return IdleState::Top;
-    if (entry.templateId != kCommandCentre && next > PlayerDataBuild::getBaseBuildLv(s, kCommandCentre)) {
+    if (entry.templateId != BuildingId::CommandCentre && next > PlayerDataBuild::getBaseBuildLv(s, BuildingId::CommandCentre)) {
         return IdleState::Level;
     }
     if (cost->fe > b.ferrum || cost->oil > b.oil || cost->lead > b.lead) return IdleState::Short;

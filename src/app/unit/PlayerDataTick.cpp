@@ -5,7 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
-#include "app/data/gBuilding.h"
+#include "app/unit/Buildings.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/net/Connect.h"
@@ -22,16 +22,6 @@ using engine::Json;
 
 // The live state a reply is folded into; null once it has been released.
 PlayerState* live() { return PlayerData::hasInstance() ? PlayerData::getInstanse().get() : nullptr; }
-
-std::string buildingName(int64_t templateId) {
-    const gBuilding::Row* row =
-        templateId > 0 && templateId < 1000 ? gBuilding::get(static_cast<int>(templateId)) : nullptr;
-    if (!row) {
-        engine::logf("PlayerData: building {} has no row in the building table", templateId);
-        return {};
-    }
-    return StringRes::text(row->name);
-}
 
 std::string unitName(int64_t baseId) {
     const Tank::Row* row = baseId > 0 && baseId < 1000000000 ? Tank::get(static_cast<int>(baseId)) : nullptr;
@@ -134,14 +124,7 @@ void heart() {
 void buildTimeOver(int64_t templateId, int64_t buildType, int64_t dbId) {
     Connect::sendMsg(
         "BuildAction", "buildlvUpTimeOver", Json{{"type", buildType}, {"dbId", dbId}},
-        [templateId](const Json& reply) {
-            if (PlayerState* s = live()) PlayerDataBuild::BuildTimeOverFresh(*s, reply);
-            if (templateId == gBuilding::kCommandCentre && ScreenHooks::city()->scene()) {
-                ScreenHooks::city()->reloadBase();
-            }
-            ScreenHooks::dialogs()->toast(
-                StringRes::format("levelup_info", buildingName(templateId), JsonRecord::getInt(reply, "lv")));
-        },
+        [templateId](const Json& reply) { Buildings::finishBuild(reply, templateId); },
         false);
 }
 
@@ -152,7 +135,7 @@ void resBuildTimeOver(const OutsideBlockVO& plot) {
         [templateId = plot.templateId](const Json& reply) {
             if (PlayerState* s = live()) PlayerDataBuild::resBuildTimeOverFresh(*s, reply);
             const int64_t lv = JsonRecord::getInt(JsonRecord::field(reply, "outskirtsBlockVO"), "buildLv");
-            ScreenHooks::dialogs()->toast(StringRes::format("levelup_info", buildingName(templateId), lv));
+            ScreenHooks::dialogs()->toast(StringRes::format("levelup_info", Buildings::buildingName(templateId), lv));
         },
         false);
 }

@@ -507,8 +507,8 @@ public:
     void applyGarrisons(const Json& list);
 
     // --- pushes ---
-    // Each takes the push's data; pushAppliers() lists them by push name for
-    // the screen that registers them with the request layer.
+    // Each takes the push's data; pushAppliers() lists them by push name. The
+    // core's PlayerPushes registers them with the request layer.
     void notifyUpdateMainData(const Json& data);
     void notifyGuildState(const Json& data);
     void notifyRefTroops(const Json& data);

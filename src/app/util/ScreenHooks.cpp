@@ -51,6 +51,8 @@ public:
     engine::NodePtr scene() override { return nullptr; }
     void reloadBase() override { engine::log("no city screen: base not reloaded"); }
     void entered() override {}
+    // Nothing shows the state without a city: nothing to redraw, and nothing logged for every push.
+    void changed(const StateChange&) override {}
 };
 
 class NoSessionScreens : public SessionScreens {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,29 @@ public:
     virtual bool running() = 0;
 };
 
+// A part of the player state that a core module has just folded a push or a
+// reply into; the screens redraw what shows it (City::changed).
+struct StateChange {
+    enum class What {
+        Record,          // the player record (top bar: gold, vip, guild, name, ...)
+        Level,           // a level up; data: the push (its `type` says what went up)
+        Power,           // the combat power; data: the push (its `change` is the rise)
+        Units,           // the unit stock, the unit bonuses or attributes
+        Generals,        // the generals cache
+        Garrisons,       // the garrisons in the base
+        HostileMarches,  // the marches coming at the base
+        Tips,            // the hints record
+        Notices,         // the notices
+        Items,           // the counts of new bag items
+        March,           // a march of the player's; data: the march record's fields
+    };
+    What what = What::Record;
+    engine::Json data;
+    // March: the repair count the change carried, and whether the march ended.
+    std::optional<int64_t> repairCount;
+    bool removed = false;
+};
+
 // The main city as the core refreshes it.
 class City {
 public:
@@ -76,6 +100,8 @@ public:
     virtual void reloadBase() = 0;
     // The checks the city makes once the session start has entered it.
     virtual void entered() = 0;
+    // A core module changed the player state: the screens that show it redraw.
+    virtual void changed(const StateChange& what) = 0;
 };
 
 // The screens of the session start.

@@ -20,6 +20,7 @@
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/PanelTabLayer.h"
+#include "app/views/troops/TroopsView.h"
 #include "app/views/vip/Recharge.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -70,6 +71,13 @@ public:
         if (!city) return;
         city->CheckSpaceOutSide();
         city->NoviceGuideWomenshow();
+    }
+    void changed(const ScreenHooks::StateChange& what) override {
+        if (what.what == ScreenHooks::StateChange::What::March) {
+            TroopsView::serverSetTask(what.data, what.repairCount, what.removed);
+            return;
+        }
+        WorldScene::onStateChanged(what);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/IPConfig.h"
 #include "app/scenes/BattleScene.h"
 #include "app/scenes/WorldScene.h"
+#include "app/unit/PlayerPushes.h"
 #include "app/unit/SessionFixture.h"
 #include "app/views/kit/preLoad.h"
 #include "app/views/battle/BattleResult.h"
@@ -27,6 +28,8 @@ protected:
         store.setStringForKey("chatIp", "127.0.0.1");
         store.setStringForKey("chatPort", std::to_string(server().chatPort()));
         connect();
+        // What the session start registers: the core's folds of the player-state pushes.
+        PlayerPushes::registerAll();
         devserver::LinkState role;
         role.account = "demo";
         role.sessionKey = key;

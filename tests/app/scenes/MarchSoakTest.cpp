@@ -74,8 +74,6 @@ protected:
 TEST_F(MarchSoakTest, FiftyMarchesForHalfAnHourEndWithTheListTheBarAndTheServerAgreeing) {
     city = enter();
     pumpUntil([this] { return waitLayers() == 0; }, 300);
-    // The march pushes, as the session start registers them in the program.
-    TroopsView::initData();
     // One unit of the 340 of unit 1 in each march, to targets 2 to 151 cells
     // away (legs of 22 s to 15 min), some of them garrisons at the other
     // role's base, and two strongpoints held.

@@ -35,8 +35,7 @@ protected:
     }
     void open() {
         city = enter();
-        // What the session start registers and asks for.
-        TroopsView::initData();
+        // What the session start asks for (CityFixture registered its pushes).
         GeneralData::init();
         pumpUntil([] { return GeneralData::all().size() >= 6; }, 300);
         pumpUntil([this] { return waitLayers() == 0; }, 300);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/views/kit/ViewGlobals.h"
+#include "app/data/BuildingId.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/gBlock.h"
@@ -139,9 +140,9 @@ TEST_F(WorldSceneMapTest, ABuildingShowsFromFiveCommandCentreLevelsBeforeItOpens
     for (const Case& c : cases) {
         pd()->baseBuild = start;
         if (c.centre < 0) {
-            dropBuilding(gBuilding::kCommandCentre);
+            dropBuilding(BuildingId::CommandCentre);
         } else {
-            building(gBuilding::kCommandCentre).buildLv = c.centre;
+            building(BuildingId::CommandCentre).buildLv = c.centre;
         }
         redraw(WorldScene::kBasePage);
         ASSERT_NE(onBase(c.button), nullptr) << c.button;
@@ -189,7 +190,7 @@ TEST_F(WorldSceneMapTest, ABuildingPassesFromLockedToBuildableToBuilt) {
 
     // A buildable building out of reach is hidden, and so is its hammer.
     crystal.buildLv = 0;
-    building(gBuilding::kCommandCentre).buildLv = 1;
+    building(BuildingId::CommandCentre).buildLv = 1;
     redraw(WorldScene::kBasePage);
     EXPECT_FALSE(button->isVisible());
     EXPECT_EQ(hammers(), 0u);
@@ -599,7 +600,7 @@ TEST_F(WorldSceneMapTest, TheBasementIsNamedAndOpensFromItsUnlockLevel) {
     for (int centre : {unlock - 1, unlock}) {
         SCOPED_TRACE(centre);
         PromptView::destroyLast();
-        building(gBuilding::kCommandCentre).buildLv = centre;
+        building(BuildingId::CommandCentre).buildLv = centre;
         tapOnMap(baseView(), basement);
         frame();
         const bool open = city->getChildByName(TankBasement::kName) != nullptr;

@@ -59,6 +59,7 @@ public:
     engine::NodePtr scene() override { return r_->cityScene; }
     void reloadBase() override { r_->calls.push_back("reloadBase"); }
     void entered() override { r_->calls.push_back("city entered"); }
+    void changed(const ScreenHooks::StateChange&) override {}
 
 private:
     std::shared_ptr<Record> r_;

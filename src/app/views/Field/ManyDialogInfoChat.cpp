@@ -7,6 +7,7 @@
 #include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/chatJunTuan.h"
 #include "app/data/gGuildgift.h"
 #include "app/data/gItem.h"
@@ -238,7 +239,7 @@ bool ManyDialogInfo::giftEnabled() {
     if (!PlayerData::hasInstance()) return false;
     const auto player = PlayerData::getInstanse();
     return JsonRecord::getInt(player->basicData, "guildgift") == 0 &&
-           PlayerDataBuild::getBaseBuildLv(*player, 1) >= kGiftCommandCentreLevel;
+           PlayerDataBuild::getBaseBuildLv(*player, BuildingId::CommandCentre) >= kGiftCommandCentreLevel;
 }
 
 NodePtr ManyDialogInfo::chatplayerInfo(const Json& line) {

@@ -5,6 +5,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gBuilding.h"
+#include "app/unit/Buildings.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/net/Connect.h"
@@ -15,7 +16,6 @@
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/PlayerInfo/PlayerInfo.h"
 #include "app/views/PlayerInfo/PlayerInfoUtil.h"
-#include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/public/ResNeedPopInfo.h"
 #include "app/unit/BuildCosts.h"
 #include "engine/ListView.h"
@@ -38,17 +38,7 @@ const gBuilding::Row* buildingRow(int64_t id) {
     return id > 0 && id <= INT_MAX ? gBuilding::get(static_cast<int>(id)) : nullptr;
 }
 
-std::string buildingName(int64_t id) {
-    const gBuilding::Row* row = buildingRow(id);
-    return row ? StringRes::text(row->name) : std::string();
-}
-
 Json idsOf(const BuilderEntry& e) { return Json{{"type", e.buildType}, {"dbId", e.dbId}}; }
-
-void levelUpToast(const Json& reply) {
-    FlyWordPrompt::prompt(StringRes::format("levelup_info", buildingName(JsonRecord::getInt(reply, "templateId")),
-                                            JsonRecord::getInt(reply, "lv")));
-}
 
 engine::Color3B priceColour(long long price, long long gold) {
     return price > gold ? CommonColor::Red : CommonColor::White;
@@ -112,7 +102,7 @@ std::shared_ptr<engine::Widget> PlayerInfo::runningRow(const engine::LayoutResul
     const BuilderEntry& e = entries_[index];
     const gBuilding::Row* b = buildingRow(e.templateId);
     CardUtil::changePic(child(row, "icon_item"), b ? b->icon : std::string());
-    setText(row, "text_title", buildingName(e.templateId) + lvText(e.buildLv));
+    setText(row, "text_title", Buildings::buildingName(e.templateId) + lvText(e.buildLv));
     setText(row, "btn_speed", StringRes::text("speedup"));
     setText(row, "btn_cancel", StringRes::text("cancel"));
     auto weak = weakSelf();
@@ -165,9 +155,8 @@ void PlayerInfo::speedUp(const BuilderEntry& e) {
     auto weak = weakSelf();
     auto send = [weak, e] {
         Connect::sendMsg(kAction, "buildOverSpeedUpFree", idsOf(e), [weak](const Json& reply) {
-            PlayerDataBuild::BuildTimeOverFresh(player(), reply);
+            Buildings::finishBuild(reply);
             if (auto self = weak.lock()) self->FreshBuild();
-            levelUpToast(reply);
         });
     };
     if (DialogUtil::getSpendByTime(e.time) > player().basic().lvUpFreeGold) {
@@ -197,7 +186,7 @@ std::shared_ptr<engine::Widget> PlayerInfo::idleRow(size_t index) {
     const BuilderEntry& e = entries_[index];
     const gBuilding::Row* b = buildingRow(e.templateId);
     CardUtil::changePic(child(row, "Image_icon"), b ? b->icon : std::string());
-    setText(row, "Text_name", buildingName(e.templateId));
+    setText(row, "Text_name", Buildings::buildingName(e.templateId));
     setText(row, "Text_level", lvText(e.buildLv));
     auto weak = weakSelf();
     onTap(row, "Button_up", [weak, e] {
@@ -283,9 +272,8 @@ void PlayerInfo::upgrade(const BuilderEntry& e) {
                                       : Json{{"type", nearest.plot->buildType}, {"dbId", nearest.plot->dbId}};
         ManyDialogInfo::more_produce_queues(time, "buildQueue", freeGold, [weak, ids] {
             Connect::sendMsg(kAction, "buildOverSpeedUp", ids, [weak](const Json& done) {
-                PlayerDataBuild::BuildTimeOverFresh(player(), done);
+                Buildings::finishBuild(done);
                 if (auto self = weak.lock()) self->FreshBuild();
-                levelUpToast(done);
             });
         });
     });
@@ -295,10 +283,8 @@ void PlayerInfo::upgradeNow(const BuilderEntry& e) {
     auto weak = weakSelf();
     DialogUtil::LvupNow(Common::getGoldNeedForBuild(e.templateId, e.buildLv), [weak, e] {
         Connect::sendMsg(kAction, "buildinglvupNow", idsOf(e), [weak](const Json& reply) {
-            PlayerDataBuild::BuildFresh(player(), reply);
-            PlayerDataBuild::BuildTimeOverFresh(player(), reply);
+            Buildings::finishBuild(reply);
             if (auto self = weak.lock()) self->FreshBuild();
-            levelUpToast(reply);
         });
     });
 }

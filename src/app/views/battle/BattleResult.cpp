@@ -7,6 +7,7 @@
 #include "app/cfg/MusicAndEffect.h"
 #include "app/cfg/PartsQualityCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/ScienceStudyCfg.h"
 #include "app/data/gItem.h"
 #include "app/data/gUIeffect.h"
@@ -281,9 +282,9 @@ void BattleResult::fillDrops(int first, bool parts) {
 void BattleResult::fillDefeat() {
     if (auto bg = part(content_, "panel_bg")) showShader::toGray(bg);
     const PlayerState* s = state();
-    const bool science = s && PlayerDataBuild::getBuildingEnable(*s, ScienceStudyCfg::kScienceCentre);
-    const bool factory = s && (PlayerDataBuild::getBuildingEnable(*s, Buildings::kTankFactory) ||
-                               PlayerDataBuild::getBuildingEnable(*s, Buildings::kSecondTankFactory));
+    const bool science = s && PlayerDataBuild::getBuildingEnable(*s, BuildingId::ScienceCentre);
+    const bool factory = s && (PlayerDataBuild::getBuildingEnable(*s, BuildingId::TankFactory) ||
+                               PlayerDataBuild::getBuildingEnable(*s, BuildingId::SecondTankFactory));
     std::weak_ptr<BattleResult> weak = std::static_pointer_cast<BattleResult>(ptr());
     // Opens a building's window on the scene the replay returns to.
     auto building = [weak](auto record) {
@@ -314,7 +315,7 @@ void BattleResult::fillDefeat() {
     };
     const Advice advice[] = {
         {"btn_science", true, science, building([](const PlayerState& st) {
-             return PlayerDataBuild::getBaseBuildData(st, ScienceStudyCfg::kScienceCentre);
+             return PlayerDataBuild::getBaseBuildData(st, BuildingId::ScienceCentre);
          })},
         {"btn_bulidTank", true, factory,
          building([](const PlayerState& st) { return PlayerDataBuild::getBaseBuildMaxLvData(st, "2,3"); })},

@@ -4,10 +4,10 @@
 
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
 #include "app/data/gDataResourse.h"
-#include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/util/Common.h"
@@ -20,7 +20,6 @@
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/buildings/BuildingWindow.h"
 #include "app/views/buildings/Buildings.h"
-#include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/MoreRes.h"
 #include "app/views/public/PanelTabLayer.h"
@@ -44,13 +43,11 @@ constexpr engine::Color4B kRed{255, 0, 0, 255};
 constexpr engine::Color4B kWhite{255, 255, 255, 255};
 
 // Buildings whose description formats their output (and 36 times it), and the warehouses (capacity).
-bool formatsOutput(int64_t id) { return id == 1 || id == 10 || (id >= 14 && id <= 17); }
-bool isWarehouse(int64_t id) { return id == 6 || id == 7; }
-
-std::string buildingName(int64_t id) {
-    const gBuilding::Row* row = id > 0 && id <= Buildings::kLastBuilding ? gBuilding::get(static_cast<int>(id)) : nullptr;
-    return row ? StringRes::text(row->name) : std::string();
+bool formatsOutput(int64_t id) {
+    return id == BuildingId::CommandCentre || id == BuildingId::CrystalFactory ||
+           (id >= BuildingId::IronMine && id <= BuildingId::TitaniumMine);
 }
+bool isWarehouse(int64_t id) { return id == BuildingId::Warehouse || id == BuildingId::SecondWarehouse; }
 
 long long output(int64_t level, int64_t id) {
     if (level < 0 || level > 100000) return 0;
@@ -88,14 +85,6 @@ BuildView::Record fromPlot(const OutsideBlockVO& p) {
 Json idsOf(const BuildView::Record& r) { return Json{{"type", r.buildType}, {"dbId", r.dbId}}; }
 
 PlayerState& player() { return *PlayerData::getInstanse(); }
-
-// A finished build (speed-up, upgrade at once, the queue dialog's finish): the
-// record takes its new level; the command centre reloads the city.
-void onFinished(const Json& reply, int64_t nameOf) {
-    PlayerDataBuild::BuildTimeOverFresh(player(), reply);
-    if (JsonRecord::getInt(reply, "templateId") == Buildings::kCommandCentre) WorldScene::BaseQuest();
-    FlyWordPrompt::prompt(StringRes::format("levelup_info", buildingName(nameOf), JsonRecord::getInt(reply, "lv")));
-}
 
 }  // namespace
 
@@ -147,7 +136,7 @@ void BuildView::init(const engine::NodePtr& scene, int64_t templateId, int64_t b
     const gBuilding::Row* row =
         templateId > 0 && templateId <= Buildings::kLastBuilding ? gBuilding::get(static_cast<int>(templateId)) : nullptr;
     if (auto icon = layout_.find<engine::ImageView>("icon_building"); icon && row) icon->loadTexture(row->icon);
-    setText(layout_.find("text_title"), buildingName(templateId));
+    setText(layout_.find("text_title"), Buildings::buildingName(templateId));
     if (rec) showDescription(*rec);
 
     if (!row || !gBuilding::hasLevels(*row) ||
@@ -189,7 +178,7 @@ void BuildView::init(const engine::NodePtr& scene, int64_t templateId, int64_t b
         }
         rows_.push_back({widget, tag});
     };
-    if (templateId != Buildings::kCommandCentre) addRow("", StringRes::text("Building_Name_1"), 0);
+    if (templateId != BuildingId::CommandCentre) addRow("", StringRes::text("Building_Name_1"), 0);
     addRow(ResIconCfg::path("ferrum"), StringRes::text("iron_ore"), 2);
     addRow(ResIconCfg::path("oil"), StringRes::text("oil"), 3);
     addRow(ResIconCfg::path("lead"), StringRes::text("vanadium"), 4);
@@ -362,15 +351,15 @@ void BuildView::refresh() {
     const auto* cost = gBuilding_Consumption::get(static_cast<int>(templateId_), static_cast<int>(r.buildLv + 1));
     const int64_t needs[3] = {cost ? cost->fe : 0, cost ? cost->oil : 0, cost ? cost->lead : 0};
     const int64_t owned[3] = {basic.ferrum, basic.oil, basic.lead};
-    const size_t first = templateId_ == Buildings::kCommandCentre ? 0 : 1;  // rows_ starts with the level row
+    const size_t first = templateId_ == BuildingId::CommandCentre ? 0 : 1;  // rows_ starts with the level row
     bool resourcesShort = false;
     for (size_t i = 0; i < 3; ++i) {
         if (first + i < rows_.size()) refreshRow(rows_[first + i], needs[i], owned[i]);
         resourcesShort = resourcesShort || needs[i] > owned[i];
     }
     bool levelShort = false;
-    if (templateId_ != Buildings::kCommandCentre) {
-        const int64_t centre = Buildings::baseBuildLv(Buildings::kCommandCentre);
+    if (templateId_ != BuildingId::CommandCentre) {
+        const int64_t centre = Buildings::baseBuildLv(BuildingId::CommandCentre);
         if (!rows_.empty()) refreshRow(rows_[0], r.buildLv + 1, centre);
         levelShort = centre < r.buildLv + 1;
     }
@@ -452,7 +441,7 @@ void BuildView::upgrade(const Record& r) {
         const Record job = nearest.base ? fromBase(*nearest.base) : fromPlot(*nearest.plot);
         ManyDialogInfo::more_produce_queues(job.time, "buildQueue", freeGold, [weak, job] {
             Connect::sendMsg(kAction, "buildOverSpeedUpFree", idsOf(job), [weak](const Json& done) {
-                onFinished(done, JsonRecord::getInt(done, "templateId"));
+                Buildings::finishBuild(done);
                 if (auto self = weak.lock()) self->refresh();
             });
         });
@@ -464,11 +453,8 @@ void BuildView::upgradeNow(const Record& r) {
     const int64_t id = templateId_;
     DialogUtil::LvupNow(Common::getGoldNeedForBuild(r.templateId, r.buildLv), [weak, r, id] {
         Connect::sendMsg(kAction, "buildinglvupNow", idsOf(r), [weak, id](const Json& reply) {
-            PlayerDataBuild::BuildTimeOverFresh(player(), reply);
-            PlayerDataBuild::BuildFresh(player(), reply);
+            Buildings::finishBuild(reply, id);
             if (auto self = weak.lock()) self->refresh();
-            if (JsonRecord::getInt(reply, "templateId") == Buildings::kCommandCentre) WorldScene::BaseQuest();
-            FlyWordPrompt::prompt(StringRes::format("levelup_info", buildingName(id), JsonRecord::getInt(reply, "lv")));
         });
     });
 }
@@ -478,7 +464,7 @@ void BuildView::speedUp(const Record& r) {
     const int64_t id = templateId_;
     auto send = [weak, r, id] {
         Connect::sendMsg(kAction, "buildOverSpeedUpFree", idsOf(r), [weak, id](const Json& reply) {
-            onFinished(reply, id);
+            Buildings::finishBuild(reply, id);
             if (auto self = weak.lock()) self->refresh();
         });
     };

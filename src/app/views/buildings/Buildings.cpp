@@ -1,14 +1,11 @@
 #include "app/views/buildings/Buildings.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <map>
 
 #include "app/cfg/StringRes.h"
-#include "app/data/Tank.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding.h"
-#include "app/data/gBuilding_Consumption.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/util/MyAudio.h"
@@ -32,7 +29,6 @@ namespace {
 
 using Opener = Buildings::Opener;
 
-constexpr double kPerLevel = 0.05;
 // Tabs of the production window: 1 build, 2 order list, 3 running jobs.
 constexpr int kFactoryTabs = 3;
 
@@ -50,15 +46,15 @@ Opener slideIn() {
 
 std::map<int, Opener> defaultOpeners() {
     std::map<int, Opener> out;
-    out[Buildings::kCommandCentre] = slideIn<&CommandCentre::create>();
-    out[Buildings::kTankFactory] = slideIn<&TankFactory::create>();
-    out[Buildings::kSecondTankFactory] = slideIn<&TankFactory::create>();
-    out[Buildings::kRefitWorkshop] = slideIn<&TankFactory::create>();
-    out[6] = slideIn<&BuildingOnlyBuild::create>();
-    out[7] = slideIn<&BuildingOnlyBuild::create>();
-    out[10] = slideIn<&BuildingOnlyBuild::create>();
-    out[8] = slideIn<&DeviceFactory::create>();
-    out[Buildings::kArmyGroup] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int> tab) {
+    out[BuildingId::CommandCentre] = slideIn<&CommandCentre::create>();
+    out[BuildingId::TankFactory] = slideIn<&TankFactory::create>();
+    out[BuildingId::SecondTankFactory] = slideIn<&TankFactory::create>();
+    out[BuildingId::RefitWorkshop] = slideIn<&TankFactory::create>();
+    out[BuildingId::Warehouse] = slideIn<&BuildingOnlyBuild::create>();
+    out[BuildingId::SecondWarehouse] = slideIn<&BuildingOnlyBuild::create>();
+    out[BuildingId::CrystalFactory] = slideIn<&BuildingOnlyBuild::create>();
+    out[BuildingId::DeviceWorkshop] = slideIn<&DeviceFactory::create>();
+    out[BuildingId::ArmyGroup] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int> tab) {
         // Only the army-group membership counts here, not the player-level gate of checkArmyGroup.
         if (PlayerData::getInstanse()->basic().guildId == 0) {
             ArmyGroupApply::show(parent, tab.value_or(1));
@@ -66,14 +62,14 @@ std::map<int, Opener> defaultOpeners() {
             NotOpenYet::show("ArmyGroupMain");
         }
     };
-    out[5] = [](const engine::NodePtr& parent, const BaseBuildVO& record, std::optional<int> tab) {
+    out[BuildingId::ScienceCentre] = [](const engine::NodePtr& parent, const BaseBuildVO& record, std::optional<int> tab) {
         ScienceCenterView::open(parent, record, tab.value_or(1));
     };
-    out[9] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int>) { AcademyMain::show(parent); };
-    out[12] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int>) {
+    out[BuildingId::Academy] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int>) { AcademyMain::show(parent); };
+    out[BuildingId::PartsFactory] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int>) {
         AccessoriesView::open(parent);
     };
-    out[13] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int>) {
+    out[BuildingId::CombatCentre] = [](const engine::NodePtr& parent, const BaseBuildVO&, std::optional<int>) {
         CombatCenterView::open(parent);
     };
     return out;
@@ -98,24 +94,6 @@ void showLockedNotice(const gBuilding::Row& row) {
 void showNoWindow(const gBuilding::Row& row) {
     engine::logf("Buildings: building {} has no window yet", row.id);
     FlyWordPrompt::prompt(StringRes::format("building_window_not_open", StringRes::text(row.name)));
-}
-
-// Seconds rounded up; a quotient that is whole but for rounding error stays whole.
-int64_t wholeSecondsUp(double seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0) return 0;
-    constexpr double kMax = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
-    return static_cast<int64_t>(std::ceil(std::min(seconds, kMax) - 1e-9));
-}
-
-// 1 + 0.05 per level + the bonus; 1 (logged) for a level or bonus that would
-// make it nonsense.
-double speedFactor(int64_t buildLv, double bonus) {
-    const double factor = 1 + kPerLevel * static_cast<double>(buildLv) + bonus;
-    if (buildLv < 0 || !std::isfinite(factor) || factor <= 0) {
-        engine::logf("Buildings: level {} with bonus {} gives no time factor; the table time is used", buildLv, bonus);
-        return 1;
-    }
-    return factor;
 }
 
 }  // namespace
@@ -146,10 +124,6 @@ void Buildings::showWindow(const engine::NodePtr& parent, const std::shared_ptr<
     parent->addChild(window);
     NodeTranslator::transUp(window);
     if (tab) window->setTabSelect(*tab);
-}
-
-bool Buildings::isCanEnter(const BaseBuildVO* record) {
-    return record && (record->canBuild || record->buildLv > 0 || record->time > 0);
 }
 
 void Buildings::enter(const BaseBuildVO* record, const engine::NodePtr& parent) {
@@ -188,51 +162,10 @@ void Buildings::enter(const BaseBuildVO* record, const engine::NodePtr& parent) 
     showNoWindow(*row);
 }
 
-int64_t Buildings::baseBuildLv(int64_t templateId) {
-    for (const auto& b : PlayerData::getInstanse()->baseBuild) {
-        if (b.templateId == templateId) return b.buildLv;
-    }
-    return 0;
-}
-
-int Buildings::CheckUpgrade(int64_t buildingId, int64_t currentLevel) {
-    constexpr int64_t kMax = std::numeric_limits<int>::max();
-    if (buildingId < 0 || buildingId > kMax || currentLevel < 0 || currentLevel >= kMax) return kHighestLevel;
-    const BasicData basic = PlayerData::getInstanse()->basic();
-    std::optional<int> limit;
-    if (basic.buildLimit) limit = static_cast<int>(std::clamp<int64_t>(*basic.buildLimit, 0, kMax));
-    const int id = static_cast<int>(buildingId), level = static_cast<int>(currentLevel);
-    if (gBuilding_Consumption::isAtMaximum(id, level, limit)) return kHighestLevel;
-    const auto* cost = gBuilding_Consumption::nextLevelCost(id, level);
-    if (!cost) return kHighestLevel;
-    if (buildingId != kCommandCentre && baseBuildLv(kCommandCentre) < currentLevel + 1) return kRequirementNotMet;
-    if (cost->fe > basic.ferrum || cost->oil > basic.oil || cost->lead > basic.lead) return kRequirementNotMet;
-    return kCanUpgrade;
-}
-
-int64_t Buildings::getNeedTime(int64_t buildLv, double needTime) {
-    return wholeSecondsUp(needTime / speedFactor(buildLv, 0));
-}
-
-int64_t Buildings::getTankNeedTime(int64_t buildLv, int64_t unitId, int64_t templateId) {
-    const bool factory = templateId == kTankFactory || templateId == kSecondTankFactory;
-    if (!factory && templateId != kRefitWorkshop) return 0;
-    const Tank::Row* unit =
-        unitId > 0 && unitId <= std::numeric_limits<int>::max() ? Tank::get(static_cast<int>(unitId)) : nullptr;
-    if (!unit) {
-        engine::logf("Buildings: unit {} is not in the catalogue; no production time", unitId);
-        return 0;
-    }
-    const auto& addition = PlayerData::getInstanse()->PlayerAddition;
-    const double bonus = addition ? (factory ? addition->tankAdd : addition->reformAdd) : 0.0;
-    const double seconds = factory ? unit->needTime : unit->reformTime;
-    return wholeSecondsUp(seconds / speedFactor(buildLv, bonus));
-}
-
 bool Buildings::checkArmyGroup(const engine::NodePtr& parent, int index) {
     const BasicData basic = PlayerData::getInstanse()->basic();
     if (basic.lv < kArmyGroupPlayerLevel) {
-        if (const auto* row = gBuilding::get(kArmyGroup)) {
+        if (const auto* row = gBuilding::get(BuildingId::ArmyGroup)) {
             showLockedNotice(*row);
         } else {
             engine::log("Buildings: the army-group building is not in the catalogue; no notice");

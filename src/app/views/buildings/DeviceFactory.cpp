@@ -8,6 +8,7 @@
 #include "app/views/kit/CommonWidgets.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gItem.h"
 #include "app/data/gItemcreat.h"
@@ -133,11 +134,11 @@ void DeviceFactory::setJobs(const std::vector<ProducingTankVO>& list) {
 // ---- the window -------------------------------------------------------------------------
 
 std::shared_ptr<PanelTabLayer> DeviceFactory::create(const engine::NodePtr& parent, const BaseBuildVO& record) {
-    if (record.templateId != kBuildingId) {
+    if (record.templateId != BuildingId::DeviceWorkshop) {
         engine::logf("DeviceFactory: building {} is no device workshop; no window", record.templateId);
         return nullptr;
     }
-    const gBuilding::Row* building = gBuilding::get(kBuildingId);
+    const gBuilding::Row* building = gBuilding::get(BuildingId::DeviceWorkshop);
     // The name formatted with the level: it shows the level only if its text has a place for it.
     const std::string title = building ? StringRes::format(building->name, record.buildLv) : std::string();
     auto window = PanelTabLayer::create<DeviceFactory>(

@@ -29,7 +29,6 @@ public:
     static constexpr const char* kItemPanelLayout = "res/csd/public/PropsInfoItem.csb";
     static constexpr const char* kOrderPanelLayout = "res/csd/public/ProduceNeed.csb";
     static constexpr const char* kJobLayout = "res/csd/public/ProducingItem.csb";
-    static constexpr int kBuildingId = 8;
     static constexpr float kTimerSeconds = 0.8f;
 
     // One recipe row of the list; the panel of an open row is inserted below it.

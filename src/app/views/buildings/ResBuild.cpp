@@ -5,6 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Build.h"
+#include "app/data/BuildingId.h"
 #include "app/data/TableFile.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gDataResourse.h"
@@ -28,7 +29,6 @@ namespace {
 using engine::NodePtr;
 using WidgetPtr = std::shared_ptr<engine::Widget>;
 
-constexpr int kCommandCentre = 1;
 
 // The ids of the canBuild text that name a building the menu can offer, in
 // order; anything else is left out with a log line.
@@ -127,7 +127,7 @@ WidgetPtr ResBuild::makeDetail(int id) {
     setText(bg, "tHeadHave", StringRes::text("res_build_have"));
     auto player = PlayerData::getInstanse();
     const BasicData owned = player->basic();
-    const long long level = std::max<long long>(0, PlayerDataBuild::getBaseBuildLv(*player, kCommandCentre));
+    const long long level = std::max<long long>(0, PlayerDataBuild::getBaseBuildLv(*player, BuildingId::CommandCentre));
     setText(bg, "tO1", StringRes::format("LV2", level));
 
     struct Resource {

@@ -6,6 +6,7 @@
 
 #include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
 #include "app/scenes/WorldScene.h"
@@ -73,7 +74,7 @@ engine::NodePtr TankBasement::show(const engine::NodePtr& parent) {
     for (long long id = kFirstUnit; id <= kLastUnit; ++id) {
         if (auto place = layout.find(WorldScene::tankId2Node(id))) place->setVisible(false);
     }
-    if (const auto* row = gBuilding::get(gBuilding::kTankBasement)) {
+    if (const auto* row = gBuilding::get(BuildingId::TankBasement)) {
         CardUtil::setText(layout.find("text_title"), StringRes::text(row->name));
     }
     std::weak_ptr<engine::Node> weak = root;

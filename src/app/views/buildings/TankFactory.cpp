@@ -7,6 +7,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/Tank.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gItem.h"
@@ -91,7 +92,7 @@ struct Mode {
 };
 
 Mode modeOf(int64_t buildingId) {
-    if (buildingId == TankFactory::kRefitWorkshop) {
+    if (buildingId == BuildingId::RefitWorkshop) {
         return {"ReformFactoryAction", "reform", "no_reform_tank", "reform_complt"};
     }
     return {"TankFactoryAction", "produce", "no_produce_tank", "produce_complt"};
@@ -163,22 +164,22 @@ const TankFactory::ProduceList* TankFactory::getPrePro(int buildingId) {
     // Null while the lists are being built.
     const auto* lists = keptOf<Lists>().get();
     if (!lists) return nullptr;
-    return buildingId == kRefitWorkshop ? lists->refit.get() : lists->factories.get();
+    return buildingId == BuildingId::RefitWorkshop ? lists->refit.get() : lists->factories.get();
 }
 
 void TankFactory::resetForTests() { keptOf<Lists>().reset(); }
 
 int64_t TankFactory::getMaxFactoryLv() {
     const PlayerState& s = player();
-    return std::max(PlayerDataBuild::getBaseBuildLv(s, Buildings::kTankFactory),
-                    PlayerDataBuild::getBaseBuildLv(s, Buildings::kSecondTankFactory));
+    return std::max(PlayerDataBuild::getBaseBuildLv(s, BuildingId::TankFactory),
+                    PlayerDataBuild::getBaseBuildLv(s, BuildingId::SecondTankFactory));
 }
 
 // ---- the window ---------------------------------------------------------------------
 
 std::shared_ptr<PanelTabLayer> TankFactory::create(const engine::NodePtr& parent, const BaseBuildVO& record) {
     const int64_t id = record.templateId;
-    if (id != Buildings::kTankFactory && id != Buildings::kSecondTankFactory && id != kRefitWorkshop) {
+    if (id != BuildingId::TankFactory && id != BuildingId::SecondTankFactory && id != BuildingId::RefitWorkshop) {
         engine::logf("TankFactory: building {} makes no units; no window", id);
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/BuildingId.h"
 #include "app/unit/PlayerState.h"
 #include "app/views/public/PanelTabLayer.h"
 #include "engine/LayoutLoader.h"
@@ -33,8 +34,6 @@ public:
     static constexpr const char* kJobLayout = "res/csd/public/ProducingItem.csb";
     static constexpr const char* kIconShort = "res/pic/common/icon/function/icon_falt.png";
     static constexpr const char* kIconMet = "res/pic/common/icon/function/icon_check.png";
-    // The building id of the refit workshop; every other factory shares the factories' list.
-    static constexpr int kRefitWorkshop = 11;
     // Tags of the two panels an open row has below it.
     static constexpr int kUnitPanelTag = -1;
     static constexpr int kOrderPanelTag = -2;
@@ -77,7 +76,7 @@ public:
     void expandIndex(int index);
 
     int64_t buildingId() const { return record_.templateId; }
-    bool isRefit() const { return record_.templateId == kRefitWorkshop; }
+    bool isRefit() const { return record_.templateId == BuildingId::RefitWorkshop; }
     // The player's counts of the bag items units need, by item id, from the last reply.
     const std::map<int, long long>& ownItems() const { return ownItems_; }
     std::shared_ptr<engine::ListView> orderList() const;

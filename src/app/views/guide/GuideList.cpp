@@ -1,6 +1,7 @@
 #include "app/views/guide/GuideList.h"
 
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gGuide.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kDeviceWorkshop = 8;
-constexpr int kScienceCentre = 5;
 constexpr int kMonthCardPage = 2;
 constexpr int kRemovedAtOnce = 9;
 
@@ -113,13 +112,13 @@ void GuideList::jump(int code) {
             if (city) city->toField();
             break;
         case 5:
-            if (const auto* record = building(kDeviceWorkshop)) {
+            if (const auto* record = building(BuildingId::DeviceWorkshop)) {
                 const BaseBuildVO copy = *record;
                 Buildings::showWindow(parent, DeviceFactory::create(parent, copy), 1);
             }
             break;
         case 6:
-            if (const auto* record = building(kScienceCentre)) {
+            if (const auto* record = building(BuildingId::ScienceCentre)) {
                 const BaseBuildVO copy = *record;
                 ScienceCenterView::open(parent, copy, 1);
             }

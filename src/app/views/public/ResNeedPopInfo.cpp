@@ -5,6 +5,7 @@
 #include "app/views/kit/ViewGlobals.h"
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding_Consumption.h"
 #include "app/util/MyAudio.h"
 #include "app/views/buildings/Buildings.h"
@@ -81,9 +82,9 @@ void ResNeedPopInfo::updateAllView(const engine::NodePtr& card, const engine::No
     const BasicData basic = PlayerData::getInstanse()->basic();
 
     std::vector<Requirement> rows;
-    if (b.templateId != Buildings::kCommandCentre) {
+    if (b.templateId != BuildingId::CommandCentre) {
         rows.push_back(
-            {"", StringRes::text("Building_Name_1"), next, Buildings::baseBuildLv(Buildings::kCommandCentre), 0});
+            {"", StringRes::text("Building_Name_1"), next, Buildings::baseBuildLv(BuildingId::CommandCentre), 0});
     }
     rows.push_back({ResIconCfg::path("ferrum"), StringRes::text("iron_ore"), cost ? cost->fe : 0, basic.ferrum, 2});
     rows.push_back({ResIconCfg::path("oil"), StringRes::text("oil"), cost ? cost->oil : 0, basic.oil, 3});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/ScienceStudyCfg.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
@@ -51,7 +52,7 @@ std::shared_ptr<PanelTabLayer> ScienceCenterView::open(const engine::NodePtr& pa
 
 std::shared_ptr<PanelTabLayer> ScienceCenterView::limitOpen(const engine::NodePtr& parent, int tab) {
     const BaseBuildVO* record =
-        PlayerDataBuild::getBaseBuildMaxLvData(*PlayerData::getInstanse(), ScienceStudyCfg::kScienceCentre);
+        PlayerDataBuild::getBaseBuildMaxLvData(*PlayerData::getInstanse(), BuildingId::ScienceCentre);
     if (!record) {
         engine::log("ScienceCenterView: the player has no science centre; no window");
         return nullptr;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gVIP.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
@@ -156,7 +157,7 @@ long long ScienceStudyView::owned(std::string_view type) {
 std::optional<ScienceStudyCfg::LevelInfo> ScienceStudyView::nextLevel(const Row& row, int64_t lv) {
     if (lv < 0 || lv >= std::numeric_limits<int>::max()) return std::nullopt;
     const PlayerData& pd = player();
-    const long long centre = std::max(0LL, PlayerDataBuild::getBaseBuildLv(pd, ScienceStudyCfg::kScienceCentre));
+    const long long centre = std::max(0LL, PlayerDataBuild::getBaseBuildLv(pd, BuildingId::ScienceCentre));
     const double techAdd = pd.PlayerAddition ? pd.PlayerAddition->techAdd : 0;
     return ScienceStudyCfg::levelInfo(row, static_cast<int>(lv) + 1, centre, techAdd);
 }
@@ -354,7 +355,7 @@ void ScienceStudyView::noRemainTime(int type) {
 }
 
 void ScienceStudyView::doSelect() {
-    const BaseBuildVO* record = PlayerDataBuild::getBaseBuildData(player(), ScienceStudyCfg::kScienceCentre);
+    const BaseBuildVO* record = PlayerDataBuild::getBaseBuildData(player(), BuildingId::ScienceCentre);
     if (!record || record->buildLv == buildLv_) return;
     buildLv_ = record->buildLv;
     update();

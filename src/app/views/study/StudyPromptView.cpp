@@ -2,6 +2,7 @@
 
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/gBuilding.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/util/StringTemp.h"
@@ -26,7 +27,7 @@ struct Shown {
 
 Shown shown(const Need& n, long long have) {
     if (n.type == ScienceStudyCfg::kCentreNeed) {
-        const gBuilding::Row* row = gBuilding::get(ScienceStudyCfg::kScienceCentre);
+        const gBuilding::Row* row = gBuilding::get(BuildingId::ScienceCentre);
         return {row ? StringRes::text(row->name) : std::string(), StringRes::format("LV2", n.count),
                 StringRes::format("LV2", have), ""};
     }

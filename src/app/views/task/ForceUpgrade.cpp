@@ -5,6 +5,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/cfg/TextTemplate.h"
+#include "app/data/BuildingId.h"
 #include "app/data/Tank.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
@@ -30,8 +31,6 @@ using engine::NodePtr;
 
 namespace {
 
-constexpr int kScienceCentre = 5;
-constexpr int kPartsFactory = 12;
 const engine::Color3B kOrange{255, 165, 0};
 
 using TaskCommon::enterable;
@@ -69,8 +68,8 @@ std::string ForceUpgrade::percentText(double share, bool capped) {
 
 std::vector<ForceUpgrade::Row> ForceUpgrade::rowsOf(const Json& reply) {
     auto share = [&](const char* key) { return JsonRecord::getNumber(reply, key); };
-    const bool science = enterable(kScienceCentre);
-    const bool parts = enterable(kPartsFactory);
+    const bool science = enterable(BuildingId::ScienceCentre);
+    const bool parts = enterable(BuildingId::PartsFactory);
     const bool group = inArmyGroup();
     const int64_t unit = JsonRecord::getInt(reply, "bestWarUnit", -1);
     const Tank::Row* unitRow = unit >= 0 && unit < 1000000000 ? Tank::get(static_cast<int>(unit)) : nullptr;

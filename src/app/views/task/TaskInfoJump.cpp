@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/TableFile.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerData.h"
@@ -32,9 +33,6 @@ using engine::NodePtr;
 
 namespace {
 
-constexpr int kScienceCentre = 5;
-constexpr int kPartsFactory = 12;
-constexpr int kCombatCentre = 13;
 constexpr long long kArmyGroupCentreLevel = 5;
 
 const PlayerState* state() { return PlayerData::hasInstance() ? PlayerData::getInstanse().get() : nullptr; }
@@ -43,7 +41,7 @@ using TaskCommon::enterable;
 
 bool armyGroupGate() {
     const PlayerState* s = state();
-    return s && PlayerDataBuild::getBaseBuildLv(*s, Buildings::kCommandCentre) >= kArmyGroupCentreLevel;
+    return s && PlayerDataBuild::getBaseBuildLv(*s, BuildingId::CommandCentre) >= kArmyGroupCentreLevel;
 }
 
 // The gate of a code; absent for a code without one.
@@ -51,16 +49,16 @@ std::optional<bool> gate(int code) {
     switch (code) {
         case 7:
         case 8:
-            return enterable(kPartsFactory);
+            return enterable(BuildingId::PartsFactory);
         case 9:
-            return enterable(kCombatCentre);
+            return enterable(BuildingId::CombatCentre);
         case 10:
         case 11:
         case 12:
             return armyGroupGate();
         case 17:
         case 20:
-            return enterable(kScienceCentre);
+            return enterable(BuildingId::ScienceCentre);
         default:
             return std::nullopt;
     }
@@ -110,8 +108,8 @@ void openBuilding(const NodePtr& scene, const std::string& argument) {
 
 void openTankFactory(const NodePtr& scene) {
     const PlayerState* s = state();
-    if (!s || (!PlayerDataBuild::getBaseBuildData(*s, Buildings::kTankFactory) &&
-               !PlayerDataBuild::getBaseBuildData(*s, Buildings::kSecondTankFactory))) {
+    if (!s || (!PlayerDataBuild::getBaseBuildData(*s, BuildingId::TankFactory) &&
+               !PlayerDataBuild::getBaseBuildData(*s, BuildingId::SecondTankFactory))) {
         engine::log("TaskInfo: the jump to the tank factory finds none; nothing opens");
         return;
     }
@@ -120,7 +118,7 @@ void openTankFactory(const NodePtr& scene) {
 
 void openScience(const NodePtr& scene) {
     const PlayerState* s = state();
-    const long long lv = s ? PlayerDataBuild::getBaseBuildLv(*s, kScienceCentre) : 0;
+    const long long lv = s ? PlayerDataBuild::getBaseBuildLv(*s, BuildingId::ScienceCentre) : 0;
     ScienceCenterView::limitOpen(scene, lv <= 0 ? 1 : 2);
 }
 

@@ -6,9 +6,9 @@
 #include "app/cfg/StringRes.h"
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
+#include "app/unit/PlayerPushes.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
-#include "app/views/troops/TroopsView.h"
 #include "engine/Button.h"
 #include "engine/LoadingBar.h"
 #include "engine/Log.h"
@@ -17,15 +17,7 @@ using engine::Json;
 
 namespace MarchActions {
 
-void passOn(const MarchChange& change) {
-    if (!change.playerFields.empty() && PlayerData::hasInstance()) {
-        auto pd = PlayerData::getInstanse();
-        for (auto it = change.playerFields.begin(); it != change.playerFields.end(); ++it) {
-            pd->setBasicField(it.key(), it.value());
-        }
-    }
-    TroopsView::serverSetTask(change.data, change.repairCount, change.remove);
-}
+void passOn(const MarchChange& change) { PlayerPushes::marchChanged(change); }
 
 std::function<void()> getHandleFuncs(const WorldTroopInfo& march) {
     const auto request = requestOf(march.type);

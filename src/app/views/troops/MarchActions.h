@@ -24,7 +24,7 @@ std::function<void()> getPromptFunc(int64_t troopId, Lookup lookup);
 // no time is left), a recall from gathering (asked first unless full), or
 // the recall or leaving at once.
 void prompt(const WorldTroopInfo& live);
-// A reply's change: the player-record fields, then the fan-out.
+// A reply's change, the way the march pushes take (PlayerPushes::marchChanged).
 void passOn(const MarchChange& change);
 
 // Row drawing (the list's row and the task bar's pop-up row): the state's

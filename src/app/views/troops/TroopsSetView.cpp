@@ -6,6 +6,7 @@
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/data/BuildingId.h"
 #include "app/data/Tank.h"
 #include "app/data/gGeneral.h"
 #include "app/data/pve_mission.h"
@@ -115,7 +116,7 @@ void TroopsSetView::build(const engine::NodePtr& parent, const Json* data) {
     }
 
     const auto& pd = player();
-    show(layout_.find("Button_switch"), Buildings::isCanEnter(PlayerDataBuild::getBaseBuildData(pd, kAcademy)));
+    show(layout_.find("Button_switch"), Buildings::isCanEnter(PlayerDataBuild::getBaseBuildData(pd, BuildingId::Academy)));
     lead = fm::leadLimit(pd.basic());
     SelectTypeNum = kUnitView;
     initCanBattleData();

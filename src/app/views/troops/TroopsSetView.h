@@ -36,8 +36,6 @@ public:
     static constexpr const char* kItemLayout = "csd/public/TroopsItemLayer.csb";
     static constexpr const char* kRoleItemLayout = "csd/public/TroopsRoleItemLayer.csb";
     static constexpr const char* kGuideClass = "TroopsSetView";
-    // The military academy: without it the view switch is hidden.
-    static constexpr int kAcademy = 9;
     // The open types (the request each sends comes with the type).
     enum OpenType { kDefence = 1, kWorldAttack, kStage, kSupplyLine, kArena, kLegion, kGarrison, kStrongpoint };
     // Views: the unit slots or the general slots.

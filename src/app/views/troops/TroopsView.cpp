@@ -1,5 +1,6 @@
 #include "app/views/troops/TroopsView.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -8,6 +9,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/unit/WorldTroopInfo.h"
 #include "app/net/Connect.h"
+#include "app/unit/PlayerPushes.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
 #include "app/views/Field/Field.h"
@@ -23,90 +25,6 @@ namespace {
 std::weak_ptr<TroopsView> View;
 TroopsView::ChangeObserver changeObserver;
 
-std::optional<int64_t> countOf(const Json& push, const char* key) {
-    return JsonRecord::toIntIfAny(JsonRecord::field(push, key));
-}
-
-void dropIncoming(const Json& push) {
-    if (auto id = JsonRecord::toIntIfAny(JsonRecord::field(push, "troopId")); id && PlayerData::hasInstance()) {
-        PlayerData::getInstanse()->delEnemyIncoming(*id);
-    }
-}
-
-// The resources a finished fight or gathering leaves the player with; gold stays.
-void takeResources(const Json& push) {
-    if (!PlayerData::hasInstance()) return;
-    auto pd = PlayerData::getInstanse();
-    if (!pd->hasBasicData()) return;
-    const std::pair<const char*, const char*> fields[] = {
-        {"crystal", "crystal"}, {"ferrum", "fe"}, {"oil", "oil"}, {"lead", "lead"}, {"titanium", "titan"}};
-    for (const auto& [to, from] : fields) {
-        const Json& v = JsonRecord::field(push, from);
-        if (v.is_number()) pd->setBasicField(to, v);
-    }
-}
-
-bool isEmptyId(const Json& v) {
-    return v.is_null() || (v.is_string() && v.get<std::string>().empty()) || (v.is_number() && v.get<double>() == 0);
-}
-
-using PushFn = std::function<void(const Json&)>;
-
-const std::vector<std::pair<std::string, PushFn>>& handlers() {
-    static const std::vector<std::pair<std::string, PushFn>> list = {
-        {"notifyspeedUpWroldTroop",
-         [](const Json& p) {
-             dropIncoming(p);
-             TroopsView::serverSetTask(p, countOf(p, "count"), true);
-         }},
-        {"notifyWorldTroopDelete", [](const Json& p) { TroopsView::serverSetTask(p, countOf(p, "repairnum"), true); }},
-        {"NotifyWorldTroopGatherState",
-         [](const Json& p) {
-             TroopsView::serverSetTask(renamedFields(p, {{"troopId", "troopId"},
-                                                         {"nowRes", "gather"},
-                                                         {"maxRes", "allGather"},
-                                                         {"type", "nowstate"},
-                                                         {"resGather", "resGather"}}),
-                                       countOf(p, "repairnum"), false);
-         }},
-        {"notifyWorldTroopDefState",
-         [](const Json& p) {
-             dropIncoming(p);
-             const Json& gone = JsonRecord::field(p, "deleteTroopId");
-             if (!isEmptyId(gone)) {
-                 TroopsView::serverSetTask(Json{{"troopId", gone}}, countOf(p, "repairnum"), true);
-             } else {
-                 TroopsView::serverSetTask(
-                     renamedFields(p, {{"troopId", "nowTroopId"}, {"nowRes", "gather"}, {"maxRes", "load"}}),
-                     countOf(p, "repairnum"), false);
-             }
-         }},
-        {"notifyAtkPlayerOver",
-         [](const Json& p) {
-             TroopsView::serverSetTask(renamedFields(p, {{"troopId", "troopId"},
-                                                         {"time", "time"},
-                                                         {"allTime", "allTime"},
-                                                         {"type", "nowstate"},
-                                                         {"arms", "armys"}}),
-                                       countOf(p, "repairnum"), false);
-         }},
-        {"notifyDefPlayerOver",
-         [](const Json& p) {
-             takeResources(p);
-             TroopsView::serverSetTask(Json::object(), countOf(p, "repairnum"), false);
-         }},
-        {"notfiyGatherArmyOver",
-         [](const Json& p) {
-             takeResources(p);
-             TroopsView::serverSetTask(renamedFields(p, {{"troopId", "deleteTroopId"}}), countOf(p, "repairnum"), true);
-         }},
-        {"notifyRepatriateGarrison", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
-        {"notifysetGarrisonstate", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
-        {"notifyGarrsionArrive", [](const Json& p) { TroopsView::serverSetTask(p, std::nullopt, false); }},
-    };
-    return list;
-}
-
 // The window title and the first tab's title of an open type.
 std::pair<const char*, const char*> titlesOf(int type) {
     if (type == TroopsView::kOpenDefence) return {"defense_forces", "troops_set"};
@@ -116,28 +34,17 @@ std::pair<const char*, const char*> titlesOf(int type) {
 
 }  // namespace
 
-const std::vector<std::string>& TroopsView::marchPushes() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [name, fn] : handlers()) out.push_back(name);
-        return out;
-    }();
-    return names;
-}
+const std::vector<std::string>& TroopsView::marchPushes() { return PlayerPushes::marchPushes(); }
 
 void TroopsView::initData() {
-    for (const auto& [name, fn] : handlers()) {
-        Connect::register_(name, [fn = fn](const Json& push, int) { fn(push); });
-    }
+    // A new session: the window of the last one hears none of its marches.
+    View.reset();
 }
 
 bool TroopsView::handlePush(const std::string& name, const Json& body) {
-    for (const auto& [n, fn] : handlers()) {
-        if (n != name) continue;
-        fn(body);
-        return true;
-    }
-    return false;
+    const auto& names = marchPushes();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+    return PlayerPushes::handle(name, body);
 }
 
 void TroopsView::setChangeObserver(ChangeObserver observer) { changeObserver = std::move(observer); }

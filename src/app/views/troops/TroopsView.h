@@ -19,9 +19,9 @@ class TroopsRepairView;
 // is set up here. Tab 1 the formation editor, tab 2 the marches, tab 3 the
 // repairs; the open type (1 to 8) says what the editor finally sends.
 //
-// The module also owns the ten march pushes and the fan-out through which
-// every march change reaches the base, the world map's task bar and the open
-// window.
+// The module also holds the fan-out through which every march change that
+// the core folds (PlayerPushes, the ten march pushes and the march replies)
+// reaches the base, the world map's task bar and the open window.
 class TroopsView : public PanelTabLayer {
 public:
     using Json = engine::Json;
@@ -41,16 +41,16 @@ public:
     // The march fan-out: base reload (no wait layer), the task bar and, with
     // a window open, the repair badge, the repair list and the march list.
     static void serverSetTask(const Json& data, std::optional<int64_t> repairCount, bool remove);
-    // Registers the ten march pushes on the game link.
+    // A session starts: the module forgets the window of the last one.
     static void initData();
     // At load: initData runs again at every session start.
     static void load();
     // The open window's repair list read again (getTroopInfo, no wait layer).
     static void resetRepairData();
-    // The names of the ten march pushes.
+    // The names of the ten march pushes (the core's).
     static const std::vector<std::string>& marchPushes();
-    // Runs the handler of that march push on a body, as the link would; false
-    // for another name.
+    // Runs the core's fold of that march push on a body, as the link would;
+    // false for another name.
     static bool handlePush(const std::string& name, const Json& body);
     // Sees every march change the fan-out passes on (tests); empty: none.
     using ChangeObserver = std::function<void(const Json& data, std::optional<int64_t> repairCount, bool remove)>;

@@ -1,4 +1,5 @@
 #include "app/views/kit/preLoad.h"
+#include "app/data/BuildingId.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_F(PoolTest, ProgressEndsWithOneHundredThenCompletionThenWarmUp) {
 
     // Both production lists: one pooled row per unit, tagged and filled.
     const auto* factories = TankFactory::getPrePro(2);
-    const auto* refit = TankFactory::getPrePro(TankFactory::kRefitWorkshop);
+    const auto* refit = TankFactory::getPrePro(BuildingId::RefitWorkshop);
     ASSERT_NE(factories, nullptr);
     ASSERT_NE(refit, nullptr);
     const auto factoryUnits = Tank::factoryList();

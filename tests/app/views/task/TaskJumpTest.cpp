@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/BuildingId.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/GameTables.h"
 #include "app/data/gDailyTask.h"
@@ -51,7 +52,7 @@ protected:
         gWorldScene = scene();
         setPlayerRecord({{"lv", 10}, {"guildId", 0}, {"charId", 2}, {"gold", 100}});
         // The tank factories stand in for every opener: they record what they were asked to open.
-        for (int id : {Buildings::kTankFactory, Buildings::kSecondTankFactory}) {
+        for (int id : {BuildingId::TankFactory, BuildingId::SecondTankFactory}) {
             Buildings::registerOpener(id, [this](const engine::NodePtr&, const BaseBuildVO& r, std::optional<int> tab) {
                 opened.push_back({r.templateId, tab.value_or(0)});
             });
