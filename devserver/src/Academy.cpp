@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
 
@@ -32,7 +33,8 @@ constexpr std::array<const char*, 6> kBookFields = {"commandBook",   "elitemedal
 constexpr std::array<const char*, 6> kAttributes = {"hit", "dodge", "crit", "armor", "pierce", "def"};
 constexpr std::array<double, 5> kQualityFactor = {1, 1.4, 1.8, 2.2, 2.6};
 
-struct Role {
+// What the war college keeps of a role's recruiting.
+struct Recruits {
     bool loaded = false;
     int64_t commonCount = 0;
     double commonReadyAt = 0;  // clock time from which a free common use may be taken
@@ -46,7 +48,7 @@ struct Role {
 struct State {
     std::mutex mu;
     AcademyClock now;
-    std::map<int64_t, Role> roles;
+    std::map<int64_t, Recruits> roles;
 };
 
 double steadySeconds() {
@@ -85,8 +87,8 @@ int64_t fragmentsNeeded(int64_t templateId) {
 int64_t secondsLeft(double at, double now) { return at > now ? static_cast<int64_t>(std::ceil(at - now)) : 0; }
 
 // The role's state, read from its interface body on first use; a due elite grant is given.
-Role& roleOf(State& s, World& world, int64_t player, double now) {
-    Role& r = s.roles[player];
+Recruits& recruitsOf(State& s, World& world, int64_t player, double now) {
+    Recruits& r = s.roles[player];
     if (!r.loaded) {
         r.loaded = true;
         const auto body = world.interfaceOf(player);
@@ -106,7 +108,7 @@ Role& roleOf(State& s, World& world, int64_t player, double now) {
     return r;
 }
 
-Json recruitState(const Role& r, double now) {
+Json recruitState(const Recruits& r, double now) {
     return {{"freeCommonRecruitCount", r.commonCount},
             {"freeCommonRecruitTime", r.commonCount > 0 ? secondsLeft(r.commonReadyAt, now) : 0},
             {"freeEliteRecruitCount", r.eliteCount},
@@ -220,14 +222,14 @@ Json newGeneral(int64_t templateId, int64_t que) {
     return g;
 }
 
-Json* setOf(Role& r, int64_t templateId) {
+Json* setOf(Recruits& r, int64_t templateId) {
     for (Json& s : r.sets) {
         if (intOf(s, "templateId") == templateId) return &s;
     }
     return nullptr;
 }
 
-void addFragments(Role& r, Json& generals, int64_t templateId, int64_t count) {
+void addFragments(Recruits& r, Json& generals, int64_t templateId, int64_t count) {
     if (Json* g = ownedOf(generals, templateId)) {
         (*g)["pirace"] = intOf(*g, "pirace") + count;
         return;
@@ -257,7 +259,7 @@ Json draw(std::mt19937_64& rng, int kind, int slot) {
 }
 
 // Gives one result to the role and says what the client shows of it.
-Json grant(World& world, int64_t player, Role& r, Json& generals, const Json& result) {
+Json grant(World& world, int64_t player, Recruits& r, Json& generals, const Json& result) {
     const int64_t type = intOf(result, "type"), id = intOf(result, "templateId");
     const int64_t count = std::max<int64_t>(1, intOf(result, "count", 1));
     if (type == 1) {
@@ -281,24 +283,25 @@ using Handler = Reply (*)(World&, State&, int64_t player, const Json& info, cons
 
 TcpHandler withRole(World& world, const std::shared_ptr<State>& state, Handler h) {
     return [&world, state, h](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto info = player > 0 ? world.playerInfo(player) : std::nullopt;
-        if (!info) return Reply::withCode(kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const int64_t player = role->id;
+        const Json& info = role->info();
         std::lock_guard lk(state->mu);
-        return h(world, *state, player, *info, req);
+        return h(world, *state, player, info, req);
     };
 }
 
 Reply openCommanderRecruit(World& world, State& s, int64_t player, const Json&, const TcpRequest&) {
     const double now = s.now();
-    return Reply::ok(recruitState(roleOf(s, world, player, now), now));
+    return Reply::ok(recruitState(recruitsOf(s, world, player, now), now));
 }
 
 Reply recruitCommander(World& world, State& s, int64_t player, const Json& info, const TcpRequest& req) {
     const auto kind = wholeValue(memberOf(req.data, "recruitType"));
     if (!kind || *kind < 1 || *kind > 3) return Reply::withCode(kInvalid);
     const double now = s.now();
-    Role& r = roleOf(s, world, player, now);
+    Recruits& r = recruitsOf(s, world, player, now);
     int64_t gold = intOf(info, "gold");
     if (*kind == 1) {
         if (r.commonCount <= 0 || now < r.commonReadyAt) return Reply::withCode(kNotMet);
@@ -336,7 +339,7 @@ Reply recruitCommander(World& world, State& s, int64_t player, const Json& info,
 }
 
 Reply openCommanderList(World& world, State& s, int64_t player, const Json&, const TcpRequest&) {
-    Role& r = roleOf(s, world, player, s.now());
+    Recruits& r = recruitsOf(s, world, player, s.now());
     Json reply = {{"recruitCommanderVOs", generalsOf(world, player)}, {"piraceCommanderVOs", r.sets}};
     for (size_t i = 0; i < kBookItems.size(); ++i) {
         reply[std::string(kBookFields[i]) + "Id"] = kBookItems[i];
@@ -346,7 +349,7 @@ Reply openCommanderList(World& world, State& s, int64_t player, const Json&, con
 }
 
 Reply comCommander(World& world, State& s, int64_t player, const Json&, const TcpRequest& req) {
-    Role& r = roleOf(s, world, player, s.now());
+    Recruits& r = recruitsOf(s, world, player, s.now());
     const Json& uuid = memberOf(req.data, "uuid");
     auto it =
         std::find_if(r.sets.begin(), r.sets.end(), [&](const Json& set) { return memberOf(set, "uuid") == uuid; });

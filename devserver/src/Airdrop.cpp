@@ -1,6 +1,7 @@
 #include "devserver/Airdrop.h"
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
 
@@ -29,20 +30,21 @@ void setDrop(World& world, int64_t playerId, int64_t resId, const Json& record) 
 }
 
 Reply claim(World& world, const TcpRequest& req) {
-    const int64_t playerId = world.link(req.connection).playerId;
-    auto body = world.interfaceOf(playerId);
-    if (playerId <= 0 || !body) return Reply::withCode(codes::kNoSession);
+    const auto role = roleOf(world, req);
+    if (!role) return Reply::withCode(codes::kNoSession);
+    const int64_t playerId = role->id;
+    const Json& body = role->body;
     auto resId = intField(req.data, "resId");
     if (!resId) return Reply::withCode(codes::kInvalid);
-    const int64_t waiting = num(body->value("getGametipsVO", Json()), "airborneId");
+    const int64_t waiting = num(body.value("getGametipsVO", Json()), "airborneId");
     if (waiting <= 0 || *resId != waiting) return Reply::ok({{"state", 2}});
 
-    const Json record = body->value(kRecord, Json());
+    const Json record = body.value(kRecord, Json());
     const int64_t templateId = num(record, "templateId", kGold);
     Json reply{{"state", 1}, {"templateId", templateId}};
     if (templateId == kGold) {
         const int64_t gold = num(record, "gold", kDefaultGold);
-        const int64_t all = num(body->value("playerInfoVO", Json()), "gold") + gold;
+        const int64_t all = num(body.value("playerInfoVO", Json()), "gold") + gold;
         world.patchPlayerInfo(playerId, {{"gold", all}});
         reply["gold"] = gold;
         reply["allGold"] = all;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
 #include "devserver/Fights.h"
@@ -42,7 +43,8 @@ constexpr std::array<const char*, 10> kSecond = {"Fox",   "Hammer", "Lance", "Fa
                                                  "Viper", "Anvil",  "Hound", "Raven",  "Bison"};
 static_assert(kFirst.size() * kSecond.size() >= static_cast<size_t>(kArenaBots));
 
-struct RoleArena {
+// What the arena keeps of a role taking part.
+struct Entrant {
     int64_t day = -1;
     int64_t fightCount = 0;
     int64_t ticket = kArenaFreeTickets;
@@ -58,7 +60,7 @@ struct Arena {
     std::mutex mu;
     ArenaClock clock;
     std::vector<int64_t> ladder;  // ids by rank, rank 1 first
-    std::map<int64_t, RoleArena> roles;
+    std::map<int64_t, Entrant> roles;
     std::map<int64_t, Json> reports;  // by record id
     int64_t nextRecord = 1;
 
@@ -74,9 +76,9 @@ struct Arena {
     }
 
     // The role's arena as of today: a new day gives the free challenges again.
-    RoleArena& of(int64_t id) {
+    Entrant& of(int64_t id) {
         const int64_t rank = rankOf(id);
-        RoleArena& r = roles[id];
+        Entrant& r = roles[id];
         const int64_t today = now() / kDay;
         if (r.day != today) {
             r.day = today;
@@ -196,7 +198,7 @@ std::vector<std::pair<int64_t, int64_t>> luckyRanks(int64_t day) {
     return out;
 }
 
-Json defiersOf(const World& world, Arena& arena, RoleArena& role, int64_t id) {
+Json defiersOf(const World& world, Arena& arena, Entrant& role, int64_t id) {
     const size_t rank = static_cast<size_t>(arena.rankOf(id));
     std::vector<size_t> places;  // ranks from 1
     if (rank <= kDefiers) {
@@ -218,13 +220,13 @@ Json defiersOf(const World& world, Arena& arena, RoleArena& role, int64_t id) {
     return out;
 }
 
-Json recordsOf(const RoleArena& role) {
+Json recordsOf(const Entrant& role) {
     Json out = Json::array();
     for (const Json& r : role.records) out.push_back(r);
     return out;
 }
 
-Json stateOf(World& world, Arena& arena, RoleArena& role, int64_t id) {
+Json stateOf(World& world, Arena& arena, Entrant& role, int64_t id) {
     const int64_t now = arena.now();
     const Json body = world.interfaceOf(id).value_or(Json::object());
     const Json& troops = memberOf(body, "arenaTroops");
@@ -240,12 +242,12 @@ Json stateOf(World& world, Arena& arena, RoleArena& role, int64_t id) {
             {"defTroops", troops.is_array() ? troops : Json::array()}};
 }
 
-void addRecord(RoleArena& role, Json record) {
+void addRecord(Entrant& role, Json record) {
     role.records.insert(role.records.begin(), std::move(record));
     if (role.records.size() > kMaxRecords) role.records.resize(kMaxRecords);
 }
 
-const Json* findRecord(const RoleArena& role, int64_t recordId) {
+const Json* findRecord(const Entrant& role, int64_t recordId) {
     for (const Json& r : role.records) {
         if (wholeValue(memberOf(r, "id")) == recordId) return &r;
     }
@@ -256,25 +258,26 @@ using Handler = Reply (*)(World&, Arena&, int64_t playerId, const Json& info, co
 
 TcpHandler withRole(World& world, const std::shared_ptr<Arena>& arena, Handler h) {
     return [&world, arena, h](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto info = player > 0 ? world.playerInfo(player) : std::nullopt;
-        if (!info) return Reply::withCode(kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const int64_t player = role->id;
+        const Json& info = role->info();
         if (!req.data.is_null() && !req.data.is_object()) return Reply::withCode(kInvalid);
         std::lock_guard lk(arena->mu);
-        return h(world, *arena, player, *info, req);
+        return h(world, *arena, player, info, req);
     };
 }
 
 int64_t infoInt(const Json& info, const char* key) { return intField(info, key).value_or(0); }
 
 Reply openArena(World& world, Arena& arena, int64_t player, const Json&, const TcpRequest&) {
-    RoleArena& role = arena.of(player);
+    Entrant& role = arena.of(player);
     return Reply::ok(stateOf(world, arena, role, player));
 }
 
 Reply fightOne(World& world, Arena& arena, int64_t player, const Json& info, const TcpRequest& req) {
     const auto target = wholeValue(memberOf(req.data, "tarId"));
-    RoleArena& role = arena.of(player);
+    Entrant& role = arena.of(player);
     if (!target || *target == player || !role.defiers.count(*target)) return Reply::withCode(kInvalid);
     const int64_t now = arena.now();
     if (role.ticket <= 0 || role.coolUntil > now) return Reply::withCode(kNotMet);
@@ -328,7 +331,7 @@ Reply fightOne(World& world, Arena& arena, int64_t player, const Json& info, con
 }
 
 Reply speedUp(World& world, Arena& arena, int64_t player, const Json& info, const TcpRequest&) {
-    RoleArena& role = arena.of(player);
+    Entrant& role = arena.of(player);
     const int64_t left = role.coolUntil - arena.now();
     const int64_t gold = infoInt(info, "gold");
     if (left <= 0) return Reply::ok({{"state", 0}, {"remainGold", gold}});
@@ -340,7 +343,7 @@ Reply speedUp(World& world, Arena& arena, int64_t player, const Json& info, cons
 }
 
 Reply buyTicket(World& world, Arena& arena, int64_t player, const Json& info, const TcpRequest&) {
-    RoleArena& role = arena.of(player);
+    Entrant& role = arena.of(player);
     const int64_t price = kFirstTicketPrice + kTicketStep * role.buyTimes;
     const int64_t gold = infoInt(info, "gold");
     if (gold < price) return Reply::withCode(kNoGold);

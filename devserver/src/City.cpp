@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Impl.h"
+#include "Role.h"
 
 namespace devserver {
 
@@ -15,12 +16,6 @@ Json listOr(const Json& obj, const char* key) {
     return v.is_array() ? v : Json::array();
 }
 
-// The stored body of the role a link has identified itself as.
-std::optional<Json> bodyOf(const World& world, const TcpRequest& req) {
-    const int64_t id = world.link(req.connection).playerId;
-    if (id <= 0) return std::nullopt;
-    return world.interfaceOf(id);
-}
 
 }  // namespace
 
@@ -41,21 +36,22 @@ std::map<std::pair<std::string, std::string>, TcpHandler> cityHandlers(World& wo
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
 
     h[{"InterfaceAction", "loadInterface"}] = [&world](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(kNoSession);
-        return Reply::ok(loadInterfaceReply(*body));
+        auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        return Reply::ok(loadInterfaceReply(role->body));
     };
 
     h[{"InterfaceAction", "changeOutskirtsInterface"}] = [&world](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(kNoSession);
-        return Reply::ok({{"outskirtsBlockVOs", listOr(memberOf(*body, "outskirtsInterfaceVO"), "outskirtsBlockVOs")}});
+        auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        return Reply::ok(
+            {{"outskirtsBlockVOs", listOr(memberOf(role->body, "outskirtsInterfaceVO"), "outskirtsBlockVOs")}});
     };
 
     h[{"PlayerAction", "getNotice"}] = [&world](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(kNoSession);
-        return Reply::ok({{"noticeVOs", listOr(*body, "noticeVOs")}});
+        auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        return Reply::ok({{"noticeVOs", listOr(role->body, "noticeVOs")}});
     };
 
     return h;

@@ -1,6 +1,7 @@
 #include "devserver/CityMenu.h"
 
 #include "ResultCodes.h"
+#include "Role.h"
 
 namespace devserver {
 
@@ -15,9 +16,10 @@ constexpr const char* kTaskFields[] = {"mainTaskShowVO", "playerTasks",      "bu
 std::map<std::pair<std::string, std::string>, TcpHandler> cityMenuHandlers(World& world) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     h[{"TaskAction", "openTaskItem"}] = [&world](const TcpRequest& req) {
-        auto body = world.interfaceOf(world.link(req.connection).playerId);
-        if (!body) return Reply::withCode(codes::kNoSession);
-        const Json stored = body->value("tasks", Json::object());
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(codes::kNoSession);
+        const Json& body = role->body;
+        const Json stored = body.value("tasks", Json::object());
         Json reply = Json::object();
         for (const char* field : kTaskFields) {
             // The main task is one record; the others are lists.

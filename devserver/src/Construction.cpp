@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "Impl.h"
+#include "Role.h"
 
 namespace devserver {
 
@@ -82,22 +83,6 @@ void say(const ConstructionLog& log, const std::string& line) {
     }
 }
 
-// A table of the bundle as a JSON object; absent (and logged unless `optional`) when unreadable.
-std::optional<Json> readTable(const std::string& file, const ConstructionLog& log, bool optional = false) {
-    const std::string path = std::string(TANK_DEVSERVER_BUNDLE) + "/src/app/data/" + file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!optional) say(log, "construction: cannot read " + path);
-        return std::nullopt;
-    }
-    Json j = Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        say(log, "construction: " + path + " is not a JSON object");
-        return std::nullopt;
-    }
-    return j;
-}
-
 std::optional<Cost> costRow(const Json& row, const char* fe, const char* oil, const char* lead) {
     auto f = wholeField(row, fe), o = wholeField(row, oil), l = wholeField(row, lead);
     if (!f || !o || !l) return std::nullopt;
@@ -106,7 +91,7 @@ std::optional<Cost> costRow(const Json& row, const char* fe, const char* oil, co
 
 Tables loadTables(const ConstructionLog& log) {
     Tables t;
-    if (auto building = readTable("Building.json", log)) {
+    if (auto building = bundleTable("Building.json")) {
         for (const auto& [key, row] : building->items()) {
             auto id = intText(key);
             const Json& coe = row.is_object() ? row.value("timecoe", Json()) : Json();
@@ -118,7 +103,7 @@ Tables loadTables(const ConstructionLog& log) {
             t.unlock[*id] = num(row, "unlock");
         }
     }
-    if (auto consumption = readTable("building_Consumption.json", log)) {
+    if (auto consumption = bundleTable("building_Consumption.json")) {
         for (const auto& [key, row] : consumption->items()) {
             const size_t cut = key.find('_');
             auto id = cut == std::string::npos ? std::nullopt : intText(key.substr(0, cut));
@@ -131,7 +116,7 @@ Tables loadTables(const ConstructionLog& log) {
             t.cost[{*id, *level}] = *c;
         }
     }
-    if (auto build = readTable("build.json", log, true)) {
+    if (auto build = bundleTable("build.json")) {
         for (const auto& [key, row] : build->items()) {
             auto id = intText(key);
             auto c = costRow(row, "ferrum", "oil", "lead");
@@ -175,84 +160,73 @@ Json* listIn(Json& obj, const char* key) {
 }
 
 // The stored body of the link's role; written back when a handler marks it changed.
-struct Role {
-    int64_t id = 0;
-    Json body;
-    bool changed = false;
+Json* base(Role& role) { return listIn(role.body, "middleInterfaceVOs"); }
+Json* plots(Role& role) {
+    auto it = role.body.find("outskirtsInterfaceVO");
+    return it == role.body.end() ? nullptr : listIn(*it, "outskirtsBlockVOs");
+}
 
-    Json& info() { return body["playerInfoVO"]; }
-    int64_t get(const char* key) { return num(info(), key); }
-    void add(const char* key, int64_t delta) {
-        info()[key] = get(key) + delta;
-        changed = true;
-    }
-
-    Json* base() { return listIn(body, "middleInterfaceVOs"); }
-    Json* plots() {
-        auto it = body.find("outskirtsInterfaceVO");
-        return it == body.end() ? nullptr : listIn(*it, "outskirtsBlockVOs");
-    }
-
-    template <typename Fn>
-    void eachBuilding(Fn fn) {
-        for (auto [list, plot] : {std::pair{base(), false}, std::pair{plots(), true}}) {
-            if (!list) continue;
-            for (auto& r : *list) {
-                if (r.is_object()) fn(Building{&r, plot});
-            }
-        }
-    }
-    Building byDbId(int64_t dbId) {
-        Building found;
-        if (dbId <= 0) return found;  // empty plots carry 0
-        eachBuilding([&](Building b) {
-            if (!found.rec && b.dbId() == dbId) found = b;
-        });
-        return found;
-    }
-    Json* plotByBlock(int64_t blockId) {
-        Json* list = plots();
-        if (!list) return nullptr;
+template <typename Fn>
+void eachBuilding(Role& role, Fn fn) {
+    for (auto [list, plot] : {std::pair{base(role), false}, std::pair{plots(role), true}}) {
+        if (!list) continue;
         for (auto& r : *list) {
-            if (r.is_object() && wholeField(r, "blockId") == blockId) return &r;
+            if (r.is_object()) fn(Building{&r, plot});
         }
-        return nullptr;
     }
-    int64_t centreLevel() {
-        if (Json* list = base()) {
-            for (auto& r : *list) {
-                if (num(r, "templateId") == kCentre) return num(r, "buildLv");
-            }
+}
+Building byDbId(Role& role, int64_t dbId) {
+    Building found;
+    if (dbId <= 0) return found;  // empty plots carry 0
+    eachBuilding(role, [&](Building b) {
+        if (!found.rec && b.dbId() == dbId) found = b;
+    });
+    return found;
+}
+Json* plotByBlock(Role& role, int64_t blockId) {
+    Json* list = plots(role);
+    if (!list) return nullptr;
+    for (auto& r : *list) {
+        if (r.is_object() && wholeField(r, "blockId") == blockId) return &r;
+    }
+    return nullptr;
+}
+int64_t centreLevel(Role& role) {
+    if (Json* list = base(role)) {
+        for (auto& r : *list) {
+            if (num(r, "templateId") == kCentre) return num(r, "buildLv");
         }
-        return 0;
     }
-    int running() {
-        int n = 0;
-        eachBuilding([&](Building b) { n += b.time() > 0 ? 1 : 0; });
-        return n;
-    }
-    bool queueFree() { return running() < kBaseQueues + (get("buyBuild") > 0 ? 1 : 0); }
-    int64_t newDbId() {
-        int64_t top = 0;
-        eachBuilding([&](Building b) { top = std::max(top, b.dbId()); });
-        return top + 1;
-    }
-    // The building-time bonus of the role's addition record; 0 without one.
-    double buildAdd() const {
-        auto it = body.find("playerAddition");
-        if (it == body.end() || !it->is_object()) return 0;
-        const Json& v = it->value("buildAdd", Json());
-        const double b = v.is_number() ? v.get<double>() : 0;
-        return std::isfinite(b) && b > -1 ? b : 0;
-    }
+    return 0;
+}
+int running(Role& role) {
+    int n = 0;
+    eachBuilding(role, [&](Building b) { n += b.time() > 0 ? 1 : 0; });
+    return n;
+}
+bool queueFree(Role& role) { return running(role) < kBaseQueues + (role.get("buyBuild") > 0 ? 1 : 0); }
+int64_t newDbId(Role& role) {
+    int64_t top = 0;
+    eachBuilding(role, [&](Building b) { top = std::max(top, b.dbId()); });
+    return top + 1;
+}
+// The building-time bonus of the role's addition record; 0 without one.
+double buildAdd(const Role& role) {
+    auto it = role.body.find("playerAddition");
+    if (it == role.body.end() || !it->is_object()) return 0;
+    const Json& v = it->value("buildAdd", Json());
+    const double b = v.is_number() ? v.get<double>() : 0;
+    return std::isfinite(b) && b > -1 ? b : 0;
+}
 
-    bool affords(const Cost& c) { return get("ferrum") >= c.fe && get("oil") >= c.oil && get("lead") >= c.lead; }
-    void pay(const Cost& c, int64_t sign = 1) {
-        add("ferrum", -sign * c.fe);
-        add("oil", -sign * c.oil);
-        add("lead", -sign * c.lead);
-    }
-};
+bool affords(const Role& role, const Cost& c) {
+    return role.get("ferrum") >= c.fe && role.get("oil") >= c.oil && role.get("lead") >= c.lead;
+}
+void pay(Role& role, const Cost& c, int64_t sign = 1) {
+    role.add("ferrum", -sign * c.fe);
+    role.add("oil", -sign * c.oil);
+    role.add("lead", -sign * c.lead);
+}
 
 // Upgrade time of target level L, as the client computes it.
 int64_t upgradeSeconds(double timecoe, int64_t level, double buildAdd) {
@@ -318,12 +292,12 @@ Step nextStep(const Tables& t, Role& role, const Building& b) {
     auto coe = t.timecoe.find(id);
     if ((limit && lv >= *limit) || !cost || coe == t.timecoe.end()) return Step::refused(kMaxLevel);
     if (id != kCentre) {
-        const int64_t centre = role.centreLevel();
+        const int64_t centre = centreLevel(role);
         auto unlock = t.unlock.find(id);
         const bool locked = !b.plot && lv == 0 && unlock != t.unlock.end() && unlock->second > centre;
         if (centre < lv + 1 || locked) return Step::refused(kCentreTooLow);
     }
-    return {*cost, upgradeSeconds(coe->second, lv + 1, role.buildAdd()), 0};
+    return {*cost, upgradeSeconds(coe->second, lv + 1, buildAdd(role)), 0};
 }
 
 // The building a {type, dbId} request names, or the code refusing it.
@@ -341,7 +315,7 @@ struct Named {
 Named named(Role& role, const Json& data) {
     auto type = wholeField(data, "type"), dbId = wholeField(data, "dbId");
     if (!type || !dbId) return Named::refused(kInvalid);
-    Building b = role.byDbId(*dbId);
+    Building b = byDbId(role, *dbId);
     if (!b.rec) return Named::refused(kGone);
     if (num(*b.rec, "buildType") != *type) return Named::refused(kInvalid);
     return {b, 0};
@@ -406,7 +380,7 @@ void finish(Context& ctx, Role& role, const Building& b) {
     role.changed = true;
     if (b.plot || b.templateId() != kCentre) return;
     const int64_t centre = b.level();
-    role.eachBuilding([&](Building other) {
+    eachBuilding(role, [&](Building other) {
         auto unlock = ctx.tables.unlock.find(other.templateId());
         if (!other.plot && other.level() == 0 && unlock != ctx.tables.unlock.end() && unlock->second <= centre) {
             (*other.rec)["canBuild"] = true;
@@ -446,17 +420,9 @@ int tierIndex(int64_t vipLv) {
 
 using RoleHandler = std::function<Reply(Context&, Role&, const Json& data)>;
 
-// A handler on the link's role: the body is stored again when it changed.
 TcpHandler onRole(World& world, std::shared_ptr<Context> ctx, RoleHandler fn) {
     return [&world, ctx, fn](const TcpRequest& req) {
-        const int64_t id = world.link(req.connection).playerId;
-        auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
-        if (!body || !body->is_object()) return Reply::withCode(kNoSession);
-        Role role{id, std::move(*body)};
-        if (!role.info().is_object()) role.info() = Json::object();
-        Reply reply = fn(*ctx, role, req.data);
-        if (role.changed) world.setInterface(id, role.body);
-        return reply;
+        return devserver::onRole(world, req, [&](Role& role) { return fn(*ctx, role, req.data); });
     };
 }
 
@@ -468,9 +434,9 @@ Reply upgrade(Context& ctx, Role& role, const Json& data) {
     if (refusal) return Reply::withCode(refusal);
     const Step step = nextStep(ctx.tables, role, b);
     if (step.refusal) return Reply::withCode(step.refusal);
-    if (!role.affords(step.cost)) return Reply::withCode(kNoResources);
-    if (!role.queueFree()) return Reply::ok({{"type", 0}});
-    role.pay(step.cost);
+    if (!affords(role, step.cost)) return Reply::withCode(kNoResources);
+    if (!queueFree(role)) return Reply::ok({{"type", 0}});
+    pay(role, step.cost);
     startBuild(ctx, role, *b.rec, step.seconds);
     Json reply = identity(b, b.templateId());
     reply["type"] = 1;
@@ -492,7 +458,7 @@ Reply upgradeNow(Context& ctx, Role& role, const Json& data) {
     if (role.get("gold") < price) return Reply::withCode(kNoGold);
     role.add("gold", -price);
     // What is owned goes in; the shortfall was bought.
-    role.pay({std::min(c.fe, std::max<int64_t>(owned.fe, 0)), std::min(c.oil, std::max<int64_t>(owned.oil, 0)),
+    pay(role, {std::min(c.fe, std::max<int64_t>(owned.fe, 0)), std::min(c.oil, std::max<int64_t>(owned.oil, 0)),
               std::min(c.lead, std::max<int64_t>(owned.lead, 0))});
     finish(ctx, role, b);
     Json reply = finishedReply(role, b);
@@ -524,10 +490,10 @@ Reply cancel(Context& ctx, Role& role, const Json& data) {
     const bool firstBuild = b.plot && lv == 0;
     if (firstBuild) {
         auto row = ctx.tables.firstBuild.find(templateId);
-        if (row != ctx.tables.firstBuild.end()) role.pay(row->second.cost, -1);
+        if (row != ctx.tables.firstBuild.end()) pay(role, row->second.cost, -1);
         emptyPlot(*b.rec);
     } else {
-        if (const Cost* c = ctx.tables.costOf(templateId, lv + 1)) role.pay(*c, -1);
+        if (const Cost* c = ctx.tables.costOf(templateId, lv + 1)) pay(role, *c, -1);
         stopAt(*b.rec, lv);
     }
     role.changed = true;
@@ -541,7 +507,7 @@ Reply demolish(Context&, Role& role, const Json& data) {
     auto blockId = wholeField(data, "blockId"), buildType = wholeField(data, "buildType"),
          dbId = wholeField(data, "dbId");
     if (!blockId || !buildType || !dbId) return Reply::withCode(kInvalid);
-    Json* plot = role.plotByBlock(*blockId);
+    Json* plot = plotByBlock(role, *blockId);
     if (!plot || num(*plot, "templateId") == 0) return Reply::withCode(kGone);
     if (num(*plot, "dbId") != *dbId || num(*plot, "buildType") != *buildType) return Reply::withCode(kInvalid);
     if (num(*plot, "time") > 0) return Reply::withCode(kUpgrading);
@@ -554,19 +520,19 @@ Reply demolish(Context&, Role& role, const Json& data) {
 Reply construct(Context& ctx, Role& role, const Json& data) {
     auto buildType = wholeField(data, "buildType"), blockId = wholeField(data, "blockId");
     if (!buildType || !blockId) return Reply::withCode(kInvalid);
-    Json* plot = role.plotByBlock(*blockId);
+    Json* plot = plotByBlock(role, *blockId);
     if (!plot) return Reply::withCode(kGone);
     auto row = ctx.tables.firstBuild.find(*buildType);
     if (num(*plot, "templateId") != 0 || !allows(*plot, *buildType) || row == ctx.tables.firstBuild.end()) {
         return Reply::withCode(kNotMet);
     }
-    if (role.centreLevel() < 1) return Reply::withCode(kCentreTooLow);
-    if (!role.affords(row->second.cost)) return Reply::withCode(kNoResources);
-    if (!role.queueFree()) return Reply::withCode(kQueuesBusy);
-    role.pay(row->second.cost);
+    if (centreLevel(role) < 1) return Reply::withCode(kCentreTooLow);
+    if (!affords(role, row->second.cost)) return Reply::withCode(kNoResources);
+    if (!queueFree(role)) return Reply::withCode(kQueuesBusy);
+    pay(role, row->second.cost);
     (*plot)["templateId"] = *buildType;
     (*plot)["buildType"] = *buildType;
-    (*plot)["dbId"] = role.newDbId();
+    (*plot)["dbId"] = newDbId(role);
     (*plot)["buildLv"] = 0;
     startBuild(ctx, role, *plot, std::max<int64_t>(1, row->second.seconds));
     return Reply::ok(blockReply(role, *plot));
@@ -587,7 +553,7 @@ Reply constructionOver(Context& ctx, Role& role, const Json& data) {
     auto buildType = wholeField(data, "buildType"), dbId = wholeField(data, "dbId"),
          blockId = wholeField(data, "blockId");
     if (!buildType || !dbId || !blockId) return Reply::withCode(kInvalid);
-    Json* plot = role.plotByBlock(*blockId);
+    Json* plot = plotByBlock(role, *blockId);
     if (!plot) return Reply::withCode(kGone);
     if (num(*plot, "dbId") != *dbId || num(*plot, "buildType") != *buildType) return Reply::withCode(kInvalid);
     const Building b{plot, true};

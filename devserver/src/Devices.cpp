@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Impl.h"
+#include "Role.h"
 
 namespace devserver {
 
@@ -46,17 +47,6 @@ struct Tables {
     std::map<int64_t, int64_t> queueNum;  // by VIP level
 };
 
-// A table of the bundle; an empty object (logged) when it cannot be read.
-Json bundleTable(const char* file) {
-    const std::string path = std::string(TANK_DEVSERVER_BUNDLE) + "/src/app/data/" + file;
-    std::ifstream in(path, std::ios::binary);
-    Json j = in ? Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false)
-                : Json();
-    if (j.is_object()) return j;
-    std::fprintf(stderr, "[devserver] devices: %s is missing or no JSON object\n", path.c_str());
-    return Json::object();
-}
-
 // A whole number of a request or a record: an integer, a whole finite number or decimal text.
 std::optional<int64_t> whole(const Json& obj, const char* key) {
     if (!obj.is_object() || !obj.contains(key)) return std::nullopt;
@@ -71,7 +61,7 @@ int64_t num(const Json& obj, const char* key) { return whole(obj, key).value_or(
 
 Tables loadTables() {
     Tables t;
-    const Json recipes = bundleTable("itemcreat.json"), vip = bundleTable("VIP.json");
+    const Json &recipes = cachedBundleTable("itemcreat.json"), &vip = cachedBundleTable("VIP.json");
     for (const auto& [key, row] : recipes.items()) {
         const Json& time = row.is_object() ? row.value("time", Json()) : Json();
         auto id = intText(key);
@@ -107,16 +97,10 @@ struct Context {
     int64_t nextJobId = 1;
 };
 
-// The stored body of the link's role, with its queue as the clock sees it now.
-struct Role {
-    int64_t id = 0;
-    Json body;
+// The link's role with its workshop queue as the clock sees it now.
+struct Workshop : Role {
     Clock::time_point now = Clock::now();
     Clock::time_point headEnd{};  // meaningful while the queue has a job
-
-    Json& info() { return body["playerInfoVO"]; }
-    int64_t get(const char* key) { return num(info(), key); }
-    void add(const char* key, int64_t delta) { info()[key] = get(key) + delta; }
 
     // The stored lists, without entries that are no records.
     Json& list(const char* key) {
@@ -162,7 +146,7 @@ Clock::duration secondsOf(const Json& job, const char* key) {
 }
 
 // The head's end: the clock's record of it, or its stored time from now.
-void readHead(Context& ctx, Role& role) {
+void readHead(Context& ctx, Workshop& role) {
     Json& q = role.queue();
     if (q.empty()) return;
     auto it = ctx.heads.find(role.id);
@@ -171,12 +155,12 @@ void readHead(Context& ctx, Role& role) {
 }
 
 // The job ahead is gone (done or cancelled): the next one starts now.
-void startNext(Role& role) {
+void startNext(Workshop& role) {
     if (!role.queue().empty()) role.headEnd = role.now + secondsOf(role.queue()[0], "totalTime");
 }
 
 // Jobs whose time has run out give their items; the next starts where the one ahead ended.
-void settle(Role& role) {
+void settle(Workshop& role) {
     Json& q = role.queue();
     while (!q.empty() && role.headEnd <= role.now) {
         role.addItems(num(q[0], "baseId"), num(q[0], "num"));
@@ -186,7 +170,7 @@ void settle(Role& role) {
 }
 
 // The queue with every job's time left now, counting the jobs ahead of it.
-Json timed(Role& role) {
+Json timed(Workshop& role) {
     Json q = role.queue();
     Clock::time_point end = role.headEnd;
     for (size_t i = 0; i < q.size(); ++i) {
@@ -198,7 +182,7 @@ Json timed(Role& role) {
 }
 
 // Writes the times left and keeps the head's end on the clock.
-void store(Context& ctx, Role& role) {
+void store(Context& ctx, Workshop& role) {
     role.queue() = timed(role);
     if (role.queue().empty()) {
         ctx.heads.erase(role.id);
@@ -207,35 +191,34 @@ void store(Context& ctx, Role& role) {
     }
 }
 
-Json listReply(Role& role) { return {{"list", timed(role)}}; }
+Json listReply(Workshop& role) { return {{"list", timed(role)}}; }
 
-using RoleHandler = std::function<Reply(Context&, Role&, const Json& data)>;
+using RoleHandler = std::function<Reply(Context&, Workshop&, const Json& data)>;
 
 // A handler on the link's role, its queue settled first; the body is stored again after.
 TcpHandler onRole(World& world, std::shared_ptr<Context> ctx, RoleHandler fn, bool workshopRequest = true) {
     return [&world, ctx, fn, workshopRequest](const TcpRequest& req) {
-        const int64_t id = world.link(req.connection).playerId;
-        auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
-        if (!body || !body->is_object()) return Reply::withCode(kNoSession);
+        auto found = roleOf(world, req);
+        if (!found) return Reply::withCode(kNoSession);
         if (workshopRequest && whole(req.data, "buildId") != kWorkshop) return Reply::withCode(kInvalid);
         std::lock_guard lk(ctx->mu);
-        Role role{id, std::move(*body)};
-        if (!role.info().is_object()) role.info() = Json::object();
+        Workshop role{std::move(*found)};
+        role.info();  // stored as an object, as before any change
         readHead(*ctx, role);
         settle(role);
         Reply reply = fn(*ctx, role, req.data);
         store(*ctx, role);
-        world.setInterface(id, role.body);
+        world.setInterface(role.id, role.body);
         return reply;
     };
 }
 
 // ---- the requests -------------------------------------------------------------------
 
-Reply getQueue(Context&, Role& role, const Json&) { return Reply::ok(listReply(role)); }
+Reply getQueue(Context&, Workshop& role, const Json&) { return Reply::ok(listReply(role)); }
 
 // The counts of the items the workshop made: [{templateId, count}].
-Reply getItems(Context&, Role& role, const Json&) {
+Reply getItems(Context&, Workshop& role, const Json&) {
     Json list = Json::array();
     for (const Json& e : role.items()) {
         if (num(e, "count") > 0) list.push_back({{"templateId", num(e, "templateId")}, {"count", num(e, "count")}});
@@ -244,7 +227,7 @@ Reply getItems(Context&, Role& role, const Json&) {
 }
 
 // {buildId, baseId, num} -> {state 1, info, produce}, or {state 2} with every queue busy.
-Reply produce(Context& ctx, Role& role, const Json& data) {
+Reply produce(Context& ctx, Workshop& role, const Json& data) {
     auto baseId = whole(data, "baseId"), count = whole(data, "num");
     if (!baseId || !count || *count < 1 || *count > kMaxBatch) return Reply::withCode(kInvalid);
     const auto recipe = tables().recipes.find(*baseId);
@@ -273,7 +256,7 @@ struct Named {
     int32_t refusal = 0;
 };
 
-Named named(Role& role, const Json& data) {
+Named named(Workshop& role, const Json& data) {
     auto id = whole(data, "id");
     if (!id) return {0, kInvalid};
     const Json& q = role.queue();
@@ -284,7 +267,7 @@ Named named(Role& role, const Json& data) {
 }
 
 // {buildId, id} -> the running job done at once for ceil(time left / 60) gold.
-Reply speedUp(Context&, Role& role, const Json& data) {
+Reply speedUp(Context&, Workshop& role, const Json& data) {
     auto [index, refusal] = named(role, data);
     if (refusal) return Reply::withCode(refusal);
     if (index != 0) return Reply::withCode(kNotAllowed);
@@ -300,7 +283,7 @@ Reply speedUp(Context&, Role& role, const Json& data) {
 }
 
 // {buildId, id} -> the job dropped and its crystal and medals given back.
-Reply cancel(Context&, Role& role, const Json& data) {
+Reply cancel(Context&, Workshop& role, const Json& data) {
     auto [index, refusal] = named(role, data);
     if (refusal) return Reply::withCode(refusal);
     Json& q = role.queue();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
 
@@ -74,18 +75,6 @@ struct Tables {
     std::set<int64_t> items;              // every item a unit needs
 };
 
-std::optional<Json> readTable(const char* file) {
-    const std::string path = std::string(TANK_DEVSERVER_BUNDLE) + "/src/app/data/" + file;
-    std::ifstream in(path, std::ios::binary);
-    Json j =
-        in ? Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false) : Json();
-    if (!j.is_object()) {
-        say("cannot read " + path + " as a JSON object");
-        return std::nullopt;
-    }
-    return j;
-}
-
 // Every field a table number from 0 to kTableMax; false when one is not.
 bool readAll(const Json& row, std::initializer_list<std::pair<const char*, int64_t*>> fields) {
     for (auto [key, to] : fields) {
@@ -119,7 +108,7 @@ std::optional<ItemCounts> parseItems(const Json& v) {
 
 Tables loadTables() {
     Tables t;
-    if (auto tank = readTable("Tank.json")) {
+    if (auto tank = bundleTable("Tank.json")) {
         for (const auto& [key, row] : tank->items()) {
             auto id = intText(key);
             Unit u;
@@ -149,7 +138,7 @@ Tables loadTables() {
             t.units[*id] = std::move(u);
         }
     }
-    if (auto vip = readTable("VIP.json")) {
+    if (auto vip = bundleTable("VIP.json")) {
         for (const auto& [key, row] : vip->items()) {
             auto lv = intText(key);
             int64_t queues = 0;
@@ -178,74 +167,62 @@ int64_t unitSeconds(int64_t tableSeconds, int64_t level, double bonus) {
 
 // ---- the role's body ----------------------------------------------------------
 
-struct Role {
-    int64_t id = 0;
-    Json body;
-    bool changed = false;
+// `times` batches of a cost taken (negative: given back).
+void pay(Role& role, const Resources& cost, int64_t times) {
+    for (size_t i = 0; i < kResources.size(); ++i) role.add(kResources[i], -cost[i] * times);
+}
+bool affords(const Role& role, const Resources& cost, int64_t times) {
+    for (size_t i = 0; i < kResources.size(); ++i) {
+        if (role.get(kResources[i]) < cost[i] * times) return false;
+    }
+    return true;
+}
 
-    Json& info() { return body["playerInfoVO"]; }
-    int64_t get(const char* key) { return num(info(), key); }
-    void add(const char* key, int64_t delta) {
-        info()[key] = get(key) + delta;
-        changed = true;
+// A base building's level; -1 when the role has none.
+int64_t level(const Role& role, int64_t templateId) {
+    auto it = role.body.find("middleInterfaceVOs");
+    if (it == role.body.end() || !it->is_array()) return -1;
+    for (const auto& r : *it) {
+        if (num(r, "templateId") == templateId) return num(r, "buildLv");
     }
-    // `times` batches of a cost taken (negative: given back).
-    void pay(const Resources& cost, int64_t times) {
-        for (size_t i = 0; i < kResources.size(); ++i) add(kResources[i], -cost[i] * times);
-    }
-    bool affords(const Resources& cost, int64_t times) {
-        for (size_t i = 0; i < kResources.size(); ++i) {
-            if (get(kResources[i]) < cost[i] * times) return false;
-        }
-        return true;
-    }
+    return -1;
+}
+// A fraction of the role's addition record; 0 without one.
+double bonus(const Role& role, const char* key) {
+    auto it = role.body.find("playerAddition");
+    if (it == role.body.end() || !it->is_object()) return 0;
+    const Json& v = it->value(key, Json());
+    const double b = v.is_number() ? v.get<double>() : 0;
+    return std::isfinite(b) && b > -1 ? b : 0;
+}
 
-    // A base building's level; -1 when the role has none.
-    int64_t level(int64_t templateId) {
-        auto it = body.find("middleInterfaceVOs");
-        if (it == body.end() || !it->is_array()) return -1;
-        for (const auto& r : *it) {
-            if (num(r, "templateId") == templateId) return num(r, "buildLv");
+Json& troops(Role& role) {
+    Json& t = role.body["troops"];
+    if (!t.is_array()) t = Json::array();
+    return t;
+}
+int64_t units(Role& role, int64_t baseId) {
+    for (const auto& e : troops(role)) {
+        if (num(e, "baseId") == baseId) return num(e, "num");
+    }
+    return 0;
+}
+// Changes the stock of a kind; an entry that reaches 0 goes.
+void addUnits(Role& role, int64_t baseId, int64_t delta) {
+    role.changed = true;
+    Json& list = troops(role);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (num(*it, "baseId") != baseId) continue;
+        const int64_t n = num(*it, "num") + delta;
+        if (n > 0) {
+            (*it)["num"] = n;
+        } else {
+            list.erase(it);
         }
-        return -1;
+        return;
     }
-    // A fraction of the role's addition record; 0 without one.
-    double bonus(const char* key) const {
-        auto it = body.find("playerAddition");
-        if (it == body.end() || !it->is_object()) return 0;
-        const Json& v = it->value(key, Json());
-        const double b = v.is_number() ? v.get<double>() : 0;
-        return std::isfinite(b) && b > -1 ? b : 0;
-    }
-
-    Json& troops() {
-        Json& t = body["troops"];
-        if (!t.is_array()) t = Json::array();
-        return t;
-    }
-    int64_t units(int64_t baseId) {
-        for (const auto& e : troops()) {
-            if (num(e, "baseId") == baseId) return num(e, "num");
-        }
-        return 0;
-    }
-    // Changes the stock of a kind; an entry that reaches 0 goes.
-    void addUnits(int64_t baseId, int64_t delta) {
-        changed = true;
-        Json& list = troops();
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (num(*it, "baseId") != baseId) continue;
-            const int64_t n = num(*it, "num") + delta;
-            if (n > 0) {
-                (*it)["num"] = n;
-            } else {
-                list.erase(it);
-            }
-            return;
-        }
-        if (delta > 0) list.push_back({{"baseId", baseId}, {"num", delta}});
-    }
-};
+    if (delta > 0) list.push_back({{"baseId", baseId}, {"num", delta}});
+}
 
 // ---- the queues ---------------------------------------------------------------
 
@@ -328,7 +305,7 @@ Job takeOut(Queue& q, size_t k, Clock::time_point now) {
 void settle(Role& role, Queue& q, Clock::time_point now) {
     while (!q.jobs.empty() && q.jobs.front().end <= now) {
         const Job& j = q.jobs.front();
-        role.addUnits(j.baseId, j.num);
+        addUnits(role, j.baseId, j.num);
         q.unclaimed.push_back(j.end);
         q.jobs.erase(q.jobs.begin());
     }
@@ -362,25 +339,25 @@ Reply order(Call& c) {
     const Unit& unit = row->second;
     const bool offered = unit.position == 3 || unit.position == (c.refit ? 2 : 1);
     if (!offered || (c.refit && unit.reformNeed <= 0)) return Reply::withCode(kInvalid);
-    const int64_t lv = c.role.level(c.buildId);
+    const int64_t lv = level(c.role, c.buildId);
     if (lv < 0) return Reply::withCode(kGone);
-    const int64_t unlockLv = c.refit ? std::max(c.role.level(kFactory), c.role.level(kSecondFactory)) : lv;
+    const int64_t unlockLv = c.refit ? std::max(level(c.role, kFactory), level(c.role, kSecondFactory)) : lv;
     if (lv < 1 || unit.unlocklevel > unlockLv) return Reply::withCode(kNotMet);
 
     const Recipe& recipe = c.refit ? unit.refit : unit.make;
-    if (!c.role.affords(recipe.cost, *n)) return Reply::withCode(kNoResources);
+    if (!affords(c.role, recipe.cost, *n)) return Reply::withCode(kNoResources);
     ItemCounts taken;
     for (auto [item, perUnit] : unit.items) {
         if (bagCount(c.ctx.world, c.role.id, item) < perUnit * *n) return Reply::withCode(kNoItems);
         taken[item] = -perUnit * *n;
     }
-    if (c.refit && c.role.units(unit.reformNeed) < *n) return Reply::withCode(kNoUnits);
+    if (c.refit && units(c.role, unit.reformNeed) < *n) return Reply::withCode(kNoUnits);
     auto slots = c.ctx.tables.queueNum.find(c.role.get("vipLv"));
     const int64_t queues = (slots == c.ctx.tables.queueNum.end() ? 0 : slots->second) + 1;
     if (static_cast<int64_t>(c.queue.jobs.size()) >= queues) return Reply::ok({{"state", 2}});
     if (!changeBag(c.ctx.world, c.role.id, taken)) return Reply::withCode(kNoItems);
 
-    c.role.pay(recipe.cost, *n);
+    pay(c.role, recipe.cost, *n);
     Job j;
     j.id = c.ctx.nextId++;
     j.baseId = *baseId;
@@ -390,9 +367,9 @@ Reply order(Call& c) {
     for (auto [item, count] : taken) j.items[item] = -count;
     if (c.refit) {
         j.source = unit.reformNeed;
-        c.role.addUnits(j.source, -*n);
+        addUnits(c.role, j.source, -*n);
     }
-    j.totalTime = unitSeconds(recipe.seconds, lv, c.role.bonus(c.refit ? "reformAdd" : "tankAdd")) * *n;
+    j.totalTime = unitSeconds(recipe.seconds, lv, bonus(c.role, c.refit ? "reformAdd" : "tankAdd")) * *n;
     const Clock::time_point start = c.queue.jobs.empty() ? c.now : std::max(c.now, c.queue.jobs.back().end);
     j.end = start + std::chrono::seconds(j.totalTime);
     c.queue.jobs.push_back(j);
@@ -414,8 +391,8 @@ Reply speedUp(Call& c) {
     if (c.role.get("gold") < price) return Reply::withCode(kNoGold);
     if (price > 0) c.role.add("gold", -price);
     const Job done = takeOut(c.queue, *k, c.now);
-    c.role.addUnits(done.baseId, done.num);
-    return Reply::ok({{"produces", producesJson(c)}, {"info", c.role.info()}, {"troops", c.role.troops()}});
+    addUnits(c.role, done.baseId, done.num);
+    return Reply::ok({{"produces", producesJson(c)}, {"info", c.role.info()}, {"troops", troops(c.role)}});
 }
 
 // {buildId, id} -> {needItems, info, produces: {list}, troops}: the job dropped and its costs given back.
@@ -424,13 +401,13 @@ Reply cancel(Call& c) {
     auto k = jobOf(c, refusal);
     if (!k) return Reply::withCode(refusal);
     const Job j = takeOut(c.queue, *k, c.now);
-    c.role.pay(j.unitCost, -j.num);
+    pay(c.role, j.unitCost, -j.num);
     if (!changeBag(c.ctx.world, c.role.id, j.items)) say("cancel: the bag refused the items back");
-    if (j.source > 0) c.role.addUnits(j.source, j.num);
+    if (j.source > 0) addUnits(c.role, j.source, j.num);
     return Reply::ok({{"needItems", neededItems(c)},
                       {"info", c.role.info()},
                       {"produces", producesJson(c)},
-                      {"troops", c.role.troops()}});
+                      {"troops", troops(c.role)}});
 }
 
 // {buildId} -> {troops}: the client's clock ended a job. One that ended on the
@@ -441,9 +418,9 @@ Reply refWarUnits(Call& c) {
         c.queue.unclaimed.pop_front();
     } else if (!c.queue.jobs.empty()) {
         const Job done = takeOut(c.queue, 0, c.now);
-        c.role.addUnits(done.baseId, done.num);
+        addUnits(c.role, done.baseId, done.num);
     }
-    return Reply::ok({{"troops", c.role.troops()}});
+    return Reply::ok({{"troops", troops(c.role)}});
 }
 
 using CallHandler = Reply (*)(Call&);
@@ -453,21 +430,16 @@ using CallHandler = Reply (*)(Call&);
 TcpHandler onQueue(std::shared_ptr<Context> ctx, bool refit, CallHandler fn) {
     return [ctx, refit, fn](const TcpRequest& req) {
         std::lock_guard lk(ctx->mu);
-        const int64_t id = ctx->world.link(req.connection).playerId;
-        auto body = id > 0 ? ctx->world.interfaceOf(id) : std::nullopt;
-        if (!body || !body->is_object()) return Reply::withCode(kNoSession);
-        auto buildId = whole(req.data, "buildId");
-        const bool served =
-            buildId && (refit ? *buildId == kRefit : *buildId == kFactory || *buildId == kSecondFactory);
-        if (!served) return Reply::withCode(kInvalid);
-        Role role{id, std::move(*body)};
-        if (!role.info().is_object()) role.info() = Json::object();
-        Queue& queue = ctx->queues[{id, *buildId}];
-        Call call{*ctx, role, queue, *buildId, refit, ctx->now(), req.data};
-        settle(role, queue, call.now);
-        Reply reply = fn(call);
-        if (role.changed) ctx->world.setInterface(id, role.body);
-        return reply;
+        return onRole(ctx->world, req, [&](Role& role) {
+            auto buildId = whole(req.data, "buildId");
+            const bool served =
+                buildId && (refit ? *buildId == kRefit : *buildId == kFactory || *buildId == kSecondFactory);
+            if (!served) return Reply::withCode(kInvalid);
+            Queue& queue = ctx->queues[{role.id, *buildId}];
+            Call call{*ctx, role, queue, *buildId, refit, ctx->now(), req.data};
+            settle(role, queue, call.now);
+            return fn(call);
+        });
     };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -164,11 +165,6 @@ std::vector<Stack> defenders(const std::string& text) {
     return out;
 }
 
-struct Role {
-    int64_t id = 0;
-    Json body;
-};
-
 Json stockOf(const Json& body) {
     const Json& list = memberOf(body, "troops");
     return list.is_array() ? list : Json::array();
@@ -279,11 +275,10 @@ using Handler = Reply (*)(World&, const TcpRequest&, const Role&);
 
 TcpHandler withRole(World& world, Handler h) {
     return [&world, h](const TcpRequest& req) {
-        const int64_t id = world.link(req.connection).playerId;
-        auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
-        if (!body) return Reply::withCode(kNoSession);
+        auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
         if (!req.data.is_object()) return Reply::withCode(kInvalid);
-        return h(world, req, Role{id, std::move(*body)});
+        return h(world, req, *role);
     };
 }
 

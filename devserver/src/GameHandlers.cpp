@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Impl.h"
+#include "Role.h"
 
 namespace devserver {
 
@@ -168,9 +169,10 @@ void addGameHandlers(TcpHandlers& into, DevServer::Impl& impl) {
     };
 
     into[{"PlayerAction", "getPlayerInfo"}] = [&world](const TcpRequest& req) {
-        auto info = world.playerInfo(world.link(req.connection).playerId);
-        if (!info) return Reply::withCode(code::kNoSession);
-        return Reply::ok(*info);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(code::kNoSession);
+        const Json& info = role->info();
+        return Reply::ok(info);
     };
 }
 

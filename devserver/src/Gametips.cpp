@@ -1,6 +1,7 @@
 #include "devserver/Gametips.h"
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -51,10 +52,10 @@ void putJobs(Json& tips, const Json& shortcuts) {
 std::map<std::pair<std::string, std::string>, TcpHandler> gametipsHandlers(World& world, AskHandler ask) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     h[{"InterfaceAction", "getGametips"}] = [&world, ask](const TcpRequest& req) {
-        const int64_t id = world.link(req.connection).playerId;
-        const auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
-        if (!body) return Reply::withCode(codes::kNoSession);
-        const Json stored = body->is_object() ? body->value("getGametipsVO", Json()) : Json();
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(codes::kNoSession);
+        const Json& body = role->body;
+        const Json stored = body.is_object() ? body.value("getGametipsVO", Json()) : Json();
         Json tips = stored.is_object() ? stored : Json::object();
         if (ask) {
             if (const Json shortcuts = shortcutRecord(ask, req); shortcuts.is_object()) putJobs(tips, shortcuts);

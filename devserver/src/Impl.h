@@ -100,27 +100,11 @@ inline std::vector<int> gameLinksOf(DevServer& server, int64_t playerId) {
     }
     return out;
 }
-// A table of the bundle's src/app/data/ folder ("Tank.json"); none when it is
-// missing or not a JSON object (the caller logs).
-inline std::optional<Json> readBundleTable(const std::string& file) {
-    std::ifstream in(std::string(TANK_DEVSERVER_BUNDLE) + "/src/app/data/" + file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Json j = Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
-    return j.is_object() ? std::optional<Json>(std::move(j)) : std::nullopt;
-}
-// The same table read once per process and kept; an empty object (logged
-// once) when it cannot be read. Safe from the devserver's threads.
-inline const Json& cachedBundleTable(const std::string& file) {
-    static std::map<std::string, Json> tables;
-    static std::mutex mu;
-    std::lock_guard lk(mu);
-    auto it = tables.find(file);
-    if (it == tables.end()) {
-        auto t = readBundleTable(file);
-        if (!t) std::fprintf(stderr, "[devserver] no table %s in the bundle\n", file.c_str());
-        it = tables.emplace(file, t.value_or(Json::object())).first;
-    }
-    return it->second;
-}
+// A table of the bundle's src/app/data/ folder ("Tank.json"), the client's own
+// file read through the client's reader and kept for the process; null when it
+// is missing or not a JSON object (logged once). Safe from the devserver's threads.
+const Json* bundleTable(const std::string& file);
+// The same table; an empty object when it cannot be read.
+const Json& cachedBundleTable(const std::string& file);
 
 }  // namespace devserver

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/Troops.h"
 #include "devserver/WorldMap.h"
@@ -498,9 +499,9 @@ struct Marches::Impl {
         std::vector<int64_t> allowed(states);
         return [this, allowed, fn](const TcpRequest& req) {
             std::lock_guard lk(mu);
-            const int64_t owner = world().link(req.connection).playerId;
-            const auto body = owner > 0 ? world().interfaceOf(owner) : std::nullopt;
-            if (!body) return Reply::withCode(kNoSession);
+            const auto role = roleOf(world(), req);
+            if (!role) return Reply::withCode(kNoSession);
+            const int64_t owner = role->id;
             const Clock::time_point now = opt.clock();
             settle(now);
             const auto troopId = wholeValue(memberOf(req.data, "troopId"));
@@ -599,8 +600,9 @@ struct Marches::Impl {
         std::vector<int64_t> allowed(states);
         return [this, needsPlayer, allowed, fn](const TcpRequest& req) {
             std::lock_guard lk(mu);
-            const int64_t host = world().link(req.connection).playerId;
-            if (host <= 0 || !world().interfaceOf(host)) return Reply::withCode(kNoSession);
+            const auto role = roleOf(world(), req);
+            if (!role) return Reply::withCode(kNoSession);
+            const int64_t host = role->id;
             const Clock::time_point now = opt.clock();
             settle(now);
             const auto armyId = wholeValue(memberOf(req.data, "troopId"));

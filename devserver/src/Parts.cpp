@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -120,12 +121,13 @@ using Handler = Reply (*)(World&, Factory&, int64_t player, const Json& info, Js
 
 TcpHandler withRole(World& world, const std::shared_ptr<Factory>& factory, Handler h) {
     return [&world, factory, h](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto info = player > 0 ? world.playerInfo(player) : std::nullopt;
-        if (!info) return Reply::withCode(kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const int64_t player = role->id;
+        const Json& info = role->info();
         std::lock_guard lk(factory->mu);
         Json state = stateOf(world, player);
-        return h(world, *factory, player, *info, state, req);
+        return h(world, *factory, player, info, state, req);
     };
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devserver/DevServer.h"
+#include "engine/JsonFile.h"
 
 namespace devserver {
 
@@ -26,9 +27,10 @@ std::string readFile(const fs::path& p) {
 }
 
 Json readJson(const fs::path& p) {
-    Json j = Json::parse(readFile(p), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("patch: " + p.string() + " is not a JSON object");
-    return j;
+    const auto read = engine::JsonFile::read(p.string());
+    if (read.problem == engine::JsonFile::Problem::missing) throw std::runtime_error("patch: cannot read " + p.string());
+    if (!read) throw std::runtime_error("patch: " + p.string() + " is not a JSON object");
+    return *read.json;
 }
 
 // A relative path of plain components, as an archive entry may have.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -68,17 +69,6 @@ double chance(int64_t level) {
     return std::clamp(c, 4.0, 100.0);
 }
 
-// The role of the link and its record; none (with the code) without one.
-struct Role {
-    int64_t id = 0;
-    Json info;
-};
-std::optional<Role> roleOf(World& world, const TcpRequest& req) {
-    const int64_t player = world.link(req.connection).playerId;
-    auto info = player > 0 ? world.playerInfo(player) : std::nullopt;
-    if (!info || !info->is_object()) return std::nullopt;
-    return Role{player, std::move(*info)};
-}
 
 Json skillsOf(const Json& info) {
     Json list = info.value("skillVOs", Json::array());
@@ -105,7 +95,7 @@ Json storeReply(Store& store, const Role& role) {
             {"tankId", o.tankId}, {"count", o.count}, {"lastcount", left}, {"allcount", o.allcount}, {"buycount", may}};
         (o.tankId >= kFirstRare ? gem : common).push_back(std::move(entry));
     }
-    return {{"warcon", warconOf(role.info)}, {"common", common}, {"gem", gem}};
+    return {{"warcon", warconOf(role.info())}, {"common", common}, {"gem", gem}};
 }
 
 }  // namespace
@@ -117,13 +107,13 @@ std::map<std::pair<std::string, std::string>, TcpHandler> playerInfoHandlers(Wor
     h[{"PlayerAction", "buyEnergy"}] = [&world](const TcpRequest& req) {
         auto role = roleOf(world, req);
         if (!role) return Reply::withCode(kNoSession);
-        const int64_t price = num(role->info, "buyEnergyCost");
-        const int64_t gold = num(role->info, "gold");
+        const int64_t price = num(role->info(), "buyEnergyCost");
+        const int64_t gold = num(role->info(), "gold");
         if (gold < price) return Reply::withCode(kNoGold);
-        const int64_t energy = num(role->info, "energy") + kEnergyPerPurchase;
+        const int64_t energy = num(role->info(), "energy") + kEnergyPerPurchase;
         Json patch{{"energy", energy},
                    {"gold", gold - price},
-                   {"energyTime", energy >= kMaxEnergy ? Json(0) : role->info.value("energyTime", Json(0))},
+                   {"energyTime", energy >= kMaxEnergy ? Json(0) : role->info().value("energyTime", Json(0))},
                    {"buyEnergyCost", price + kEnergyPriceStep}};
         world.patchPlayerInfo(role->id, patch);
         return Reply::ok(patch);
@@ -132,7 +122,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> playerInfoHandlers(Wor
     h[{"PlayerAction", "upCommandLv"}] = [&world, store](const TcpRequest& req) {
         auto role = roleOf(world, req);
         if (!role) return Reply::withCode(kNoSession);
-        const Json& info = role->info;
+        const Json& info = role->info();
         const int64_t level = num(info, "commandLv");
         if (level + 1 > num(info, "lv")) return Reply::withCode(kNotMet);
         int64_t gold = num(info, "gold");
@@ -170,14 +160,14 @@ std::map<std::pair<std::string, std::string>, TcpHandler> playerInfoHandlers(Wor
         if (!role) return Reply::withCode(kNoSession);
         const int64_t id = num(req.data, "skillId");
         if (id < 1 || id > kSkillCount) return Reply::withCode(kInvalid);
-        Json list = skillsOf(role->info);
+        Json list = skillsOf(role->info());
         Json* skill = skillIn(list, id);
         if (!skill) {
             list.push_back({{"id", id}, {"lv", 0}});
             skill = &list.back();
         }
-        int64_t medal = num(role->info, "medal");
-        const int64_t cap = num(role->info, "lv");
+        int64_t medal = num(role->info(), "medal");
+        const int64_t cap = num(role->info(), "lv");
         int64_t lv = num(*skill, "lv");
         const int64_t start = lv;
         while (lv + 1 <= medal && lv + 1 <= cap) {
@@ -196,10 +186,10 @@ std::map<std::pair<std::string, std::string>, TcpHandler> playerInfoHandlers(Wor
     h[{"SkillAction", "resetSkill"}] = [&world](const TcpRequest& req) {
         auto role = roleOf(world, req);
         if (!role) return Reply::withCode(kNoSession);
-        const int64_t gold = num(role->info, "gold");
+        const int64_t gold = num(role->info(), "gold");
         if (gold < kResetPrice) return Reply::withCode(kNoGold);
-        Json list = skillsOf(role->info);
-        int64_t medal = num(role->info, "medal");
+        Json list = skillsOf(role->info());
+        int64_t medal = num(role->info(), "medal");
         for (Json& s : list) {
             if (!s.is_object()) continue;
             const int64_t lv = std::clamp<int64_t>(num(s, "lv"), 0, 1000000);
@@ -215,7 +205,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> playerInfoHandlers(Wor
         if (!role) return Reply::withCode(kNoSession);
         const int64_t type = num(req.data, "type");
         if (type < 1 || type > 4) return Reply::withCode(kInvalid);
-        const Json& info = role->info;
+        const Json& info = role->info();
         if (num(info, "upPreCount") > 0) return Reply::withCode(kNotMet);
         const Purchase& p = kPurchases[type - 1];
         const int64_t crystal = num(info, "crystal");
@@ -270,18 +260,18 @@ std::map<std::pair<std::string, std::string>, TcpHandler> playerInfoHandlers(Wor
         if (!role) return Reply::withCode(kNoSession);
         const Offer* o = offerOf(num(req.data, "tankId"));
         if (!o) return Reply::withCode(kInvalid);
-        const int64_t warcon = warconOf(role->info);
+        const int64_t warcon = warconOf(role->info());
         {
             std::lock_guard lk(store->mu);
             if (store->sold[o->tankId] >= o->allcount || store->bought[{role->id, o->tankId}] >= o->buycount ||
-                num(role->info, "warLv") < o->warlv) {
+                num(role->info(), "warLv") < o->warlv) {
                 return Reply::withCode(kNotMet);
             }
             if (warcon < o->warcon) return Reply::withCode(kNoResources);
             ++store->sold[o->tankId];
             ++store->bought[{role->id, o->tankId}];
         }
-        const int64_t combat = num(role->info, "comat") + o->count * kCombatPerUnit;
+        const int64_t combat = num(role->info(), "comat") + o->count * kCombatPerUnit;
         world.patchPlayerInfo(role->id, {{"warcon", warcon - o->warcon}, {"comat", combat}});
         if (auto body = world.interfaceOf(role->id)) {
             Json troops = body->value("troops", Json::array());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -57,18 +58,6 @@ const char* columnOf(const std::string& key) {
     return it == columns.end() ? nullptr : it->second;
 }
 
-std::optional<Json> bundleTable(const std::string& file, const Log& log) {
-    const std::string path = std::string(TANK_DEVSERVER_BUNDLE) + "/src/app/data/" + file;
-    std::ifstream in(path, std::ios::binary);
-    Json j =
-        in ? Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false) : Json();
-    if (!j.is_object()) {
-        log("research: " + path + " is missing or not a JSON object");
-        return std::nullopt;
-    }
-    return j;
-}
-
 double numberOf(const Json& row, const char* key) {
     const Json& v = row.is_object() ? row.value(key, Json()) : Json();
     const double d = v.is_number() ? v.get<double>() : 0;
@@ -77,7 +66,7 @@ double numberOf(const Json& row, const char* key) {
 
 Tables loadTables(const Log& log) {
     Tables t;
-    if (auto cfg = bundleTable("ScienceStudyCfg.json", log)) {
+    if (auto cfg = bundleTable("ScienceStudyCfg.json")) {
         for (const auto& [key, row] : cfg->items()) {
             auto id = intText(key);
             if (!id || !row.is_object()) {
@@ -92,12 +81,12 @@ Tables loadTables(const Log& log) {
             t.technologies[*id] = std::move(tech);
         }
     }
-    if (auto outputs = bundleTable("dataResourse.json", log)) {
+    if (auto outputs = bundleTable("dataResourse.json")) {
         for (const auto& [key, row] : outputs->items()) {
             if (auto lv = intText(key)) t.outputs[*lv] = row;
         }
     }
-    if (auto vip = bundleTable("VIP.json", log)) {
+    if (auto vip = bundleTable("VIP.json")) {
         for (const auto& [key, row] : vip->items()) {
             if (auto lv = intText(key)) t.queueNum[*lv] = intField(row, "queueNum").value_or(0);
         }
@@ -143,66 +132,54 @@ std::optional<Level> levelOf(const Tables& t, int64_t type, int64_t L, int64_t c
 
 int64_t num(const Json& obj, const char* key) { return intField(obj, key).value_or(0); }
 
-struct Role {
-    int64_t id = 0;
-    Json body;
-    bool changed = false;
-
-    Json& info() { return body["playerInfoVO"]; }
-    int64_t get(const char* key) { return num(info(), key); }
-    void add(const std::string& key, int64_t delta) {
-        info()[key] = num(info(), key.c_str()) + delta;
-        changed = true;
+int64_t centreLevel(const Role& role) {
+    const Json& list = role.body.value("middleInterfaceVOs", Json::array());
+    for (const Json& r : list) {
+        if (num(r, "templateId") == kScienceCentre) return num(r, "buildLv");
     }
-    int64_t centreLevel() {
-        const Json& list = body.value("middleInterfaceVOs", Json::array());
-        for (const Json& r : list) {
-            if (num(r, "templateId") == kScienceCentre) return num(r, "buildLv");
+    return 0;
+}
+double techAdd(const Role& role) {
+    auto it = role.body.find("playerAddition");
+    const double a = it != role.body.end() ? numberOf(*it, "techAdd") : 0;
+    return a > -1 ? a : 0;
+}
+// The stored technologies, one per row of the catalogue in type order;
+// missing ones are idle at level 0.
+Json& technologies(Role& role, const Tables& t) {
+    Json& list = role.body[kStored];
+    if (!list.is_array()) list = Json::array();
+    if (list.size() != t.technologies.size()) {
+        Json full = Json::array();
+        for (const auto& [type, tech] : t.technologies) {
+            auto it = std::find_if(list.begin(), list.end(), [&](const Json& e) { return num(e, "type") == type; });
+            full.push_back(it != list.end() && it->is_object() ? *it
+                                                               : Json{{"type", type}, {"lv", 0}, {"state", kIdle}});
         }
-        return 0;
+        list = std::move(full);
     }
-    double techAdd() const {
-        auto it = body.find("playerAddition");
-        const double a = it != body.end() ? numberOf(*it, "techAdd") : 0;
-        return a > -1 ? a : 0;
+    return list;
+}
+Json* technology(Role& role, const Tables& t, int64_t type) {
+    for (Json& e : technologies(role, t)) {
+        if (num(e, "type") == type) return &e;
     }
-    // The stored technologies, one per row of the catalogue in type order;
-    // missing ones are idle at level 0.
-    Json& technologies(const Tables& t) {
-        Json& list = body[kStored];
-        if (!list.is_array()) list = Json::array();
-        if (list.size() != t.technologies.size()) {
-            Json full = Json::array();
-            for (const auto& [type, tech] : t.technologies) {
-                auto it = std::find_if(list.begin(), list.end(), [&](const Json& e) { return num(e, "type") == type; });
-                full.push_back(it != list.end() && it->is_object() ? *it
-                                                                   : Json{{"type", type}, {"lv", 0}, {"state", kIdle}});
-            }
-            list = std::move(full);
-        }
-        return list;
+    return nullptr;
+}
+std::optional<Level> next(const Role& role, const Tables& t, const Json& e) {
+    return levelOf(t, num(e, "type"), num(e, "lv") + 1, centreLevel(role), techAdd(role));
+}
+// The code refusing the level, 0 when its requirements are met.
+int32_t refusal(const Role& role, const Level& level) {
+    if (centreLevel(role) < level.centre || role.get("prestigeLv") < level.L) return kNotMet;
+    for (const auto& [key, count] : level.costs) {
+        if (role.get(key.c_str()) < count) return kNoResources;
     }
-    Json* technology(const Tables& t, int64_t type) {
-        for (Json& e : technologies(t)) {
-            if (num(e, "type") == type) return &e;
-        }
-        return nullptr;
-    }
-    std::optional<Level> next(const Tables& t, const Json& e) {
-        return levelOf(t, num(e, "type"), num(e, "lv") + 1, centreLevel(), techAdd());
-    }
-    // The code refusing the level, 0 when its requirements are met.
-    int32_t refusal(const Level& level) {
-        if (centreLevel() < level.centre || get("prestigeLv") < level.L) return kNotMet;
-        for (const auto& [key, count] : level.costs) {
-            if (get(key.c_str()) < count) return kNoResources;
-        }
-        return 0;
-    }
-    void pay(const Level& level, int64_t sign = 1) {
-        for (const auto& [key, count] : level.costs) add(key, -sign * count);
-    }
-};
+    return 0;
+}
+void pay(Role& role, const Level& level, int64_t sign = 1) {
+    for (const auto& [key, count] : level.costs) role.add(key, -sign * count);
+}
 
 // ---- the clock -------------------------------------------------------------------------
 
@@ -259,7 +236,7 @@ void toIdle(Context& ctx, Role& role, Json& e, int64_t levels) {
 }
 
 void startNext(Context& ctx, Role& role, Clock::time_point at) {
-    Json& list = role.technologies(ctx.tables);
+    Json& list = technologies(role, ctx.tables);
     if (withState(list, kRunning)) return;
     if (Json* next = firstWaiting(list)) start(ctx, role, *next, at);
 }
@@ -268,7 +245,7 @@ void startNext(Context& ctx, Role& role, Clock::time_point at) {
 // at that end. A running one without an end on the clock (put in the body by
 // hand) keeps its stored time.
 void settle(Context& ctx, Role& role, Clock::time_point now) {
-    Json& list = role.technologies(ctx.tables);
+    Json& list = technologies(role, ctx.tables);
     while (Json* current = withState(list, kRunning)) {
         auto end = ctx.endOf(role.id, num(*current, "type"));
         if (!end || *end > now) return;
@@ -292,11 +269,11 @@ int64_t goldFor(double seconds, Role& role) {
 // The list as the client reads it.
 Json listOf(Context& ctx, Role& role, Clock::time_point now) {
     Json techs = Json::array();
-    for (const Json& e : role.technologies(ctx.tables)) {
+    for (const Json& e : technologies(role, ctx.tables)) {
         const int64_t state = num(e, "state");
         Json out{{"type", num(e, "type")}, {"lv", num(e, "lv")}, {"state", state}};
         if (state == kIdle) {
-            const auto level = role.next(ctx.tables, e);
+            const auto level = next(role, ctx.tables, e);
             const int64_t seconds = level ? level->seconds : 0;
             out["remainTime"] = seconds;
             out["totalTime"] = seconds;
@@ -331,7 +308,7 @@ struct Named {
 
 Named named(Context& ctx, Role& role, const Json& data, bool (*wanted)(int64_t state), int32_t otherwise) {
     auto type = intField(data, "type");
-    Json* e = type ? role.technology(ctx.tables, *type) : nullptr;
+    Json* e = type ? technology(role, ctx.tables, *type) : nullptr;
     if (!e) return {nullptr, kInvalid};
     if (!wanted(num(*e, "state"))) return {nullptr, otherwise};
     return {e, 0};
@@ -352,16 +329,11 @@ using RoleHandler = std::function<Reply(Context&, Role&, const Json& data, Clock
 
 TcpHandler onRole(World& world, std::shared_ptr<Context> ctx, RoleHandler fn) {
     return [&world, ctx, fn](const TcpRequest& req) {
-        const int64_t id = world.link(req.connection).playerId;
-        auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
-        if (!body || !body->is_object()) return Reply::withCode(kNoSession);
-        Role role{id, std::move(*body)};
-        if (!role.info().is_object()) role.info() = Json::object();
-        const Clock::time_point now = ctx->now();
-        settle(*ctx, role, now);
-        Reply reply = fn(*ctx, role, req.data, now);
-        if (role.changed) world.setInterface(id, role.body);
-        return reply;
+        return devserver::onRole(world, req, [&](Role& role) {
+            const Clock::time_point now = ctx->now();
+            settle(*ctx, role, now);
+            return fn(*ctx, role, req.data, now);
+        });
     };
 }
 
@@ -374,14 +346,14 @@ Reply list(Context& ctx, Role& role, const Json&, Clock::time_point now) { retur
 Reply levelUp(Context& ctx, Role& role, const Json& data, Clock::time_point now) {
     auto [e, refused] = named(ctx, role, data, idle, kResearching);
     if (refused) return Reply::withCode(refused);
-    const auto level = role.next(ctx.tables, *e);
+    const auto level = next(role, ctx.tables, *e);
     if (!level) return Reply::withCode(kNotMet);
-    if (int32_t code = role.refusal(*level)) return Reply::withCode(code);
-    Json& all = role.technologies(ctx.tables);
+    if (int32_t code = refusal(role, *level)) return Reply::withCode(code);
+    Json& all = technologies(role, ctx.tables);
     const auto busy = std::count_if(all.begin(), all.end(), [](const Json& t) { return num(t, "state") != kIdle; });
     auto slots = ctx.tables.queueNum.find(role.get("vipLv"));
     if (busy >= (slots == ctx.tables.queueNum.end() ? 0 : slots->second) + 1) return Reply::ok({{"state", 0}});
-    role.pay(*level);
+    pay(role, *level);
     int64_t order = 0;
     for (const Json& t : all) order = std::max(order, num(t, "order"));
     (*e)["totalTime"] = level->seconds;
@@ -397,7 +369,7 @@ Reply levelUp(Context& ctx, Role& role, const Json& data, Clock::time_point now)
 Reply cancel(Context& ctx, Role& role, const Json& data, Clock::time_point now) {
     auto [e, refused] = named(ctx, role, data, underWay, kNotMet);
     if (refused) return Reply::withCode(refused);
-    if (const auto level = role.next(ctx.tables, *e)) role.pay(*level, -1);
+    if (const auto level = next(role, ctx.tables, *e)) pay(role, *level, -1);
     return stopped(ctx, role, *e, 0, now);
 }
 
@@ -414,11 +386,11 @@ Reply speedUp(Context& ctx, Role& role, const Json& data, Clock::time_point now)
 Reply atOnceFinish(Context& ctx, Role& role, const Json& data, Clock::time_point now) {
     auto [e, refused] = named(ctx, role, data, idle, kResearching);
     if (refused) return Reply::withCode(refused);
-    const auto level = role.next(ctx.tables, *e);
+    const auto level = next(role, ctx.tables, *e);
     if (!level) return Reply::withCode(kNotMet);
-    if (int32_t code = role.refusal(*level)) return Reply::withCode(code);
+    if (int32_t code = refusal(role, *level)) return Reply::withCode(code);
     if (int32_t code = payGold(role, goldFor(static_cast<double>(level->seconds), role))) return Reply::withCode(code);
-    role.pay(*level);
+    pay(role, *level);
     return stopped(ctx, role, *e, 1, now);
 }
 

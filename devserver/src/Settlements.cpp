@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "Role.h"
+
 namespace devserver {
 
 namespace {
@@ -33,21 +35,22 @@ std::map<std::pair<std::string, std::string>, TcpHandler> settlementHandlers(Wor
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
 
     h[{"WarCollegeAction", "openWorldTroopCommander"}] = [&world](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto body = world.interfaceOf(player);
-        if (player <= 0 || !body) return Reply::withCode(kNoSession);
-        Json generals = body->value("recruitCommanderVOs", Json::array());
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const Json& body = role->body;
+        Json generals = body.value("recruitCommanderVOs", Json::array());
         if (!generals.is_array()) generals = Json::array();
         return Reply::ok({{"recruitCommanderVOs", generals}});
     };
 
     // {name} -> {state, renameCard}
     h[{"PlayerAction", "rename"}] = [&world](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto info = world.playerInfo(player);
-        if (player <= 0 || !info) return Reply::withCode(kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const int64_t player = role->id;
+        const Json& info = role->info();
         const Json& name = req.data.is_object() ? req.data.value("name", Json()) : Json();
-        const int64_t cards = intOr(*info, "renameCard");
+        const int64_t cards = intOr(info, "renameCard");
         if (!name.is_string() || name.get<std::string>().empty() || cards < 1 ||
             world.nameTaken(name.get<std::string>())) {
             return Reply::ok({{"state", 0}, {"renameCard", cards}});

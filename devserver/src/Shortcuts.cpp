@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/City.h"
 
@@ -41,12 +42,6 @@ int64_t levelOf(const Json& body, int64_t templateId) {
         if (num(b, "templateId") == templateId) return num(b, "buildLv");
     }
     return 0;
-}
-
-// The link's role's body, or none.
-std::optional<Json> bodyOf(const World& world, const TcpRequest& req) {
-    const int64_t id = world.link(req.connection).playerId;
-    return id > 0 ? world.interfaceOf(id) : std::nullopt;
 }
 
 // The body of the answer another handler gives on the same link; null when it refuses.
@@ -141,18 +136,18 @@ bool storeAndPush(DevServer& server, int64_t playerId, const char* key, const Js
 std::map<std::pair<std::string, std::string>, TcpHandler> shortcutHandlers(World& world, AskHandler handler) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     h[{"InterfaceAction", "getShortcutInfo"}] = [&world, handler](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(codes::kNoSession);
-        return Reply::ok(shortcutRecord(*body, handler, req));
+        auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(codes::kNoSession);
+        return Reply::ok(shortcutRecord(role->body, handler, req));
     };
     h[{"InterfaceAction", "loadInterface"}] = [&world, handler](const TcpRequest& req) {
-        auto body = bodyOf(world, req);
-        if (!body) return Reply::withCode(codes::kNoSession);
-        Json shortcuts = shortcutRecord(*body, handler, req);
+        auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(codes::kNoSession);
+        Json shortcuts = shortcutRecord(role->body, handler, req);
         // Asking for the jobs settles finished ones into the body (units made, levels reached).
-        body = bodyOf(world, req);
-        if (!body) return Reply::withCode(codes::kNoSession);
-        Json reply = loadInterfaceReply(*body);
+        role = roleOf(world, req);
+        if (!role) return Reply::withCode(codes::kNoSession);
+        Json reply = loadInterfaceReply(role->body);
         reply["shortcutInfo"] = std::move(shortcuts);
         return Reply::ok(std::move(reply));
     };

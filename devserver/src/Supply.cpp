@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -130,11 +131,12 @@ using Handler = Reply (*)(World&, Lines&, int64_t playerId, const Json& info, co
 
 TcpHandler withRole(World& world, const std::shared_ptr<Lines>& lines, Handler h) {
     return [&world, lines, h](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto info = player > 0 ? world.playerInfo(player) : std::nullopt;
-        if (!info) return Reply::withCode(kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const int64_t player = role->id;
+        const Json& info = role->info();
         std::lock_guard lk(lines->mu);
-        return h(world, *lines, player, *info, req);
+        return h(world, *lines, player, info, req);
     };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -147,11 +148,12 @@ using Handler = Reply (*)(World&, War&, int64_t playerId, const Json& info, cons
 
 TcpHandler withRole(World& world, const std::shared_ptr<War>& war, Handler h) {
     return [&world, war, h](const TcpRequest& req) {
-        const int64_t player = world.link(req.connection).playerId;
-        auto info = player > 0 ? world.playerInfo(player) : std::nullopt;
-        if (!info) return Reply::withCode(kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(kNoSession);
+        const int64_t player = role->id;
+        const Json& info = role->info();
         std::lock_guard lk(war->mu);
-        return h(world, *war, player, *info, req);
+        return h(world, *war, player, info, req);
     };
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -65,18 +66,6 @@ std::optional<Json> lineUp(const Json& t, const Json& body) {
 Json listOf(const Json& body, const char* key) {
     const Json& list = memberOf(body, key);
     return list.is_array() ? list : Json::array();
-}
-
-struct Role {
-    int64_t id = 0;
-    Json body;
-};
-
-std::optional<Role> roleOf(const World& world, const TcpRequest& req) {
-    const int64_t id = world.link(req.connection).playerId;
-    auto body = id > 0 ? world.interfaceOf(id) : std::nullopt;
-    if (!body) return std::nullopt;
-    return Role{id, std::move(*body)};
 }
 
 // The preset number of a request, checked against its VIP gate: the number or a refusal code.

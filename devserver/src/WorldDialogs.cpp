@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 #include "devserver/Marches.h"
 #include "devserver/WorldMap.h"
@@ -50,11 +51,6 @@ std::optional<std::pair<int64_t, int64_t>> cellOf(const Json& data) {
     const auto x = wholeOf(data, "x"), y = wholeOf(data, "y");
     if (!x || !y || !onMap(*x, *y)) return std::nullopt;
     return std::make_pair(*x, *y);
-}
-
-int64_t roleOf(const World& world, const TcpRequest& req) {
-    const int64_t id = world.link(req.connection).playerId;
-    return id > 0 && world.interfaceOf(id) ? id : 0;
 }
 
 bool isBase(const Json& cell) { return intOf(cell, "resType") == 0 && intOf(cell, "playerId") != 0; }
@@ -120,7 +116,7 @@ Json madeUpArmies(int64_t salt, int64_t lv) {
 }
 
 Reply spyonWorld(World& world, State& state, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const auto at = cellOf(req.data);
     const auto type = wholeOf(req.data, "type");
@@ -184,7 +180,7 @@ Reply spyonWorld(World& world, State& state, const TcpRequest& req) {
 // ---- getMoveTime ----------------------------------------------------------------
 
 Reply getMoveTime(World& world, State&, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const auto at = cellOf(req.data);
     if (!at) return Reply::withCode(kInvalid);
@@ -221,7 +217,7 @@ Json batchOf(const std::vector<Json>& hits, size_t batch) {
 }
 
 Reply searchWorld(World& world, State& state, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const auto mapX = wholeOf(req.data, "x"), mapY = wholeOf(req.data, "y");
     if (!mapX || !mapY) return Reply::withCode(kInvalid);
@@ -255,7 +251,7 @@ Reply searchWorld(World& world, State& state, const TcpRequest& req) {
 // ---- showTaskWorldInfo ----------------------------------------------------------
 
 Reply showTaskWorldInfo(World& world, State&, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const auto id = wholeOf(req.data, "id");
     if (!id) return Reply::withCode(kInvalid);
@@ -282,7 +278,7 @@ Json favouritesOf(const World& world, int64_t role) {
 }
 
 Reply listFavourites(World& world, State&, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     return Reply::ok(favouritesOf(world, role));
 }
@@ -293,7 +289,7 @@ std::optional<int64_t> tagOf(const Json& data, const char* key) {
 }
 
 Reply addFavourite(World& world, State&, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const auto at = cellOf(req.data);
     const Json& name = memberOf(req.data, "name");
@@ -350,7 +346,7 @@ std::optional<std::vector<Edit>> parseEdits(std::string_view s) {
 }
 
 Reply editFavourites(World& world, State&, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const Json& text = memberOf(req.data, "editStr");
     const auto edits = text.is_string() ? parseEdits(text.get<std::string>()) : std::nullopt;
@@ -371,7 +367,7 @@ Reply editFavourites(World& world, State&, const TcpRequest& req) {
 }
 
 Reply deleteFavourite(World& world, State&, const TcpRequest& req) {
-    const int64_t role = roleOf(world, req);
+    const int64_t role = roleOf(world, req).value_or(Role{}).id;
     if (role == 0) return Reply::withCode(kNoSession);
     const auto id = wholeOf(req.data, "id");
     if (!id) return Reply::withCode(kInvalid);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Impl.h"
+#include "Role.h"
 #include "ResultCodes.h"
 
 namespace devserver {
@@ -155,16 +156,17 @@ std::optional<Json> storedCell(World& world, const Json& cell) {
 
 // transferBase {x, y, type}: see the header for the codes.
 Reply transferBase(World& world, const TcpRequest& req) {
-    const int64_t playerId = world.link(req.connection).playerId;
-    const auto body = playerId > 0 ? world.interfaceOf(playerId) : std::nullopt;
-    if (!body) return Reply::withCode(codes::kNoSession);
+    const auto role = roleOf(world, req);
+    if (!role) return Reply::withCode(codes::kNoSession);
+    const int64_t playerId = role->id;
+    const Json& body = role->body;
     const auto x = coordinate(req.data, "x"), y = coordinate(req.data, "y"), type = coordinate(req.data, "type");
     if (!x || !y || !type || !onMap(*x, *y) || (*type != 1 && *type != 2)) return Reply::withCode(codes::kInvalid);
     if (!emptyLand(worldCell(world, *x, *y))) return Reply::withCode(codes::kInvalid);
 
-    const Json& info = memberOf(*body, "playerInfoVO");
+    const Json& info = memberOf(body, "playerInfoVO");
     int64_t gold = intField(info, "gold").value_or(0);
-    int64_t items = intField(*body, "transferItems").value_or(0);
+    int64_t items = intField(body, "transferItems").value_or(0);
     if (*type == 1) {
         if (gold < kTransferGold) return Reply::withCode(codes::kNoGold);
         gold -= kTransferGold;
@@ -237,8 +239,9 @@ std::map<std::pair<std::string, std::string>, TcpHandler> worldMapHandlers(World
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
 
     h[{"WorldAction", "intoWorld"}] = [&world](const TcpRequest& req) {
-        const int64_t playerId = world.link(req.connection).playerId;
-        if (playerId <= 0 || !world.interfaceOf(playerId)) return Reply::withCode(codes::kNoSession);
+        const auto role = roleOf(world, req);
+        if (!role) return Reply::withCode(codes::kNoSession);
+        const int64_t playerId = role->id;
         auto x = coordinate(req.data, "x"), y = coordinate(req.data, "y");
         // A centre whose window lies wholly off the map would list nothing.
         const auto inRange = [](std::optional<int64_t> v) {

@@ -6,7 +6,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "engine/Clock.h"
-#include "engine/FileUtils.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Types.h"
 
@@ -60,16 +60,13 @@ void load() {
     s.loaded = true;
     s.pairs = {};
     s.rng.seed(static_cast<uint64_t>(engine::Clock::instance().epochSeconds()));
-    auto text = engine::FileUtils::getInstance().getStringFromFile(kFile);
-    if (!text) {
-        engine::logf("RoleNameCfg: the word lists {} were not found", kFile);
+    const auto read = engine::JsonFile::find(kFile);
+    if (!read) {
+        const bool missing = read.problem == engine::JsonFile::Problem::missing;
+        engine::logf("RoleNameCfg: the word lists {} {}", kFile, missing ? "were not found" : "are not a JSON object");
         return;
     }
-    auto j = engine::Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::logf("RoleNameCfg: the word lists {} are not a JSON object", kFile);
-        return;
-    }
+    const engine::Json& j = *read.json;
     static constexpr const char* kLanguages[3] = {"cn", "cntw", "en"};
     for (size_t i = 0; i < 3; ++i) {
         auto it = j.find(kLanguages[i]);

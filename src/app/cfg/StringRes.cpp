@@ -1,6 +1,6 @@
 #include "app/cfg/StringRes.h"
 
-#include "engine/FileUtils.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Types.h"
 
@@ -28,19 +28,15 @@ void ensureLoaded() {
 // Reads a table file; absent (logged) when it is missing or not a JSON object.
 // Entries whose value is not a text are skipped with a log line.
 std::optional<Table> readTable(std::string_view file) {
-    auto text = engine::FileUtils::getInstance().getStringFromFile(file);
-    if (!text) {
-        engine::logf("StringRes: the language table {} was not found", file);
-        return std::nullopt;
-    }
-    engine::Json j = engine::Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::logf("StringRes: the language table {} is not a JSON object", file);
+    const auto read = engine::JsonFile::find(file);
+    if (!read) {
+        const bool missing = read.problem == engine::JsonFile::Problem::missing;
+        engine::logf("StringRes: the language table {} {}", file, missing ? "was not found" : "is not a JSON object");
         return std::nullopt;
     }
     Table table;
     size_t skipped = 0;
-    for (auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : read.json->items()) {
         if (value.is_string()) {
             table.emplace(key, value.get<std::string>());
         } else {

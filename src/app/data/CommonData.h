@@ -13,10 +13,24 @@ namespace CommonData {
 
 inline constexpr std::string_view kFile = "CommonData.json";
 
-bool load();
-void clear();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+// One object of whole-number settings; members of another type are logged and left out.
+class Settings final : public TableFile::AnyTable {
+public:
+    using AnyTable::AnyTable;
+
+    const std::map<std::string, int, std::less<>>& values() const { return values_; }
+    void clear() override { values_.clear(); }
+
+protected:
+    void fill(const TableFile::Json& doc, const TableFile::TextLookup&) override;
+
+private:
+    std::map<std::string, int, std::less<>> values_;
+};
+
+inline Settings table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
 // The setting under the key ("lukymoney", "lottery1", ...); absent when there is none.
 std::optional<int> get(std::string_view key);
 const std::map<std::string, int, std::less<>>& values();

@@ -41,7 +41,7 @@
 namespace {
 
 // Every game table once, in load order.
-TableFile::AnyTable& (*const kTables[])() = {
+TableFile::AnyTable* const kTables[] = {
     &gBuilding::table,    &gTask::table,       &Tank::table,           &gVIP::table,
     &gGuildtech::table,   &gGuildFb::table,    &gGuildFbReward::table, &gBuilding_Consumption::table,
     &gGeneral::table,     &gTankskill::table,  &gPve_buf::table,       &CommonData::table,
@@ -65,14 +65,14 @@ bool loadGameTables() {
 bool loadGameTables(const TableFile::TextLookup& text) {
     bool ok = true;
     // Each load runs even when one before it failed.
-    for (auto table : kTables) ok &= table().load(text);
+    for (auto table : kTables) ok &= table->load(text);
     if (!ok) engine::log("game tables: some tables are empty; see the lines above");
     gLoaded = true;
     return ok;
 }
 
 void clearGameTables() {
-    for (auto table : kTables) table().clear();
+    for (auto table : kTables) table->clear();
     gLoaded = false;
 }
 
@@ -83,7 +83,7 @@ namespace GameTables {
 const std::vector<std::string_view>& files() {
     static const std::vector<std::string_view> list = [] {
         std::vector<std::string_view> out;
-        for (auto table : kTables) out.push_back(table().file());
+        for (auto table : kTables) out.push_back(table->file());
         return out;
     }();
     return list;
@@ -91,7 +91,7 @@ const std::vector<std::string_view>& files() {
 
 bool loadText(std::string_view file, std::string_view content, const TableFile::TextLookup& text) {
     for (auto table : kTables) {
-        if (table().file() == file) return table().loadText(content, text);
+        if (table->file() == file) return table->loadText(content, text);
     }
     engine::logf("game tables: {} is no game table; nothing loaded", file);
     return false;

@@ -4,7 +4,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/util/JsonRecord.h"
-#include "engine/FileUtils.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 
 std::map<int, PromptRow> gPrompt_1;
@@ -24,12 +24,12 @@ std::optional<int> codeOf(const std::string& text) {
 
 void load() {
     gPrompt_1.clear();
-    const auto text = engine::FileUtils::getInstance().getStringFromFile(kFile);
-    engine::Json table = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
-    if (!table.is_object()) {
+    const auto read = engine::JsonFile::find(kFile);
+    if (!read) {
         engine::logf("Prompt_1: {} is missing or not a JSON object; no result-code prompts", kFile);
         return;
     }
+    const engine::Json& table = *read.json;
     for (auto it = table.begin(); it != table.end(); ++it) {
         auto code = codeOf(it.key());
         const std::string key = JsonRecord::getText(it.value(), "key");

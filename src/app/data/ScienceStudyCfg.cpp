@@ -20,8 +20,17 @@ constexpr std::array<std::pair<std::string_view, int>, 5> kResources{{
     {"titanium", 17},
 }};
 
-// Every row has the five costs in the fixed order.
-void checkCosts(Row& row, const TableFile::RowReader& reader) {
+// Rounded up; nothing for no amount, the largest safe whole number above it.
+long long wholeUp(double v) {
+    constexpr double kMax = 9.0e15;
+    if (!(v > 0)) return 0;
+    if (v >= kMax) return static_cast<long long>(kMax);
+    return static_cast<long long>(std::ceil(v));
+}
+
+}  // namespace
+
+void Row::finish(Row& row, const TableFile::RowReader& reader) {
     if (row.cost.size() != kResources.size()) {
         reader.problem("has " + std::to_string(row.cost.size()) + " costs instead of five");
     }
@@ -38,24 +47,6 @@ void checkCosts(Row& row, const TableFile::RowReader& reader) {
         }
     }
 }
-
-TableFile::Table<Row> gTable(kFile, checkCosts);
-
-// Rounded up; nothing for no amount, the largest safe whole number above it.
-long long wholeUp(double v) {
-    constexpr double kMax = 9.0e15;
-    if (!(v > 0)) return 0;
-    if (v >= kMax) return static_cast<long long>(kMax);
-    return static_cast<long long>(std::ceil(v));
-}
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 int resourceBuilding(std::string_view key) {
     for (const auto& [k, building] : kResources) {

@@ -45,6 +45,9 @@ struct Row {
         v("time", s.time);
         v.list("cost", s.cost, "a cost");
     }
+
+    // Every row has the five costs in the fixed order.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "ScienceStudyCfg.json";
@@ -52,12 +55,11 @@ inline constexpr std::string_view kFile = "ScienceStudyCfg.json";
 inline constexpr std::string_view kCentreNeed = "5";
 inline constexpr std::string_view kPrestigeNeed = "prestige";
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // One requirement of a level: kCentreNeed, kPrestigeNeed or a resource key.
 struct Need {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/FileUtils.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 
 namespace TableFile {
@@ -14,27 +14,16 @@ namespace {
 
 const std::string kFolder = "src/app/data/";
 
-std::optional<Json> parseText(std::string_view file, std::string_view content) {
-    Json doc = Json::parse(content, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        logProblem(file, "does not parse as JSON; the table stays empty");
-        return std::nullopt;
+// The file's object; null after a log line naming the problem.
+std::shared_ptr<const Json> checked(std::string_view file, const engine::JsonFile::Object& read) {
+    using engine::JsonFile::Problem;
+    switch (read.problem) {
+        case Problem::none: break;
+        case Problem::missing: logProblem(file, "file not found; the table stays empty"); break;
+        case Problem::unparsable: logProblem(file, "does not parse as JSON; the table stays empty"); break;
+        case Problem::notObject: logProblem(file, "is not a JSON object; the table stays empty"); break;
     }
-    if (!doc.is_object()) {
-        logProblem(file, "is not a JSON object; the table stays empty");
-        return std::nullopt;
-    }
-    return doc;
-}
-
-std::optional<Json> parseFile(std::string_view file) {
-    const std::string path = kFolder + std::string(file);
-    auto content = engine::FileUtils::getInstance().getStringFromFile(path);
-    if (!content) {
-        logProblem(file, "file not found; the table stays empty");
-        return std::nullopt;
-    }
-    return parseText(file, *content);
+    return read.json;
 }
 
 bool isDigits(std::string_view s) {
@@ -267,13 +256,15 @@ std::string RowReader::copiedText(std::string_view field, const TextLookup& look
     return std::move(*found);
 }
 
-bool AnyTable::load(const TextLookup& text) { return loadFrom(parseFile(file_), text); }
-
-bool AnyTable::loadText(std::string_view content, const TextLookup& text) {
-    return loadFrom(parseText(file_, content), text);
+bool AnyTable::load(const TextLookup& text) {
+    return loadFrom(checked(file_, engine::JsonFile::find(kFolder + std::string(file_))), text);
 }
 
-bool AnyTable::loadFrom(const std::optional<Json>& doc, const TextLookup& text) {
+bool AnyTable::loadText(std::string_view content, const TextLookup& text) {
+    return loadFrom(checked(file_, engine::JsonFile::parse(content)), text);
+}
+
+bool AnyTable::loadFrom(const std::shared_ptr<const Json>& doc, const TextLookup& text) {
     clear();
     if (!doc) return false;
     fill(*doc, text);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -265,7 +268,7 @@ protected:
     virtual void fill(const Json& doc, const TextLookup& text) = 0;
 
 private:
-    bool loadFrom(const std::optional<Json>& doc, const TextLookup& text);
+    bool loadFrom(const std::shared_ptr<const Json>& doc, const TextLookup& text);
 
     std::string_view file_;
 };
@@ -286,18 +289,26 @@ void checkRowId(const RowReader& reader, int id);
 std::string_view pairKeyIn(char (&buf)[24], int first, int second);
 }  // namespace detail
 
-// The rows of one table file, each read through Row::fields. A row whose key
-// is not of the table's kind is skipped with a log line; a row of an id-keyed
-// table whose "id" differs from its key is logged, and the key counts.
+// A row that derives values from its fields, or checks across them, once they
+// are read: `static void finish(Row& row, const TableFile::RowReader& reader);`
+// (problems are logged through the reader).
+template <typename Row>
+concept HasFinish = requires(Row& row, const RowReader& reader) {
+    Row::finish(row, reader);
+};
+
+// The rows of one table file, each read through Row::fields and then
+// Row::finish when the row has one. A row whose key is not of the table's kind
+// is skipped with a log line; a row of an id-keyed table whose "id" differs
+// from its key is logged, and the key counts.
 template <typename Row, Keys K = Keys::id>
 class Table final : public AnyTable {
 public:
     using Rows = std::conditional_t<K == Keys::id, IdRows<Row>, KeyRows<Row>>;
-    // Run on each row once its fields are read: the values derived from them
-    // and checks across fields, logged through the reader.
+    // Run on each row once its fields are read, in place of Row::finish.
     using Finish = void (*)(Row& row, const RowReader& reader);
 
-    explicit Table(std::string_view file, Finish finish = nullptr) : AnyTable(file), finish_(finish) {}
+    explicit Table(std::string_view file, Finish finish = rowFinish()) : AnyTable(file), finish_(finish) {}
 
     const Rows& rows() const { return rows_; }
     void clear() override { rows_.clear(); }
@@ -331,6 +342,14 @@ protected:
     }
 
 private:
+    static constexpr Finish rowFinish() {
+        if constexpr (HasFinish<Row>) {
+            return &Row::finish;
+        } else {
+            return nullptr;
+        }
+    }
+
     Row make(const RowReader& reader, const TextLookup& text, std::string_view key, int first, int second) const {
         Row row;
         FieldReader in(reader, text, key, first, second);
@@ -341,6 +360,44 @@ private:
 
     Finish finish_;
     Rows rows_;
+};
+
+// A table module is a namespace with its Row, its file, its table and the
+// entry points its callers use, bound to that table so that no module writes
+// them out:
+//     inline TableFile::Table<Row> table{kFile};        // listed in GameTables.cpp
+//     inline constexpr TableFile::Load<table> load;     // load(text = {}): false when the file was not read
+//     inline constexpr TableFile::Clear<table> clear;   // clear()
+//     inline constexpr TableFile::Get<table> get;       // get(id), or get(key) and get(first, second): the row or null
+//     inline constexpr TableFile::RowsOf<table> rows;   // rows(): every row by its key
+//     inline constexpr TableFile::Find<table> find;     // find(id) of an id-keyed table: see Find
+template <auto& T>
+struct Load {
+    bool operator()(const TextLookup& text = {}) const { return T.load(text); }
+};
+template <auto& T>
+struct Clear {
+    void operator()() const { T.clear(); }
+};
+template <auto& T>
+struct Get {
+    template <typename... Key>
+    auto operator()(const Key&... key) const -> decltype(T.get(key...)) {
+        return T.get(key...);
+    }
+};
+template <auto& T>
+struct RowsOf {
+    const auto& operator()() const { return T.rows(); }
+};
+// The row of an id the server names; null for any id the table lacks, also one
+// outside the range of int.
+template <auto& T>
+struct Find {
+    auto operator()(std::int64_t id) const -> decltype(T.get(0)) {
+        if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return nullptr;
+        return T.get(static_cast<int>(id));
+    }
 };
 
 }  // namespace TableFile

@@ -6,17 +6,6 @@ namespace Tank {
 
 namespace {
 
-// The needs read once from `needItem`.
-void finish(Row& row, const TableFile::RowReader& r) {
-    row.needItems = parseNeedItem(row.needItem);
-    if (row.needItem != "0" && !row.needItem.empty()) {
-        if (row.needItems.size() != TableFile::pieceCount(row.needItem, ','))
-            r.problem("some entries of \"needItem\" are not item:count; left out");
-    }
-}
-
-TableFile::Table<Row> gTable(kFile, finish);
-
 std::vector<const Row*> listWhere(bool (*keep)(const Row&)) {
     std::vector<const Row*> out;
     for (const Row* row : listFromFirst()) {
@@ -27,11 +16,13 @@ std::vector<const Row*> listWhere(bool (*keep)(const Row&)) {
 
 }  // namespace
 
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
+void Row::finish(Row& row, const TableFile::RowReader& r) {
+    row.needItems = parseNeedItem(row.needItem);
+    if (row.needItem != "0" && !row.needItem.empty()) {
+        if (row.needItems.size() != TableFile::pieceCount(row.needItem, ','))
+            r.problem("some entries of \"needItem\" are not item:count; left out");
+    }
+}
 
 std::vector<const Row*> listFromFirst() {
     std::vector<const Row*> out;

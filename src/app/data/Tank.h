@@ -105,18 +105,20 @@ struct Row {
         v("repairCrystal", s.repairCrystal);
         v("color", s.color);
     }
+
+    // The needs read once from `needItem`.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "Tank.json";
 // Units of ids up to this stand on the base map; the others in the tank basement.
 inline constexpr int kUnitsOnBaseMap = 28;
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The rows from id 1 upward, up to the first missing id.
 std::vector<const Row*> listFromFirst();

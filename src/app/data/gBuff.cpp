@@ -4,13 +4,7 @@
 
 namespace gBuff {
 
-namespace {
-
-void finish(Row& row, const TableFile::RowReader& reader) { row.items = itemIds(row.item, reader); }
-
-TableFile::Table<Row> gTable(kFile, finish);
-
-}  // namespace
+void Row::finish(Row& row, const TableFile::RowReader& reader) { row.items = itemIds(row.item, reader); }
 
 std::vector<int> itemIds(std::string_view list, const TableFile::RowReader& reader) {
     std::vector<int> out;
@@ -25,17 +19,5 @@ std::vector<int> itemIds(std::string_view list, const TableFile::RowReader& read
     }
     return out;
 }
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-
-const Row* find(int64_t id) {
-    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return nullptr;
-    return gTable.get(static_cast<int>(id));
-}
-
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 }  // namespace gBuff

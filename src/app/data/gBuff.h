@@ -29,21 +29,23 @@ struct Row {
         v("desc", s.desc);
         v("item", s.item);
     }
+
+    // The values derived from the fields.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "buff.json";
 // The territory-war buff: a plain row without items.
 inline constexpr int kTerritoryWar = 10;
 
-bool load();
-void clear();
-const Row* get(int id);
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
 // The row of an id the server names; null for any id the table lacks, also
 // one outside the range of int.
-const Row* find(int64_t id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline constexpr TableFile::Find<table> find;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The whole-number ids of a comma-separated list, in order; empty pieces are
 // skipped silently, other pieces that are no whole number with a log line

@@ -8,18 +8,6 @@
 
 namespace gBuilding {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 bool hasLevels(const Row& row) { return row.lv != 0; }
 
 Point parsePoint(std::string_view text) {

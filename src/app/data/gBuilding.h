@@ -64,12 +64,11 @@ struct Row {
 
 inline constexpr std::string_view kFile = "Building.json";
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 bool hasLevels(const Row& row);
 // A point text of exactly two numbers separated by ","; (0, 0) for anything else.

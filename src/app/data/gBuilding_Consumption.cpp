@@ -4,19 +4,6 @@
 
 namespace gBuilding_Consumption {
 
-namespace {
-
-TableFile::Table<Row, TableFile::Keys::pair> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(std::string_view k) { return gTable.get(k); }
-const Row* get(int buildingId, int level) { return gTable.get(buildingId, level); }
-const TableFile::KeyRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 std::string key(int buildingId, int level) { return TableFile::pairKey(buildingId, level); }
 
 const Row* nextLevelCost(int buildingId, int currentLevel) {

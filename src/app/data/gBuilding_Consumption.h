@@ -28,13 +28,11 @@ struct Row {
 
 inline constexpr std::string_view kFile = "building_Consumption.json";
 
-bool load();
-void clear();
-const Row* get(std::string_view key);
-const Row* get(int buildingId, int level);
-const TableFile::KeyRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row, TableFile::Keys::pair> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The key of a building and a level ("1_9", "1_10").
 std::string key(int buildingId, int level);

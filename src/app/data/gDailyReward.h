@@ -28,10 +28,10 @@ struct Row {
 
 inline constexpr std::string_view kFile = "DailyReward.json";
 
-bool load();
-void clear();
-const Row* get(int page);
-const TableFile::IdRows<Row>& rows();
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gDailyReward

@@ -2,18 +2,6 @@
 
 namespace gDailyTask {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 std::vector<ShownReward> shownRewards(const Reward& reward, bool withGuildcap) {
     std::vector<ShownReward> out;
     const std::pair<const char*, int> numbers[] = {

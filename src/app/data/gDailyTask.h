@@ -68,11 +68,11 @@ struct ShownReward {
 
 inline constexpr std::string_view kFile = "DailyTask.json";
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The rewards in the order exp, (guildcap when asked), prestige, medal,
 // ferrum, oil, lead, titan, crystal, item: numbers above 0, and the item when

@@ -6,9 +6,7 @@
 
 namespace gDataResourse {
 
-namespace {
-
-void checkColumns(Row& row, const TableFile::RowReader& reader) {
+void Row::finish(Row& row, const TableFile::RowReader& reader) {
     const std::pair<const char*, const std::optional<int>*> columns[] = {
         {"1", &row.commandCentre}, {"10", &row.crystal}, {"14", &row.iron},
         {"15", &row.oil},          {"16", &row.lead},    {"17", &row.titanium},
@@ -17,16 +15,6 @@ void checkColumns(Row& row, const TableFile::RowReader& reader) {
         if (!*value) reader.problem(std::string("no output of building ") + id);
     }
 }
-
-TableFile::Table<Row> gTable(kFile, checkColumns);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int level) { return gTable.get(level); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 std::optional<long long> output(int level, int buildingId) {
     const Row* row = get(level);

@@ -31,20 +31,22 @@ struct Row {
         v("16", s.lead);
         v("17", s.titanium);
     }
+
+    // Logs a row that lacks the output of one of the buildings.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "dataResourse.json";
 
-bool load();
-void clear();
-const Row* get(int level);
-const TableFile::IdRows<Row>& rows();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 // The output of the building at the level; absent for a level without a row
 // and for a building the table has no column of.
 std::optional<long long> output(int level, int buildingId);
 // The last level counted from 0 without a gap; -1 when there is no row 0.
 int highestLevel();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
 
 }  // namespace gDataResourse

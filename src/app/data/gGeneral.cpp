@@ -8,19 +8,7 @@
 
 namespace gGeneral {
 
-namespace {
-
-void finish(Row& row, const TableFile::RowReader&) { row.skills = parseSkillIds(row.skillids); }
-
-TableFile::Table<Row> gTable(kFile, finish);
-
-}  // namespace
-
-bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
+void Row::finish(Row& row, const TableFile::RowReader&) { row.skills = parseSkillIds(row.skillids); }
 
 std::vector<SkillSlot> parseSkillIds(std::string_view text) {
     std::vector<SkillSlot> out;

@@ -51,6 +51,9 @@ struct Row {
         v("basepierce", s.basepierce);
         v("basedef", s.basedef);
     }
+
+    // The values derived from the fields.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 // One line of the base attributes on a general's card.
@@ -62,12 +65,11 @@ struct AttributeLine {
 
 inline constexpr std::string_view kFile = "General.json";
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // Entries "slot:skill:extra" separated by ","; entries that are not three
 // whole numbers are left out; sorted by slot.

@@ -27,11 +27,11 @@ struct Row {
 
 inline constexpr std::string_view kFile = "Generalbreachcost.json";
 
-bool load(const TableFile::TextLookup& text);
-void clear();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
 // The cost of reaching that quality; null when the table has none (quality 1, above 5).
-const Row* get(int que);
-const TableFile::IdRows<Row>& rows();
-TableFile::AnyTable& table();
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gGeneralbreachcost

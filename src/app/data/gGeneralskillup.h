@@ -23,11 +23,11 @@ struct Row {
 
 inline constexpr std::string_view kFile = "Generalskillup.json";
 
-bool load(const TableFile::TextLookup& text);
-void clear();
+inline TableFile::Table<Row, TableFile::Keys::pair> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
 // The cost of raising that skill to that level; null when the table has none.
-const Row* get(int skillId, int level);
-const TableFile::KeyRows<Row>& rows();
-TableFile::AnyTable& table();
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gGeneralskillup

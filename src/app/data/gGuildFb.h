@@ -32,13 +32,11 @@ inline constexpr std::string_view kFile = "guildFb.json";
 inline constexpr int kChapters = 5;
 inline constexpr int kStagesPerChapter = 5;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(std::string_view key);
-const Row* get(int chapter, int stage);
-const TableFile::KeyRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row, TableFile::Keys::pair> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 std::string key(int chapter, int stage);
 
 // The stage's pictures with ".png": the main one first, then the extra ones

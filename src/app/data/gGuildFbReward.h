@@ -29,12 +29,10 @@ struct Row {
 
 inline constexpr std::string_view kFile = "guildFbReward.json";
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(std::string_view key);
-const Row* get(int chapter, int stage);
-const TableFile::KeyRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row, TableFile::Keys::pair> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gGuildFbReward

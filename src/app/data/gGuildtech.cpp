@@ -2,18 +2,6 @@
 
 namespace gGuildtech {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 bool isUnlocked(const Row& row, int guildLv) { return guildLv >= row.unlocklv; }
 
 }  // namespace gGuildtech

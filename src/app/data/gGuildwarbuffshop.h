@@ -28,12 +28,12 @@ struct Row {
 inline constexpr std::string_view kFile = "guildwarbuffshop.json";
 inline constexpr int kCount = 3;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
 // A row by a server id: null unless it has one.
 const Row* find(int64_t id);
-const TableFile::IdRows<Row>& rows();
-TableFile::AnyTable& table();
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gGuildwarbuffshop

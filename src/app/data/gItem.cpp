@@ -6,18 +6,6 @@
 
 namespace gItem {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 std::int64_t bagScore(const Row& row) {
     // Wide arithmetic: a broken row with a large tab must not overflow.
     return std::int64_t(row.btype) * 1000000 + std::int64_t(row.stype) * 1000 + row.id;

@@ -39,12 +39,11 @@ inline constexpr int kBaseRelocation = 40;
 inline constexpr int kHonourMedal = 42;
 inline constexpr int kCommandBook = 43;
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // btype x 1000000 + stype x 1000 + id: the bag sorts ascending by it.
 std::int64_t bagScore(const Row& row);

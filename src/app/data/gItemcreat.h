@@ -32,13 +32,14 @@ inline constexpr std::string_view kFile = "itemcreat.json";
 // The most items of one order.
 inline constexpr int64_t kMaxBatch = 100;
 
-bool load();
-void clear();
-const Row* get(int id);
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
 // The row of an id the server or a caller names; null for any id the table
 // lacks, also one outside the range of int.
-const Row* find(int64_t id);
-const TableFile::IdRows<Row>& rows();
+inline constexpr TableFile::Find<table> find;
+inline constexpr TableFile::RowsOf<table> rows;
 // The ids in ascending order (gItemcreatKeys).
 std::vector<int> keys();
 // The ids of the recipes listed at a VIP level (unlockvip at most it), ascending.
@@ -47,7 +48,5 @@ std::vector<int> listed(int64_t vipLv);
 // most kMaxBatch; a cost of 0 or less sets no bound, and nothing owned (or a negative
 // stock) gives 0.
 int64_t maxBatch(const Row& row, int64_t crystal, int64_t medal);
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
 
 }  // namespace gItemcreat

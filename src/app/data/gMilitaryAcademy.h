@@ -29,11 +29,10 @@ inline constexpr std::string_view kFile = "MilitaryAcademy.json";
 inline constexpr int kRecruit = 1;
 inline constexpr int kManage = 2;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gMilitaryAcademy

@@ -4,18 +4,6 @@
 
 namespace gMilitary_rank {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int rank) { return gTable.get(rank); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 bool contributionMet(const Row& row, int allWarCon) { return allWarCon >= row.exp; }
 bool levelMet(const Row& row, int playerLv) { return playerLv >= row.lv; }
 

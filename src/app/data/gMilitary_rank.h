@@ -38,12 +38,11 @@ struct Row {
 inline constexpr std::string_view kFile = "Military_rank.json";
 inline constexpr int kMaxRank = 20;
 
-bool load();
-void clear();
-const Row* get(int rank);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 bool contributionMet(const Row& row, int allWarCon);
 bool levelMet(const Row& row, int playerLv);

@@ -35,11 +35,10 @@ inline constexpr int kCommon = 1;
 inline constexpr int kElite = 2;
 inline constexpr int kPremium = 3;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gRecruit

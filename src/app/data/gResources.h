@@ -29,15 +29,17 @@ struct Row {
         v("item", s.item);
         v("getbuff", s.getbuff);
     }
+
+    // The values derived from the fields.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "resources.json";
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 }  // namespace gResources

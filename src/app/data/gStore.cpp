@@ -7,18 +7,6 @@
 
 namespace gStore {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 std::optional<int> price(int itemId) {
     const Row* row = get(itemId);
     if (!row) return std::nullopt;

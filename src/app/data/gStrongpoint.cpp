@@ -7,21 +7,9 @@
 
 namespace gStrongpoint {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
-
 std::vector<const Row*> territory(int terrid) {
     std::vector<const Row*> out;
-    for (const auto& [id, row] : gTable.rows()) {
+    for (const auto& [id, row] : table.rows()) {
         if (row.terrid == terrid) out.push_back(&row);
     }
     return out;

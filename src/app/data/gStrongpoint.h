@@ -40,12 +40,11 @@ inline constexpr std::string_view kFile = "strongpoint.json";
 inline constexpr int kCount = 180;
 inline constexpr int kPerTerritory = 9;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The rows of one territory, in id order.
 std::vector<const Row*> territory(int terrid);

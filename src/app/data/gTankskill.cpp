@@ -4,8 +4,6 @@ namespace gTankskill {
 
 namespace {
 
-TableFile::Table<Row> gTable(kFile);
-
 std::vector<std::string> pieces(std::string_view text) {
     std::vector<std::string> out;
     if (text.empty() || text == "0") return out;
@@ -16,12 +14,6 @@ std::vector<std::string> pieces(std::string_view text) {
 }
 
 }  // namespace
-
-bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 const Row* ofUnit(int skillid) { return skillid == 0 ? nullptr : get(skillid); }
 std::vector<std::string> effects(const Row& row) { return pieces(row.skilleffects); }

@@ -47,12 +47,11 @@ struct Row {
 inline constexpr std::string_view kFile = "tankskill.json";
 inline constexpr int kBurning = 4;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The skill of a unit: null for 0 or an id without a row, which both mean no skill.
 const Row* ofUnit(int skillid);

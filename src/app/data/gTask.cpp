@@ -7,8 +7,6 @@ namespace gTask {
 
 namespace {
 
-TableFile::Table<Row> gTable(kFile);
-
 std::optional<std::string> lookup(const TableFile::TextLookup& text, std::string_view key) {
     return text ? text(key) : std::nullopt;
 }
@@ -33,12 +31,6 @@ std::string byMainRule(const Row& row, const std::string& key, const TableFile::
 }
 
 }  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 std::optional<double> amount(std::string_view cond) {
     auto first = cond.find(':');

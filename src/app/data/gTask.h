@@ -78,12 +78,11 @@ struct Jump {
 
 inline constexpr std::string_view kFile = "task.json";
 
-bool load();
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The amount of a task: the text between the first and the second ":" of
 // `cond` (for one pair, its value), read as a number; absent otherwise.

@@ -6,18 +6,7 @@
 
 namespace gTerritory {
 
-namespace {
-
-TableFile::Table<Row> gTable(kFile);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const Row* find(int64_t id) { return id >= 1 && id <= kCount ? gTable.get(static_cast<int>(id)) : nullptr; }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
+const Row* find(int64_t id) { return id >= 1 && id <= kCount ? table.get(static_cast<int>(id)) : nullptr; }
 
 std::vector<int> neighbours(int id) {
     std::vector<int> out;

@@ -38,13 +38,13 @@ struct Row {
 inline constexpr std::string_view kFile = "territory.json";
 inline constexpr int kCount = 20;
 
-bool load();
-void clear();
-const Row* get(int id);
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
 // A row by a server id, which may be anything: null unless 1 to 20 has a row.
 const Row* find(int64_t id);
-const TableFile::IdRows<Row>& rows();
-TableFile::AnyTable& table();
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The neighbours of a territory in table order; pieces that are not ids are skipped.
 std::vector<int> neighbours(int id);

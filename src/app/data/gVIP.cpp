@@ -6,8 +6,6 @@ namespace gVIP {
 
 namespace {
 
-TableFile::Table<Row> gTable(kFile);
-
 int valueOf(const Row& row, Limit limit) {
     switch (limit) {
         case Limit::troopsNum:
@@ -21,12 +19,6 @@ int valueOf(const Row& row, Limit limit) {
 }
 
 }  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(int level) { return gTable.get(level); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 std::optional<int> levelLifting(Limit limit, int vipLv) {
     const Row* current = get(vipLv);

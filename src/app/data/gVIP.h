@@ -39,12 +39,11 @@ enum class Limit { troopsNum, queueNum, buildQueue };
 inline constexpr std::string_view kFile = "VIP.json";
 inline constexpr int kMaxLevel = 10;
 
-bool load();
-void clear();
-const Row* get(int level);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // The first of the levels 1 to 10 whose value of the limit is above the
 // value at `vipLv`; absent when none is (or `vipLv` has no row).

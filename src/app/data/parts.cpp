@@ -13,24 +13,15 @@ double gainOf(const std::vector<Bonus>& gains, const std::string& attr) {
     return 0;
 }
 
-// The bonuses read once from their texts.
-void finish(Row& row, const TableFile::RowReader& r) {
+}  // namespace
+
+void Row::finish(Row& row, const TableFile::RowReader& r) {
     row.effects = parseBonus(row.effect);
     row.reformGain = parseBonus(row.reformup);
     row.strengthGain = parseBonus(row.strengthup);
     if (isFragment(row) && row.id != kUniversalFragment && row.comcount <= 0)
         r.problem("a fragment whose \"comcount\" is not above 0 can never be composed");
 }
-
-TableFile::Table<Row> gTable(kFile, finish);
-
-}  // namespace
-
-bool load(const TableFile::TextLookup& text) { return gTable.load(text); }
-void clear() { gTable.clear(); }
-const Row* get(int id) { return gTable.get(id); }
-const TableFile::IdRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 
 std::vector<Bonus> parseBonus(std::string_view text) {
     std::vector<Bonus> out;

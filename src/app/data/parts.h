@@ -55,6 +55,9 @@ struct Row {
         v("reformup", s.reformup);
         v("strengthup", s.strengthup);
     }
+
+    // The bonuses read once from their texts.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "parts.json";
@@ -65,12 +68,11 @@ inline constexpr int kComponents = 241;
 inline constexpr int kRecoveryBlueprint = 242;
 inline constexpr int kStrengtheningAid = 243;
 
-bool load(const TableFile::TextLookup& text);
-void clear();
-const Row* get(int id);
-const TableFile::IdRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 
 // "attr:value" entries separated by ","; entries that do not read so are left out.
 std::vector<Bonus> parseBonus(std::string_view text);

@@ -5,11 +5,7 @@
 
 namespace pve_mission {
 
-namespace {
-
-// The key counts over "charId" and "missionId"; the drops and the formation
-// are read once from their texts.
-void finish(Row& row, const TableFile::RowReader& r) {
+void Row::finish(Row& row, const TableFile::RowReader& r) {
     auto [chapter, stage] = TableFile::parsePairKey(row.key).value_or(std::pair{0, 0});
     if (row.charId != chapter || row.missionId != stage) {
         r.problem("\"charId\" and \"missionId\" differ from the key; the key counts");
@@ -22,16 +18,6 @@ void finish(Row& row, const TableFile::RowReader& r) {
         r.problem("some triples of \"troops\" are broken or name a slot twice; left out");
 }
 
-TableFile::Table<Row, TableFile::Keys::pair> gTable(kFile, finish);
-
-}  // namespace
-
-bool load() { return gTable.load(); }
-void clear() { gTable.clear(); }
-const Row* get(std::string_view k) { return gTable.get(k); }
-const Row* get(int chapter, int stage) { return gTable.get(chapter, stage); }
-const TableFile::KeyRows<Row>& rows() { return gTable.rows(); }
-TableFile::AnyTable& table() { return gTable; }
 std::string key(int chapter, int stage) { return TableFile::pairKey(chapter, stage); }
 
 std::vector<ChanceDrop> parseChanceList(std::string_view text) {

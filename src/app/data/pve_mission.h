@@ -59,19 +59,21 @@ struct Row {
         v("troops", s.troops);
         v("maintank", s.maintank);
     }
+
+    // The key counts over "charId" and "missionId"; the drops and the formation
+    // are read once from their texts.
+    static void finish(Row& row, const TableFile::RowReader& reader);
 };
 
 inline constexpr std::string_view kFile = "pve_mission.json";
 inline constexpr int kChapters = 21;
 inline constexpr int kStagesPerChapter = 16;
 
-bool load();
-void clear();
-const Row* get(std::string_view key);
-const Row* get(int chapter, int stage);
-const TableFile::KeyRows<Row>& rows();
-// The table, for the registry of the game tables.
-TableFile::AnyTable& table();
+inline TableFile::Table<Row, TableFile::Keys::pair> table{kFile};
+inline constexpr TableFile::Load<table> load;
+inline constexpr TableFile::Clear<table> clear;
+inline constexpr TableFile::Get<table> get;
+inline constexpr TableFile::RowsOf<table> rows;
 std::string key(int chapter, int stage);
 
 // The chance list: entries separated by ",", pairs of an entry by "_", key
