@@ -16,6 +16,8 @@
 #include "app/util/SDKPlatform.h"
 #include "app/util/ScreenHooks.h"
 #include "app/util/StringTemp.h"
+#include "app/util/showShader.h"
+#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/Log.h"
@@ -191,15 +193,18 @@ void Common::initBackKey(const std::shared_ptr<engine::Node>& scene) {
         engine::kEventKeyBack, [](const engine::Event&) { SDKPlatform::exit(); }, scene);
 }
 
-void Common::setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag) {
+void Common::setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag, bool keepLook) {
     if (!button) return;
+    if (!flag && !keepLook) {
+        if (auto b = engine::nodeCast<engine::Button>(button)) showShader::buttonToGray(b);
+    }
     button->setBright(flag);
     button->setEnabled(flag);
     button->setTouchEnabled(flag);
 }
 
-void Common::setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag) {
-    setBtnTouchEnable(button, flag);
+void Common::setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag) {
+    setButtonEnabled(button, flag);
 }
 
 void Common::changePic(const std::shared_ptr<engine::ImageView>& image, const std::string& path) {

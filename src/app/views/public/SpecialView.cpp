@@ -4,8 +4,8 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/util/Common.h"
 #include "app/util/MyAudio.h"
-#include "app/util/showShader.h"
 #include "engine/Button.h"
 #include "engine/RichText.h"
 #include "engine/Text.h"
@@ -84,11 +84,7 @@ void addRichTextDefault(const engine::NodePtr& widget, const std::string& first,
 }
 
 void setEnabled(const std::shared_ptr<engine::Button>& button, bool enable, bool keepLook) {
-    if (!button) return;
-    if (!enable && !keepLook) showShader::buttonToGray(button);
-    button->setBright(enable);
-    button->setEnabled(enable);
-    button->setTouchEnabled(enable);
+    Common::setButtonEnabled(button, enable, keepLook);
 }
 
 void registerEvent(const std::shared_ptr<engine::Widget>& widget, engine::TouchEventType type,

@@ -8,6 +8,7 @@
 #include "app/data/Tank.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
+#include "app/util/Common.h"
 #include "app/util/Connect.h"
 #include "app/util/DialogUtil.h"
 #include "app/util/JsonRecord.h"
@@ -202,9 +203,7 @@ void ForceUpgrade::Fresh() {
         CardUtil::setText(row->seekNodeByName("text_advice"), r.advice);
         if (auto go = engine::nodeCast<engine::Button>(row->seekNodeByName("btn_go"))) {
             go->setTitleText(StringRes::text("task_btn_go"));
-            go->setBright(r.on);
-            go->setTouchEnabled(r.on);
-            go->setGrey(!r.on);
+            Common::setButtonEnabled(go, r.on);
             const int code = r.code;
             DialogUtil::onTouchEnded(go, [code] { TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{std::to_string(code), ""}); });
         }
