@@ -1009,10 +1009,12 @@ ROAD_HALF = 34         # half the road's height on the screen
 RIVER_HALF = 48
 
 # Base buildings: id -> (button, picture stem, ground point under the middle
-# of the building on the base map).
+# of the building on the base map). The map opens on its upper left: the first
+# tank factory stands there, where the novice guide's first step frames it,
+# and the parade yard stays clear of the city's left button column.
 BASE_BUILDINGS = {
     1: ("Button_9", "command_center", (860, 720)),
-    2: ("Button_16", "tank_factory_L", (230, 330)),
+    2: ("Button_16", "tank_factory_L", (330, 975)),
     3: ("Button_15", "tank_factory_R", (520, 300)),
     4: ("Button_11", "army_group", (800, 1180)),
     5: ("Button_12", "science_center", (560, 1150)),
@@ -1022,10 +1024,10 @@ BASE_BUILDINGS = {
     9: ("Button_6", "military_academy", (1080, 1120)),
     10: ("Button_7", "crystal_factory", (1510, 770)),
     11: ("Button_14", "refit_workshop", (715, 490)),
-    12: ("Button_4", "parts_factory", (140, 520)),
+    12: ("Button_4", "parts_factory", (200, 300)),
     13: ("Button_10", "combat_center", (1340, 930)),
 }
-BASEMENT_AT = (330, 960)
+BASEMENT_AT = (240, 480)
 STATUE_AT = (940, 1040)
 PLAZAS = [(630, 1015, 120), (1065, 760, 120)]  # open squares where air drops land
 
@@ -1033,7 +1035,7 @@ PLAZAS = [(630, 1015, 120), (1065, 760, 120)]  # open squares where air drops la
 def yard_slot(unit_id):
     """Where unit `unit_id` (1..28) stands: a row per kind, a column per tier."""
     tier, kind = (unit_id - 1) // 4, (unit_id - 1) % 4
-    return (200 + 62 * tier - 50 * kind, 826 - 31 * tier - 25 * kind)
+    return (262 + 62 * tier - 50 * kind, 795 - 31 * tier - 25 * kind)
 
 
 def img_y(y, h=BASE_H):

@@ -6,8 +6,8 @@
 The campaign map of the 20 territories (grass, rivers, roads, hills and
 forests), the territory area (a pale plate that the window tints by owner),
 the fort of each territory, its selection light, the attack arrow, the four
-strongpoint maps, the five strongpoint forts, the occupation bars and arrows,
-the holder's flag and the three buff icons. Shapes are drawn at twice the size
+strongpoint maps, the five strongpoint forts, the occupation bars, the
+holder's flag and the three buff icons. Shapes are drawn at twice the size
 and scaled down, so edges are smooth; the same files every run (seeded).
 """
 import math
@@ -255,8 +255,6 @@ def main():
     fort(OUT + "icon/icon_fort.png", 70, (176, 164, 130), (130, 44, 36), (230, 60, 50))
     light()
     arrow(OUT + "icon/icon_arrow.png", (250, 190, 40))
-    arrow(OUT + "ui/occupy_arrow_green.png", (80, 230, 100), 60, 30)
-    arrow(OUT + "ui/occupy_arrow_red.png", (240, 70, 60), 60, 30)
     small_maps()
     bars()
     flag()

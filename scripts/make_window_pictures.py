@@ -4,8 +4,8 @@
   /usr/bin/python3 scripts/make_window_pictures.py
 
 The window frame (panel, tab bar, tabs, close button), the item icons of the
-resources and gold, and the panels, bar, clock and buttons of the building
-windows' build tab. Shapes are drawn at twice the size with Pillow's
+resources and gold, the reward chests (common and senior, shut and opened),
+and the panels, bar, clock and buttons of the building windows' build tab. Shapes are drawn at twice the size with Pillow's
 ImageDraw and scaled down, so edges are smooth; the same files every run.
 """
 import math
@@ -250,6 +250,48 @@ def buttons():
             save(img, f"res/pic/upgrade/{name}{suffix}.png")
 
 
+def reward_box(path, senior, opened):
+    """A supply chest: olive with steel bands (common) or dark red with gold
+    (senior); shut, or with its lid thrown back over a glow of its contents."""
+    n = 64
+    img = canvas(n, n)
+    d = ImageDraw.Draw(img)
+    if senior:
+        top, bottom, band, edge = (176, 52, 40), (104, 24, 20), (236, 190, 70), (70, 14, 10)
+    else:
+        top, bottom, band, edge = (118, 128, 72), (70, 78, 40), (168, 176, 184), (36, 40, 22)
+    # Body.
+    gradient_round(img, (8, 30, 56, 58), 4, top, bottom, rim=edge, rim_w=2)
+    for x in (16, 48):
+        d.rectangle((x * S - 3 * S, 30 * S, x * S + 3 * S, 58 * S), fill=band + (255,), outline=edge + (255,))
+    if opened:
+        # The lid stands open behind the body, the inside glowing above it.
+        d.polygon([(10 * S, 30 * S), (54 * S, 30 * S), (50 * S, 8 * S), (14 * S, 8 * S)], fill=mix(bottom, edge, 0.4) + (255,),
+                  outline=edge + (255,))
+        d.ellipse((14 * S, 20 * S, 50 * S, 38 * S), fill=(255, 236, 150, 255))
+        for cx, cy in ((24, 27), (33, 24), (41, 28)):
+            d.ellipse(((cx - 5) * S, (cy - 3) * S, (cx + 5) * S, (cy + 3) * S), fill=(250, 196, 40, 255),
+                      outline=(170, 110, 10, 255), width=S)
+        d.rectangle((8 * S, 30 * S, 56 * S, 34 * S), fill=band + (255,), outline=edge + (255,))
+    else:
+        # The lid, rounded on top, closed over the body, with its lock.
+        gradient_round(img, (6, 14, 58, 34), 8, mix(top, (255, 255, 255), 0.15), top, rim=edge, rim_w=2, gloss=0.25)
+        for x in (16, 48):
+            d.rectangle((x * S - 3 * S, 14 * S, x * S + 3 * S, 34 * S), fill=band + (255,), outline=edge + (255,))
+        d.rounded_rectangle((27 * S, 26 * S, 37 * S, 40 * S), 2 * S, fill=band + (255,), outline=edge + (255,), width=S)
+        d.ellipse((30 * S, 30 * S, 34 * S, 34 * S), fill=edge + (255,))
+    if senior:
+        # A star on the front marks the better chest.
+        cx, cy, r = 32, 48, 6
+        pts = []
+        for k in range(10):
+            a = math.pi / 2 + k * math.pi / 5
+            rr = r if k % 2 == 0 else r * 0.45
+            pts.append(((cx + rr * math.cos(a)) * S, (cy - rr * math.sin(a)) * S))
+        d.polygon(pts, fill=band + (255,), outline=edge + (255,))
+    save(img, path)
+
+
 def main():
     window_frame()
     tab_bar()
@@ -262,6 +304,11 @@ def main():
     crystal()
     ingot("res/pic/common/item/icon_item93.png", (196, 206, 222), (140, 150, 168), (70, 78, 92))
     ingot("res/pic/common/item/icon_item94.png", (120, 124, 140), (84, 88, 102), (40, 42, 52))
+    # The reward chests: common and senior, shut and opened.
+    reward_box("res/pic/common/item/icon_item86.png", False, False)
+    reward_box("res/pic/common/item/icon_item87.png", True, False)
+    reward_box("res/pic/common/item/icon_item88.png", False, True)
+    reward_box("res/pic/common/item/icon_item89.png", True, True)
     panels()
     progress_bar()
     clock()

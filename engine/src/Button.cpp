@@ -1,5 +1,8 @@
 #include "engine/Button.h"
 
+#include "engine/ImageAlpha.h"
+#include "engine/TextureCache.h"
+
 namespace engine {
 
 Button::Button() {
@@ -86,6 +89,13 @@ float Button::getDisplayZoom() const {
 
 bool Button::isDisplayedImageGrey() const { return disabledLookGrey_ && getDisplayState() == DisplayState::DISABLED; }
 
+bool Button::hitTestWorld(const Vec2& world) const {
+    if (!Widget::hitTestWorld(world)) return false;
+    if (!hitByImageAlpha_ || scale9_ || !normal_.texture()) return true;
+    auto alpha = ImageAlpha::of(normal_.texture()->fullPath);
+    return !alpha || alpha->passes(convertToNodeSpace(world), getContentSize(), std::nullopt, false, false, 0);
+}
+
 NodePtr Button::createCloneInstance() const { return create(); }
 
 void Button::copyPropertiesTo(Node& target) const {
@@ -107,6 +117,7 @@ void Button::copyPropertiesTo(Node& target) const {
     t.pressedAction_ = pressedAction_;
     t.zoomScale_ = zoomScale_;
     t.disabledLookGrey_ = disabledLookGrey_;
+    t.hitByImageAlpha_ = hitByImageAlpha_;
 }
 
 }  // namespace engine

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/AlphaMask.h"
 #include "engine/DrawNode.h"
+#include "engine/ImageAlpha.h"
+#include "engine/ImageView.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -54,7 +59,25 @@ bool ClippingNode::stencilContains(const Vec2& world) const {
     Vec2 s = stencil_->nodeToParentTransform().inverse().apply(p);
     if (auto* draw = dynamic_cast<DrawNode*>(stencil_.get())) return draw->containsPoint(s);
     const Size& cs = stencil_->getContentSize();
-    return s.x >= 0 && s.y >= 0 && s.x <= cs.width && s.y <= cs.height;
+    if (!(s.x >= 0 && s.y >= 0 && s.x <= cs.width && s.y <= cs.height)) return false;
+    // Below a threshold of 1 the window clips by an image stencil's pixels: so do touches.
+    if (alphaThreshold_ >= 1) return true;
+    const TextureHandle* image = nullptr;
+    std::optional<Rect> rect;
+    bool flipX = false, flipY = false;
+    if (auto* sprite = dynamic_cast<const Sprite*>(stencil_.get())) {
+        image = &sprite->getTextureHandle();
+        rect = sprite->getTextureRect();
+        flipX = sprite->isFlippedX(), flipY = sprite->isFlippedY();
+    } else if (auto* view = dynamic_cast<const ImageView*>(stencil_.get()); view && !view->isScale9Enabled()) {
+        image = &view->getImage();
+        rect = view->getTextureRect();
+        flipX = view->isFlippedX(), flipY = view->isFlippedY();
+    }
+    if (!image || image->empty() || !image->texture()) return true;
+    if (rect && (rect->size.width <= 0 || rect->size.height <= 0)) rect.reset();
+    auto alpha = ImageAlpha::of(image->texture()->fullPath);
+    return !alpha || alpha->passes(s, cs, rect, flipX, flipY, AlphaMask::thresholdByte(alphaThreshold_));
 }
 
 bool ClippingNode::isPointVisible(const Vec2& world) const {

@@ -76,6 +76,16 @@ public:
     void setDisabledLookGrey(bool grey) { disabledLookGrey_ = grey; }
     bool isDisabledLookGrey() const { return disabledLookGrey_; }
 
+    // --- hit area ---
+    // Off by default: the whole content box takes touches. On: only the part
+    // where the normal image has a pixel that is not fully transparent, so
+    // neighbours whose boxes overlap (the plots of an isometric map) each
+    // take the touches on their own picture. A nine-sliced button, or one
+    // whose image cannot be read, keeps its box.
+    void setHitByImageAlpha(bool on) { hitByImageAlpha_ = on; }
+    bool isHitByImageAlpha() const { return hitByImageAlpha_; }
+    bool hitTestWorld(const Vec2& world) const override;
+
     // --- for the renderer ---
     DisplayState getDisplayState() const;
     // The image to draw now: the state's own image, else the normal one.
@@ -109,6 +119,7 @@ private:
     bool pressedAction_ = false;
     float zoomScale_ = 0.1f;
     bool disabledLookGrey_ = false;
+    bool hitByImageAlpha_ = false;
 };
 
 }  // namespace engine

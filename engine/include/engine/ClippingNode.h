@@ -28,10 +28,10 @@ public:
 
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
-    // Stencil pixels with alpha above this count (1: every drawn pixel). The
-    // window backend honours it for an image stencil (a Sprite, or an
-    // ImageView without nine slices); touches, and the stencil's world box,
-    // go by the stencil's box, whose pixels are not known without a window.
+    // Below 1, an image stencil (a Sprite, or an ImageView without nine
+    // slices) clips to its pixels whose alpha is above this; touches follow
+    // the same pixels on every backend. At 1 (the default) the stencil's box
+    // clips. The stencil's world box is always the box.
     void setAlphaThreshold(float t) { alphaThreshold_ = t; }
     float getAlphaThreshold() const { return alphaThreshold_; }
 

@@ -20,10 +20,10 @@ struct Spec {
 
 // Narrator panel high (750), middle (566) or low (400), as the frame leaves room.
 constexpr Spec kSpecs[] = {
-    {1, 320, 750, 241, 338, 160, 140, 241, 453, 0, "TankFactory", "0", 1, 2, "city|LayerBaseBG/Button_16"},
+    {1, 320, 400, 330, 700, 160, 140, 330, 815, 0, "TankFactory", "0", 1, 2, "city|LayerBaseBG/Button_16"},
     {2, 320, 750, 472, 135, 155, 65, 472, 294, 0, "BuildAction", "buildinglvup", 3, 3,
      "TankFactory|btnRight"},
-    {3, 320, 750, 241, 338, 160, 140, 241, 453, 0, "TankFactory", "0", 0, 4, "city|LayerBaseBG/Button_16"},
+    {3, 320, 400, 330, 700, 160, 140, 330, 815, 0, "TankFactory", "0", 0, 4, "city|LayerBaseBG/Button_16"},
     {4, 320, 566, 484, 78, 155, 60, 484, 154, 0, "TankFactoryAction", "produce", 6, 5,
      "TankFactory|TabProduce/btn_ok"},
     {5, 320, 566, 599, 1087, 80, 80, 539, 1014, -145, "PanelTabLayer", "close", 6, 6,

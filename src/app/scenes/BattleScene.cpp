@@ -13,6 +13,7 @@
 #include "app/scenes/battle/BattleSkill.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/kit/Animation.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/battle/BattleResult.h"
@@ -351,8 +352,7 @@ void BattleScene::intro() {
         at(t + B_TIME_ONFLY + B_TIME_PERFLY, [](BattleScene& s, double due) { s.startLoop(due); });
     } else if (battleData_.isGuide) {
         if (auto hero = content_.find<engine::Button>("btn_hero")) {
-            hero->setEnabled(false);
-            hero->setBright(false);
+            Common::setButtonEnabled(hero, false);
         }
     } else {
         startLoop(t);

@@ -45,9 +45,9 @@ public:
     static constexpr long long kWorldLevel = 3;
     static constexpr float kMaxZoom = 1.5f;
     // Where the base map starts, as the zoomable view's both-direction
-    // percentage: the left edge, low enough that the tank factory stands
-    // clear of the bottom bar where the novice guide's first step frames it.
-    static constexpr float kBaseStartX = -420, kBaseStartY = 78;
+    // percentage: the left edge, a fifth of the way down (our layout puts the
+    // first tank factory there, where the novice guide's first step frames it).
+    static constexpr float kBaseStartX = -420, kBaseStartY = 20;
     // The outskirts map's content and view.
     static constexpr float kOutsideWidth = 1186, kOutsideHeight = 1174;
     static constexpr float kOutsideViewWidth = 640, kOutsideViewHeight = 1010;

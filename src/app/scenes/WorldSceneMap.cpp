@@ -401,6 +401,8 @@ void WorldScene::drawOutskirts(const PlayerState& pd) {
                     fmt::format("WorldScene: the outskirts map has no {}", block->position));
             continue;
         }
+        // Neighbouring plots' boxes overlap: each takes the touches on its own picture.
+        if (auto button = engine::nodeCast<engine::Button>(plot)) button->setHitByImageAlpha(true);
         if (record.templateId != 0) {
             drawBuiltPlot(plot, record);
         } else {

@@ -14,6 +14,7 @@
 #include "app/views/kit/NodeTranslator.h"
 #include "app/net/statistics.h"
 #include "app/views/Field/Field.h"
+#include "app/views/Field/FieldHidden.h"
 #include "app/views/chat/ChatServer.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/prompt/FlyWordPrompt.h"
@@ -103,6 +104,8 @@ void WorldScene::TurnBgQuest() {
     auto show = [](const engine::LayoutResult& layout, bool visible) {
         if (layout.root) layout.root->setVisible(visible);
     };
+    // The developer auto-attack run belongs to the world page: leaving it ends the run.
+    if (BgPage != kWorldPage) FieldHidden::stop();
     switch (BgPage) {
         case kBasePage:
             show(topUI_, true);

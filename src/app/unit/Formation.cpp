@@ -192,8 +192,9 @@ Stored fromDefTroops(int openType, const Json& defTroops, const Candidates& avai
         const int64_t availability = it == left.end() ? kNotAtHome : it->second;
         if (availability <= 0 || num <= 0 || baseId <= 0) continue;
         const int64_t count = openType == 5 ? num : std::min(num, availability);
-        // A unit none of is at home never asks for more, on any of its slots
-        // (its second slot is measured against the sentinel less the first).
+        // The flag asks the player to fill slots up from home. Of a unit none of
+        // is at home nothing can fill them, so none of its slots asks; its
+        // second slot, measured against the sentinel less the first, would.
         if (!notAtHome.count(baseId) && availability != kNotAtHome && availability > count && count < leadLimit) {
             out.limitFlag = true;
         }

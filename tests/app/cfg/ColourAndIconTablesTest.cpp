@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/CommonIconCfg.h"
 #include "app/cfg/PartsQualityCfg.h"
 #include "app/cfg/ResIconCfg.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
@@ -60,6 +65,29 @@ TEST(ResIconCfg, KeysGiveTheirImagesAndUnknownKeysNothing) {
     EXPECT_EQ(ResIconCfg::get("nosuch"), std::nullopt);
     EXPECT_EQ(ResIconCfg::path("nosuch"), "");
     EXPECT_EQ(ResIconCfg::keys().size(), 39u);
+}
+
+// The resource items and the reward chests are drawn: each icon is a
+// picture in the bundle, not a named box.
+TEST(ResIconCfg, TheResourceItemsAndRewardChestsHavePictures) {
+    const std::string bundle = TANK_SOURCE_DIR "/bundle/";
+    std::vector<std::string> items;
+    for (auto key : ResIconCfg::keys()) {
+        const std::string path = ResIconCfg::path(key);
+        if (path.find("common/item/icon_item") != std::string::npos) items.push_back(path);
+    }
+    for (int i = 1; i <= 4; ++i) items.push_back("res/" + std::string(*gRewardBoxIcon.get(i)));
+    ASSERT_GE(items.size(), 11u);
+    for (int n = 85; n <= 94; ++n) {
+        const std::string path = "res/pic/common/item/icon_item" + std::to_string(n) + ".png";
+        EXPECT_NE(std::find(items.begin(), items.end(), path), items.end()) << path << " is named by no table";
+    }
+    for (const auto& path : items) {
+        const auto size = engine::TextureCache::imageSizeFromFile(bundle + path);
+        ASSERT_TRUE(size) << path << " has no picture";
+        EXPECT_GE(size->first, 48) << path;
+        EXPECT_EQ(size->first, size->second) << path << " is square like every item icon";
+    }
 }
 
 }  // namespace

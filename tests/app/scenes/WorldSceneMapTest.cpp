@@ -500,6 +500,74 @@ TEST_F(WorldSceneMapTest, APlotTapOpensItsWindowUnlessTheBuildingIsStillGoingUp)
     }
 }
 
+TEST_F(WorldSceneMapTest, TheMiddleOfAnOutskirtsPlotIsTakenByThatPlotAlone) {
+    open();
+    city->BgPage = WorldScene::kOutsidePage;
+    city->TurnBgQuest();
+    pumpUntil([this] { return waitLayers() == 0 && city->OutSideBg().root->isVisible(); });
+    std::vector<std::shared_ptr<engine::Widget>> plots;
+    for (const auto& c : city->OutSideGbButton()->getChildren()) {
+        if (c->getName() == "Button_1" || c->getName().rfind("Button_", 0) != 0 || !c->isVisible()) continue;
+        if (auto w = engine::nodeCast<engine::Widget>(c)) plots.push_back(w);
+    }
+    ASSERT_GE(plots.size(), 30u);
+    // Neighbours stand 74 apart across and 37 up or down: their boxes overlap,
+    // their diamonds do not.
+    int inOtherBoxes = 0;
+    for (const auto& p : plots) {
+        const auto size = p->getContentSize();
+        const engine::Vec2 middle = p->convertToWorldSpace({size.width / 2, size.height / 2});
+        EXPECT_TRUE(p->hitTestWorld(middle)) << p->getName() << " refuses its own middle";
+        for (const auto& q : plots) {
+            if (q == p) continue;
+            inOtherBoxes += q->getWorldBoundingBox().containsPoint(middle);
+            EXPECT_FALSE(q->hitTestWorld(middle)) << q->getName() << " takes the middle of " << p->getName();
+        }
+    }
+    EXPECT_GT(inOtherBoxes, 0) << "no plot's middle lies in another plot's box";
+}
+
+TEST_F(WorldSceneMapTest, TheBaseMapOpensAtItsLeftEdgeAFifthOfTheWayDown) {
+    open();
+    auto view = baseView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NEAR(view->getInnerContainerPosition().x, 0, 0.5) << "the left edge";
+    EXPECT_NEAR(view->getScrolledPercentVertical(), 20, 0.5);
+    // The first tank factory stands in the view there, above the bottom menu.
+    const auto factory = onBase("Button_16")->getWorldBoundingBox();
+    const auto shown = view->getWorldBoundingBox();
+    EXPECT_TRUE(shown.containsPoint({(factory.minX() + factory.maxX()) / 2, (factory.minY() + factory.maxY()) / 2}));
+    EXPECT_GT(factory.minY(), city->BottomUI().find("Image_bottombg")->getWorldBoundingBox().maxY());
+}
+
+TEST_F(WorldSceneMapTest, NoUnitCountBadgeStandsUnderTheLeftButtonColumnWhereTheMapOpens) {
+    open();
+    // Units 1 to 28, so every button of the yard shows its badge.
+    pd()->tanks.clear();
+    for (int id = 1; id <= 28; ++id) pd()->tanks.push_back(TankVO{id, 45 + id, Json::object()});
+    redraw(WorldScene::kBasePage);
+    std::vector<std::pair<std::string, engine::Rect>> column;
+    for (const char* name : {"Button_L1", "Button_L2", "Button_L3", "Button_L5", "Buttonjiangli_10"}) {
+        auto b = city->MiddleUI().find(name);
+        ASSERT_NE(b, nullptr) << name;
+        column.emplace_back(name, b->getWorldBoundingBox());
+    }
+    int shown = 0;
+    for (int id = 1; id <= 28; ++id) {
+        auto unit = onBase("Button_Tank_" + std::to_string(id));
+        auto badge = unit ? unit->getChildByName("Image_4") : nullptr;
+        if (!badge || !unit->isVisible()) continue;
+        ++shown;
+        const auto box = badge->getWorldBoundingBox();
+        for (const auto& [name, button] : column) {
+            const bool overlap = box.minX() < button.maxX() && button.minX() < box.maxX() &&
+                                 box.minY() < button.maxY() && button.minY() < box.maxY();
+            EXPECT_FALSE(overlap) << "unit " << id << "'s badge under " << name;
+        }
+    }
+    EXPECT_EQ(shown, 28);
+}
+
 TEST_F(WorldSceneMapTest, TheOutskirtsWayBackLeadsToTheBasePage) {
     open();
     city->BgPage = WorldScene::kOutsidePage;

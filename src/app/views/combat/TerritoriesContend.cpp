@@ -17,10 +17,12 @@
 #include "app/unit/PlayerData.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/Animation.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/util/StringTemp.h"
 #include "app/views/kit/showShader.h"
+#include "app/views/activity/ItemDetail.h"
 #include "app/views/combat/BuyBuff.h"
 #include "app/views/combat/TerritoriesWar.h"
 #include "app/views/prompt/PromptView.h"
@@ -168,15 +170,10 @@ void TerritoriesContend::attach() {
             auto self = weak.lock();
             const auto* b = gGuildwarbuffshop::get(i);
             if (!self || !b) return;
-            RichDescript d;
-            for (const auto& [text, colour] : {std::pair{b->name, CommonColor::Yellow}, std::pair{b->des, CommonColor::White},
-                                               std::pair{fmtKey("count", {JsonRecord::getInt(self->info_, fmt::format("buff{}", i))}),
-                                                         CommonColor::White}}) {
-                RichLine line;
-                line.runs.push_back(RichRun{text, colour, 24, "", nullptr});
-                d.lines.push_back(std::move(line));
-            }
-            DescriptView::open(self, d);
+            ItemDetail::show(self, Json{{"icon", b->icon},
+                                        {"title", b->name},
+                                        {"des", b->des},
+                                        {"count", JsonRecord::getInt(self->info_, fmt::format("buff{}", i))}});
         });
     }
     DialogUtil::addClickEvent(node("Button_info"), [weak] {
@@ -187,6 +184,16 @@ void TerritoriesContend::attach() {
         DialogUtil::addClickEvent(buy, [weak] {
             if (auto self = weak.lock()) self->addChild(BuyBuff::create(self->terrId_));
         });
+    }
+    for (const auto& [name, descriptor] : {std::pair{"arrow_green", kGreenArrow}, std::pair{"arrow_red", kRedArrow}}) {
+        auto at = node(name);
+        if (!at || at->getChildByName(kArrowAnim)) continue;
+        if (auto anim = Animation::createAnimation(descriptor)) {
+            anim->setName(kArrowAnim);
+            const auto size = at->getContentSize();
+            anim->setPosition({size.width / 2, size.height / 2});
+            at->addChild(anim);
+        }
     }
     if (auto box = node("Panel_box")) box->setVisible(false);
     DialogUtil::addClickEvent(node("Button_boxClose"), [weak] {

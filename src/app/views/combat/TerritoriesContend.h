@@ -25,6 +25,10 @@ public:
     static constexpr float kRefreshSeconds = 30.0f;
     static constexpr float kPlaceDelay = 0.01f;
     static constexpr int kTroopsOpenType = 8;
+    // The occupation arrows, looping on the layout's "arrow_green" and "arrow_red".
+    static constexpr const char* kGreenArrow = "res/art/skill/skillbuff;skillbuff_green_loop;loop_play";
+    static constexpr const char* kRedArrow = "res/art/skill/skillbuff;skillbuff_red_loop;loop_play";
+    static constexpr const char* kArrowAnim = "arrow_anim";
     static constexpr int kLogTypes = 14;
 
     // Asks for the territory and opens the window on the parent, sliding in.

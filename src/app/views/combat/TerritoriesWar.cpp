@@ -99,6 +99,7 @@ void TerritoriesWar::attach() {
     }
     addChild(content_.root);
     content_.root->setVisible(false);
+    content_.playTimeline(kLoopFirstFrame, kLoopLastFrame, true);
     for (const char* name : kRankTemplates) {
         auto t = node(name);
         if (t) t->removeFromParent(false);

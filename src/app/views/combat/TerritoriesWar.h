@@ -26,6 +26,8 @@ public:
     static constexpr const char* kLayout = "res/csd/operation_center/territories_war/ui_territories_war.csb";
     static constexpr const char* kAction = "GuildwarAction";
     static constexpr float kPlaceDelay = 0.2f;
+    // The layout's looping animation: its frames 0 to 80.
+    static constexpr int kLoopFirstFrame = 0, kLoopLastFrame = 80;
     static constexpr float kScrollSeconds = 0.01f;
     static constexpr float kScrollStep = 10.0f;
     static constexpr size_t kMaxRankRows = 30;
@@ -53,6 +55,8 @@ public:
     // One scroll tick: the map moves by the step, held within its range.
     void scrollTick();
     std::shared_ptr<engine::ScrollView> map() const;
+    // The window's own layout (its map, its looping animation).
+    const engine::LayoutResult& content() const { return content_; }
 
     // The own territories (none without an army group) and the arrows from
     // them to neighbours not held, in table order.

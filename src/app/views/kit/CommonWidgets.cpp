@@ -2,6 +2,8 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/net/SDKPlatform.h"
+#include "app/views/kit/showShader.h"
+#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/Text.h"
@@ -13,15 +15,18 @@ void Common::initBackKey(const std::shared_ptr<engine::Node>& scene) {
         engine::kEventKeyBack, [](const engine::Event&) { SDKPlatform::exit(); }, scene);
 }
 
-void Common::setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag) {
+void Common::setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag, bool keepLook) {
     if (!button) return;
+    if (!flag && !keepLook) {
+        if (auto b = engine::nodeCast<engine::Button>(button)) showShader::buttonToGray(b);
+    }
     button->setBright(flag);
     button->setEnabled(flag);
     button->setTouchEnabled(flag);
 }
 
-void Common::setButtonEnabled(const std::shared_ptr<engine::Widget>& button, bool flag) {
-    setBtnTouchEnable(button, flag);
+void Common::setBtnTouchEnable(const std::shared_ptr<engine::Widget>& button, bool flag) {
+    setButtonEnabled(button, flag);
 }
 
 void Common::changePic(const std::shared_ptr<engine::ImageView>& image, const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/util/MyAudio.h"
 #include "app/views/kit/showShader.h"
 #include "engine/Button.h"
@@ -84,11 +85,7 @@ void addRichTextDefault(const engine::NodePtr& widget, const std::string& first,
 }
 
 void setEnabled(const std::shared_ptr<engine::Button>& button, bool enable, bool keepLook) {
-    if (!button) return;
-    if (!enable && !keepLook) showShader::buttonToGray(button);
-    button->setBright(enable);
-    button->setEnabled(enable);
-    button->setTouchEnabled(enable);
+    Common::setButtonEnabled(button, enable, keepLook);
 }
 
 void registerEvent(const std::shared_ptr<engine::Widget>& widget, engine::TouchEventType type,

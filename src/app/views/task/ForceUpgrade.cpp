@@ -11,6 +11,7 @@
 #include "app/unit/PlayerDataBuild.h"
 #include "app/net/Connect.h"
 #include "app/views/kit/DialogUtil.h"
+#include "app/views/kit/CommonWidgets.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RichDescript.h"
 #include "app/util/StringTemp.h"
@@ -201,9 +202,7 @@ void ForceUpgrade::Fresh() {
         CardUtil::setText(row->seekNodeByName("text_advice"), r.advice);
         if (auto go = engine::nodeCast<engine::Button>(row->seekNodeByName("btn_go"))) {
             go->setTitleText(StringRes::text("task_btn_go"));
-            go->setBright(r.on);
-            go->setTouchEnabled(r.on);
-            go->setGrey(!r.on);
+            Common::setButtonEnabled(go, r.on);
             const int code = r.code;
             DialogUtil::onTouchEnded(go, [code] { TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{std::to_string(code), ""}); });
         }

@@ -11,14 +11,18 @@
 #include "app/BattleCfg.h"
 #include "app/cfg/CommonColorCfg.h"
 #include "app/cfg/StringRes.h"
+#include "app/cfg/TextTemplate.h"
 #include "app/data/GameTables.h"
+#include "app/data/gGuildwarbuffshop.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/StringTemp.h"
 #include "app/views/combat/TerritoriesContend.h"
 #include "app/views/combat/TerritoriesWar.h"
 #include "app/views/prompt/PromptView.h"
+#include "engine/Armature.h"
 #include "engine/Button.h"
+#include "engine/ImageView.h"
 #include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 #include "engine/LoadingBar.h"
@@ -134,6 +138,51 @@ TEST_F(TerritoriesContendTest, TheOccupationArrowFollowsArmarkAndHidesWhenComple
         if (c.shown) {
             EXPECT_FLOAT_EQ(green->getRotation(), c.rotation);
         }
+    }
+}
+
+TEST_F(TerritoriesContendTest, TheOccupationArrowsAreTheTwoLoopingBuffAnimations) {
+    open(territory({{"guildId", kGuild}, {"armark", -1}}));
+    for (const auto& [name, armature] :
+         {std::pair{"arrow_green", "skillbuff_green_loop"}, std::pair{"arrow_red", "skillbuff_red_loop"}}) {
+        SCOPED_TRACE(name);
+        auto at = window->node(name);
+        ASSERT_NE(at, nullptr);
+        std::shared_ptr<engine::Armature> anim;
+        for (const auto& c : at->getChildren())
+            if (auto a = std::dynamic_pointer_cast<engine::Armature>(c)) anim = a;
+        ASSERT_NE(anim, nullptr) << "no animation on the arrow";
+        EXPECT_EQ(anim->getArmatureName(), armature);
+        EXPECT_EQ(anim->getCurrentAnimation(), "loop_play");
+        EXPECT_TRUE(anim->isLooping());
+        advance(10);
+        EXPECT_TRUE(anim->isPlaying()) << "still playing ten seconds on";
+    }
+    // Drawn again, each arrow keeps its one animation.
+    window->updateView();
+    EXPECT_EQ(window->node("arrow_green")->getChildrenCount(), 1u);
+}
+
+TEST_F(TerritoriesContendTest, ATapOnABuffIconShowsItsItemDetailWithTheTerritorysCount) {
+    open(territory());  // two of buff 1, none of buff 2, one of buff 3
+    const int counts[] = {0, 2, 0, 1};
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        tap(window->node("Image_buff" + std::to_string(i)));
+        auto detail = window->getChildByName("ItemDetail");
+        ASSERT_NE(detail, nullptr);
+        const auto* buff = gGuildwarbuffshop::get(i);
+        ASSERT_NE(buff, nullptr);
+        EXPECT_EQ(textNamed(detail, "text_title"), buff->name);
+        EXPECT_EQ(textNamed(detail, "text_desc"), buff->des);
+        EXPECT_EQ(textNamed(detail, "text_count"), TextTemplate::format(StringRes::text("count"), {counts[i]}));
+        auto icon = std::dynamic_pointer_cast<engine::ImageView>(detail->seekNodeByName("icon_item"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getImage().name(), buff->icon);
+        advance(0.5);
+        tapAt({20, 20});  // the mask, beside the panel
+        advance(0.5);
+        EXPECT_EQ(window->getChildByName("ItemDetail"), nullptr);
     }
 }
 

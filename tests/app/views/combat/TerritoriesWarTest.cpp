@@ -209,6 +209,29 @@ TEST_F(TerritoriesWarTest, TheMapIsPlacedAfterAFifthOfASecondAndScrollsWithinIts
     EXPECT_FLOAT_EQ(map->getInnerContainerPosition().x, map->getContentSize().width - map->getInnerContainerSize().width);
 }
 
+TEST_F(TerritoriesWarTest, TheMapsAnimationLoopsFramesZeroToEighty) {
+    open(war({1}));
+    const auto& timeline = window->content().timeline;
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->isPlaying());
+    EXPECT_TRUE(timeline->isLooping());
+    EXPECT_EQ(timeline->getStartFrame(), 0);
+    EXPECT_EQ(timeline->getEndFrame(), 80);
+    // Something on the map moves: the frames differ within a pass and come
+    // round again after it.
+    const float fps = timeline->getFrameRate();
+    ASSERT_GT(fps, 0);
+    auto light = findIn("icon_light_1");
+    ASSERT_NE(light, nullptr);
+    const float first = light->getOpacity();
+    advance(40 / fps);
+    const float middle = light->getOpacity();
+    EXPECT_NE(middle, first) << "frame 40 looks like frame 0";
+    advance(81 / fps);
+    EXPECT_TRUE(timeline->isPlaying()) << "a second pass";
+    EXPECT_NEAR(light->getOpacity(), middle, 20) << "one pass of 81 frames later the same point of the loop";
+}
+
 TEST_F(TerritoriesWarTest, HeaderFiguresAndPercentages) {
     EXPECT_EQ(TerritoriesWar::percentText(0.3), "30%");
     EXPECT_EQ(TerritoriesWar::percentText(0.125), "12.5%");

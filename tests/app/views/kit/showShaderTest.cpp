@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "app/cfg/CommonColorCfg.h"
 #include "app/data/gUIeffect.h"
 #include "app/util/ColorMgr.h"
 #include "app/views/kit/CommonWidgets.h"
+#include "app/views/public/SpecialView.h"
 #include "engine/Button.h"
 #include "engine/Text.h"
 #include "support/EngineFixture.h"
@@ -89,7 +93,9 @@ TEST_F(ShowShaderTest, APreparedButtonDrawsItsImageGreyOnlyOnceDisabled) {
     EXPECT_FALSE(prepared->isDisplayedImageGrey()) << "enabled: unchanged";
 
     Common::setBtnTouchEnable(prepared, false);
-    Common::setBtnTouchEnable(plain, false);
+    // Turned off past the helpers, which would prepare the look themselves.
+    plain->setBright(false);
+    plain->setEnabled(false);
     EXPECT_TRUE(prepared->isDisplayedImageGrey());
     EXPECT_EQ(prepared->getDisplayedImage().name(), "d.png");
     EXPECT_FALSE(plain->isDisplayedImageGrey()) << "never prepared: its own colours";
@@ -101,6 +107,44 @@ TEST_F(ShowShaderTest, APreparedButtonDrawsItsImageGreyOnlyOnceDisabled) {
     prepared->setBright(false);
     EXPECT_TRUE(prepared->isDisplayedImageGrey());
     EXPECT_FALSE(prepared->isGrey()) << "the title and children keep their colours";
+}
+
+// Every helper that turns a button off gives it the grey look first, so a
+// disabled button looks off wherever it is disabled; a chosen tab that keeps
+// its colours says so.
+TEST_F(ShowShaderTest, EveryHelperThatTurnsAButtonOffGreysIt) {
+    using Off = std::function<void(const std::shared_ptr<engine::Button>&, bool)>;
+    struct Case {
+        const char* helper;
+        Off set;
+        bool grey;
+    };
+    const Case cases[] = {
+        {"Common::setButtonEnabled", [](const auto& b, bool on) { Common::setButtonEnabled(b, on); }, true},
+        {"Common::setBtnTouchEnable", [](const auto& b, bool on) { Common::setBtnTouchEnable(b, on); }, true},
+        {"SpecialView::setEnabled", [](const auto& b, bool on) { SpecialView::setEnabled(b, on); }, true},
+        {"Common::setButtonEnabled keeping the look",
+         [](const auto& b, bool on) { Common::setButtonEnabled(b, on, true); }, false},
+        {"SpecialView::setEnabled keeping the look",
+         [](const auto& b, bool on) { SpecialView::setEnabled(b, on, true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.helper);
+        auto b = engine::Button::create("n.png");
+        c.set(b, false);
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(b->isTouchEnabled());
+        EXPECT_FALSE(b->isBright());
+        EXPECT_EQ(b->isDisplayedImageGrey(), c.grey);
+        c.set(b, true);
+        EXPECT_TRUE(b->isEnabled() && b->isTouchEnabled() && b->isBright());
+        EXPECT_FALSE(b->isDisplayedImageGrey()) << "on again: its own colours";
+    }
+    // A widget that is no button is turned off without a look of its own.
+    auto w = engine::Widget::create();
+    Common::setButtonEnabled(w, false);
+    EXPECT_FALSE(w->isEnabled());
+    Common::setButtonEnabled(nullptr, false);
 }
 
 TEST(ColorMgrTest, QualitiesOneToFiveHaveTheirColours) {

@@ -310,4 +310,37 @@ TEST_F(TroopsViewTest, PushesWriteTheResourcesButNotGoldAndDropTheEnemyMarch) {
     EXPECT_EQ(TroopsView::marchPushes().size(), 10u);
 }
 
+// The limit prompt asks to fill slots up from the units at home. Of a unit
+// with none at home nothing can fill them, however many of its slots are
+// stored (the second is not measured against the not-at-home sentinel less
+// the first): no prompt, and each slot keeps its stored count.
+TEST_F(TroopsViewTest, TheLimitPromptNeverAsksToFillUpAUnitWithNoneAtHome) {
+    struct Case {
+        const char* what;
+        Json stored;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"two slots of unit 4, none at home", line({{1, 4, 70, 0}, {2, 4, 70, 0}}), false},
+        {"three slots of unit 4 and a full one of unit 1",
+         line({{1, 4, 70, 0}, {2, 4, 60, 0}, {3, 4, 5, 0}, {4, 1, 120, 0}}), false},
+        {"unit 3 at home: 30 of them, 10 in the slot, 120 may lead it", line({{1, 4, 70, 0}, {2, 3, 10, 0}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openWith(TroopsView::kOpenDefence, Json(), {{"defTroops", c.stored}});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(units(*w->editor())[0], (std::pair<int64_t, int64_t>{4, 70}));
+        if (c.prompt) {
+            EXPECT_EQ(dialogTextAt("img_bg/Text_content"), StringRes::text("not_reach_limit_count"));
+        } else {
+            EXPECT_EQ(PromptView::currentPage(), nullptr);
+            EXPECT_EQ(units(*w->editor())[1], (std::pair<int64_t, int64_t>{4, c.stored[1]["num"].get<int64_t>()}));
+        }
+        if (auto page = PromptView::currentPage()) page->removeFromParent();
+        PromptView::CurrentView.reset();
+        w->close();
+    }
+}
+
 }  // namespace
