@@ -52,8 +52,9 @@ share() {
   fi
   awk -v a="$start" -v b="$end" -v s="$seconds" 'BEGIN { printf "%6.1f %% of a core (%.0f ms of CPU in %s s)", (b - a) / (s * 10), b - a, s }'
 }
+# The window of the figures measured so far, whatever the display would give.
 run() {
-  TANK_NO_SOUND=1 xvfb-run -a -s "-screen 0 1280x1280x24" "$build/src/tankclient" --data "$work/data" \
+  TANK_NO_SOUND=1 TANK_WINDOW_SIZE=360x640 xvfb-run -a -s "-screen 0 1280x1280x24" "$build/src/tankclient" --data "$work/data" \
     --out "$work/out" "$@" 2>&1 || true
 }
 

@@ -1082,14 +1082,20 @@ DAILY_CHESTS = {1: ("count:4", {"crystal": 200000}, "0:1", "完成4个发展任�
 DAILY_REWARD_KEYS = ("exp", "prestige", "medal", "ferrum", "oil", "lead", "titan", "crystal")
 
 
+def daily_reward(reward, item):
+    """A task's or a chest's reward with every field its reader takes, army group contribution included."""
+    full = {"exp": reward.get("exp", 0), "guildcap": reward.get("guildcap", 0)}
+    full.update({k: reward.get(k, 0) for k in DAILY_REWARD_KEYS if k != "exp"})
+    full["item"] = item
+    return full
+
+
 def gen_daily_tasks():
     rows = {}
     for tid, (page, goto, tip, cond, reward, icon, cn, en) in enumerate(DAILY_TASKS, 1):
-        full = {k: reward.get(k, 0) for k in DAILY_REWARD_KEYS}
-        full["item"] = "0:1"
         name = f"Task_Name_{575 + tid}"
         rows[tid] = {"name": name, "desc": name, "id": tid, "type": page, "iconzoom": 0.8, "icon": icon,
-                     "gotothere": goto, "jumptip": tip, "cond": cond, "reward": full}
+                     "gotothere": goto, "jumptip": tip, "cond": cond, "reward": daily_reward(reward, "0:1")}
         add_text(name, cn, en)
     add_text("jumptip_1", "科技中心尚未建成", "The science centre is not built yet")
     add_text("jumptip_2", "零件工厂尚未建成", "The parts factory is not built yet")
@@ -1100,10 +1106,8 @@ def gen_daily_tasks():
 def gen_daily_rewards():
     rows = {}
     for page, (cond, reward, item, cn, en) in DAILY_CHESTS.items():
-        full = {"exp": reward.get("exp", 0), "guildcap": reward.get("guildcap", 0)}
-        full.update({k: reward.get(k, 0) for k in DAILY_REWARD_KEYS if k != "exp"})
-        full["item"] = item
-        rows[page] = {"id": page, "type": page, "cond": cond, "desc": f"taskdes_{page}", "reward": full}
+        rows[page] = {"id": page, "type": page, "cond": cond, "desc": f"taskdes_{page}",
+                      "reward": daily_reward(reward, item)}
         add_text(f"taskdes_{page}", cn, en)
     return rows
 

@@ -82,8 +82,8 @@ def lower_body(img, g):
     tp.paint(img, strap, (110, 76, 46), (60, 40, 24), ow=0.5, slant=0.6)
 
 
-def narrator():
-    g = NARRATOR
+def figure(g):
+    """A commander's half figure to the waist in uniform, W x H picture units on a clear ground."""
     img = new(W, H)
     f = tp.Face(g)
     skin = tp.SKIN[g["skin"]]
@@ -102,6 +102,11 @@ def narrator():
     tp.front_hair(img, g, f, hair)
     tp.headgear(img, g, f, face)
     tp.extras(img, g, f, skin)
+    return img
+
+
+def narrator():
+    img = figure(NARRATOR)
     # the figure fades out at the waist, so it stands on any plate
     fade = Image.linear_gradient("L").resize((img.size[0], img.size[1]))
     fade = fade.point(lambda v: 255 if v < 215 else max(0, 255 - (v - 215) * 7))

@@ -92,15 +92,19 @@ bool envFlag(const char* name) {
 engine::sdl::WindowOptions windowOptions() {
     engine::sdl::WindowOptions o;
     o.title = "tankclient";
+    // By default the window takes the display's height (docs/window.md).
+    o.fitDisplay = true;
     if (const char* size = std::getenv("TANK_WINDOW_SIZE"); size && *size) {
         int w = 0, h = 0;
         char extra = 0;
         if (std::sscanf(size, "%dx%d%c", &w, &h, &extra) == 2 && w >= 64 && h >= 64 && w <= 8192 && h <= 8192) {
             o.width = w;
             o.height = h;
+            o.fitDisplay = false;
         } else {
-            engine::logf("tankclient: TANK_WINDOW_SIZE \"{}\" is not WIDTHxHEIGHT (64 to 8192); using {}x{}", size,
-                         o.width, o.height);
+            engine::logf(
+                "tankclient: TANK_WINDOW_SIZE \"{}\" is not WIDTHxHEIGHT (64 to 8192); the window fits the display",
+                size);
         }
     }
     if (const char* font = std::getenv("TANK_FONT"); font && *font) o.fontPath = font;

@@ -36,11 +36,11 @@ constexpr size_t kMaxRecords = 150;
 // The medal item an arena fight drops (two for a win).
 constexpr int64_t kMedalItem = 65;
 
-constexpr std::array<const char*, 16> kFirst = {"Iron",  "Steel",  "Red",   "Grey",    "Storm",  "Frost",
-                                                "Dune",  "Night",  "Stone", "Thunder", "Silver", "Ash",
-                                                "Black", "Copper", "Ember", "Granite"};
-constexpr std::array<const char*, 10> kSecond = {"Fox",   "Hammer", "Lance", "Falcon", "Bear",
-                                                 "Viper", "Anvil",  "Hound", "Raven",  "Bison"};
+// The bots' names, in the language of the client's interface.
+constexpr std::array<const char*, 16> kFirst = {"钢铁", "铁血", "赤色", "灰色", "风暴", "寒霜", "沙丘", "暗夜",
+                                                "磐石", "雷霆", "银色", "灰烬", "黑色", "青铜", "余烬", "花岗"};
+constexpr std::array<const char*, 10> kSecond = {"狐狸", "铁锤", "长枪", "猎隼", "棕熊",
+                                                 "毒蛇", "铁砧", "猎犬", "乌鸦", "野牛"};
 static_assert(kFirst.size() * kSecond.size() >= static_cast<size_t>(kArenaBots));
 
 // What the arena keeps of a role taking part.
@@ -122,7 +122,7 @@ Holder holderOf(const World& world, int64_t id, int64_t rank) {
         const auto i = static_cast<size_t>(id - kBotBase);
         // Each first word meets each second word once.
         const size_t first = i % kFirst.size(), second = (i / kFirst.size() + first) % kSecond.size();
-        return {std::string(kFirst[first]) + " " + kSecond[second], std::max<int64_t>(5, 60 - rank / 4),
+        return {std::string(kFirst[first]) + kSecond[second], std::max<int64_t>(5, 60 - rank / 4),
                 std::max<int64_t>(5000, 400000 - rank * 2200)};
     }
     const Json info = world.playerInfo(id).value_or(Json::object());

@@ -325,7 +325,9 @@ Reply missionFight(World& world, const TcpRequest& req, const Role& role) {
     if (refused != 0) return Reply::withCode(refused);
     if (const int32_t closed = stageFightRefusal(world, role.id, *cid, *mid); closed != 0)
         return Reply::withCode(closed);
-    Json reply = fightReply(world, role, req, items, row["troops"].get<std::string>(), key, kPveMission,
+    // The defenders are named in the language of the client's interface, as every side is.
+    const std::string defenders = std::to_string(*cid) + "-" + std::to_string(*mid) + " 守军";
+    Json reply = fightReply(world, role, req, items, row["troops"].get<std::string>(), defenders, kPveMission,
                             rewardOf(row, "exp"), rewardOf(row, "prestige"), row);
     reply["info"] = recordStageFight(world, role.id, *cid, *mid, reply["res"]["score"].get<int64_t>());
     return Reply::ok(std::move(reply));
@@ -336,7 +338,7 @@ Reply campFight(World& world, const TcpRequest& req, const Role& role) {
     if (!wholeValue(memberOf(req.data, "mid"))) return Reply::withCode(kInvalid);
     auto [items, refused] = armyOf(req.data, "t", role.body);
     if (refused != 0) return Reply::withCode(refused);
-    return Reply::ok(fightReply(world, role, req, items, kCamp, "camp", Type, 0, 0));
+    return Reply::ok(fightReply(world, role, req, items, kCamp, "军团副本守军", Type, 0, 0));
 }
 
 // A supply stage: open and not taken today; its stars and today's win go to the supply line.
@@ -346,7 +348,7 @@ Reply supplyMissionFight(World& world, const TcpRequest& req, const Role& role) 
     if (const int32_t refused = supplyFightRefusal(world, role.id, *mid)) return Reply::withCode(refused);
     auto [items, refused] = armyOf(req.data, "t", role.body);
     if (refused != 0) return Reply::withCode(refused);
-    Json fought = fightReply(world, role, req, items, supplyCamp(*mid), "supply", kSupplyMission, supplyExp(*mid),
+    Json fought = fightReply(world, role, req, items, supplyCamp(*mid), "补给线守军", kSupplyMission, supplyExp(*mid),
                              supplyPrestige(*mid));
     recordSupplyFight(world, role.id, *mid, fought["res"]["score"].get<int64_t>());
     return Reply::ok(std::move(fought));
@@ -356,7 +358,7 @@ Reply atkStrongpoint(World& world, const TcpRequest& req, const Role& role) {
     if (memberOf(req.data, "terrId").is_null() || memberOf(req.data, "sId").is_null()) return Reply::withCode(kInvalid);
     auto [items, refused] = armyOf(req.data, "armyStr", role.body);
     if (refused != 0) return Reply::withCode(refused);
-    const Json fought = fightReply(world, role, req, items, kCamp, "strongpoint", kTerritoryWar, 0, 0);
+    const Json fought = fightReply(world, role, req, items, kCamp, "据点守军", kTerritoryWar, 0, 0);
     const bool won = fought["res"]["result"].get<bool>();
     recordStrongpointFight(world, role.id, wholeValue(memberOf(req.data, "terrId")).value_or(0),
                            wholeValue(memberOf(req.data, "sId")).value_or(0), won);

@@ -21,7 +21,7 @@ constexpr int kPoints = 9;
 constexpr int64_t kFixtureGuild = 301;
 constexpr const char* kFixtureGuildName = "钢铁兄弟会";
 constexpr int64_t kRivalGuild = 302;
-constexpr const char* kRivalGuildName = "Red Storm";
+constexpr const char* kRivalGuildName = "赤色风暴";
 constexpr int64_t kSpyCost = 500;  // crystal
 constexpr size_t kLogPage = 10;
 constexpr std::array<int64_t, 3> kBuffPrices = {100, 150, 200};
@@ -58,7 +58,7 @@ struct War {
             t.guildName = name;
             t.occupy = occupy;
             for (auto& p : t.points) p.guildId = guild;
-            t.points[0].inName = "npc_guard";
+            t.points[0].inName = "驻守部队";
         };
         hold(1, kFixtureGuild, kFixtureGuildName, 1.0);
         hold(3, kFixtureGuild, kFixtureGuildName, 0.75);
@@ -66,8 +66,8 @@ struct War {
         hold(5, kRivalGuild, kRivalGuildName, 0.5);
         lands[3].occupy = 0.375;  // territory 4 is being taken by the fixture group
         lands[3].armark = 1;
-        lands[3].points[2] = {kFixtureGuild, 10001, "Commander"};
-        lands[3].points[5] = {kRivalGuild, 20002, "Iron Wolf"};
+        lands[3].points[2] = {kFixtureGuild, 10001, "钢铁指挥官"};
+        lands[3].points[5] = {kRivalGuild, 20002, "铁狼"};
     }
     int64_t clock() const { return now(); }
     int64_t cooldownOf(int64_t player) {

@@ -125,6 +125,21 @@ struct WindowBackend::Impl {
     }
 };
 
+Size fitWindow(Size usable, Size design) {
+    // Room for the title bar, which the usable area still counts.
+    constexpr float kTitleBar = 40;
+    constexpr float kSmallest = 64;
+    const float room = usable.height - kTitleBar;
+    if (design.width <= 0 || design.height <= 0 || usable.width < kSmallest || room < kSmallest) return {360, 640};
+    float h = std::min(design.height, room);
+    float w = h * design.width / design.height;
+    if (w > usable.width) {
+        w = usable.width;
+        h = w * design.height / design.width;
+    }
+    return {std::round(w), std::round(h)};
+}
+
 std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::string* whyNot) {
     // Returning null lets Impl's destructor close what was opened and let SDL go.
     auto fail = [&](const std::string& why) -> std::shared_ptr<Backend> {
@@ -167,6 +182,16 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::
                         driver));
     }
     int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
+    if (options.fitDisplay) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const Size fitted = fitWindow({static_cast<float>(usable.w), static_cast<float>(usable.h)});
+            w = static_cast<int>(fitted.width);
+            h = static_cast<int>(fitted.height);
+        } else {
+            logf("window: the display's size is unknown ({}); {}x{} points", SDL_GetError(), w, h);
+        }
+    }
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return fail(fmt::format("cannot open a window ({})", SDL_GetError()));

@@ -108,7 +108,8 @@ TEST_P(WorldScenePageCycleTest, ThePagesCycleThroughTheWorldMapOnlyFromLevelThre
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorldScenePageCycleTest,
-                         ::testing::Values(PageCycle{2, {2, 1, 2, 1}, 2}, PageCycle{3, {2, 3, 1, 2}, 0}));
+                         ::testing::Values(PageCycle{2, {2, 1, 2, 1}, 2}, PageCycle{3, {2, 3, 1, 2}, 0}),
+                         [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 TEST_F(WorldScenePagesTest, TheWorldMapOpensDirectlyFromLevelThreeAndOtherwiseGivesTheBase) {
     auto city = enter();

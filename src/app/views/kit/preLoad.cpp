@@ -22,6 +22,8 @@ struct Entry {
     // Both lists have their front at index 0.
     std::deque<NodePtr> cloneObjects;
     std::deque<NodePtr> usedObjects;
+    // Fresh copies the warm-up made for want of a free one, told in one line.
+    size_t freshInWarmUp = 0;
 };
 
 struct Pool {
@@ -33,6 +35,9 @@ struct Pool {
     std::unordered_map<const engine::Node*, preLoad::Hook> hooks;
     preLoad::ClockFn clock;
     engine::Scheduler::Id tickId = 0;
+    // While the warmers run: they build whole lists at once, past what the
+    // pool holds by design, which is no shortage worth a line a copy.
+    bool warming = false;
     // Bumped by resetForTests so that timers of an earlier run do nothing.
     unsigned generation = 0;
 };
@@ -214,7 +219,15 @@ std::vector<std::string> preLoad::warmerNames() {
 void preLoad::complete() {
     // A copy: a warmer may register another.
     const std::vector<Warmer> list = warmers();
+    pool().warming = true;
     for (const auto& w : list) runGuarded(w.fn, "the warm-up of " + w.name);
+    pool().warming = false;
+    for (auto& e : pool().entries) {
+        if (e.freshInWarmUp == 0) continue;
+        engine::logf("preLoad: {}: the warm-up made {} copies past the pool's {}", e.def->name, e.freshInWarmUp,
+                     e.def->maxNum);
+        e.freshInWarmUp = 0;
+    }
     // Only the templates stay: out of their layouts, so that none points at a
     // parent that is gone.
     for (auto& e : pool().entries) {
@@ -232,7 +245,11 @@ engine::NodePtr preLoad::getPanel(const std::string& typeName) {
     NodePtr copy;
     if (e->cloneObjects.empty()) {
         copy = e->tmpl->clone();
-        engine::logf("preLoad: {} taken without a free copy", typeName);
+        if (pool().warming) {
+            ++e->freshInWarmUp;
+        } else {
+            engine::logf("preLoad: {} taken without a free copy", typeName);
+        }
     } else {
         engine::logf("preLoad: {} taken, {} free", typeName, e->cloneObjects.size());
         copy = std::move(e->cloneObjects.front());

@@ -368,7 +368,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {1.95, "12345"}}},
                     RollCase{1000, 1, "+1", {{0.55, "99?"}, {0.85, "9?0"}, {1.15, "?00"}, {1.45, "?000"}, {1.65, "1000"}}},
                     RollCase{12000, -345, "-345", {{0.1, "12345"}, {0.85, "123?0"}, {1.95, "12000"}}},
-                    RollCase{500, 0, "0", {{0.1, "500"}, {1.45, "500"}}}));
+                    RollCase{500, 0, "0", {{0.1, "500"}, {1.45, "500"}}}),
+    [](const auto& info) {
+        const long long by = info.param.change;
+        return "power" + std::to_string(info.param.comat) + (by < 0 ? "minus" : "plus") + std::to_string(by < 0 ? -by : by);
+    });
 
 TEST_F(CityStatusDialogsTest, AfterTheRollTheChangePopsOutBesideTheTotalAndTheLayerGoes) {
     setPlayerRecord({{"comat", 12345}});

@@ -159,6 +159,29 @@ TEST_F(PoolTest, ProgressEndsWithOneHundredThenCompletionThenWarmUp) {
     EXPECT_EQ(preLoad::usedCount("buildtank"), factoryUnits.size() + refitUnits.size());
 }
 
+// The factories' lists take one row per unit from a pool that holds one: the
+// warm-up says so in one line, not in a line a row.
+TEST_F(PoolTest, TheWarmUpTellsItsFreshCopiesInOneLine) {
+    fill();
+    const size_t rows = Tank::factoryList().size() + Tank::refitList().size();
+    ASSERT_GT(rows, 1u);
+    size_t perRow = 0, summaries = 0;
+    for (const auto& line : logLines()) {
+        perRow += line.find("buildtank taken without a free copy") != std::string::npos;
+        summaries += line == "preLoad: buildtank: the warm-up made " + std::to_string(rows - 1) +
+                                 " copies past the pool's 1";
+    }
+    EXPECT_EQ(perRow, 0u);
+    EXPECT_EQ(summaries, 1u);
+
+    // After the warm-up a take past the pool is a shortage again, told as it happens.
+    clearLog();
+    auto parent = engine::Node::create();
+    scene()->addChild(parent);
+    take("buildtank", 1, parent);
+    EXPECT_TRUE(logContains("buildtank taken without a free copy"));
+}
+
 // The tick's budget on a clock that moves by `step` at every read.
 struct BudgetCase {
     double step;
@@ -200,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Clocks, PoolBudgetTest,
                                            // 8 x 1/256 s is the first read past 30 ms: that copy still completes.
                                            BudgetCase{1.0 / 256, 8},
                                            // Every read past the budget: still one copy a tick.
-                                           BudgetCase{1.0, 1}));
+                                           BudgetCase{1.0, 1}),
+                         [](const auto& info) { return "firstTick" + std::to_string(info.param.copiesFirstTick); });
 
 TEST_F(PoolTest, ElevenCopiesGiveTenPooledAndOneFresh) {
     fill();

@@ -7,6 +7,9 @@
 #include "app/cfg/StringRes.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/prompt/PromptView.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageView.h"
+#include "engine/Layout.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Text.h"
 #include "engine/TextField.h"
@@ -74,6 +77,25 @@ TEST_F(CreateRoleViewTest, OpensWithTheMalePortraitAndADrawnName) {
     // It blocks the screen beneath; it has no way to close itself.
     EXPECT_FALSE(probeTapGetsThrough());
     EXPECT_EQ(view->getParent(), scene().get());
+}
+
+// Nothing of the login scene shows through: an opaque backdrop spans the
+// whole 640 x 1136 design, and the backdrop and both portraits are pictures.
+TEST_F(CreateRoleViewTest, ItsBackdropCoversTheSceneBeneath) {
+    openView();
+    auto mask = std::dynamic_pointer_cast<engine::Layout>(in("panel_mask"));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->getBackGroundColorType(), engine::Layout::BackGroundColorType::SOLID);
+    EXPECT_EQ(mask->getBackGroundColorOpacity(), 255);
+    EXPECT_EQ(mask->getOpacity(), 255);
+    EXPECT_EQ(mask->convertToWorldSpace({0, 0}), engine::Vec2(0, 0));
+    EXPECT_EQ(mask->convertToWorldSpace({640, 1136}), engine::Vec2(640, 1136));
+    for (const char* path : {"panel_mask/image_backdrop", "Image_nan/image_nan_portrait", "Image_nv/image_nv_portrait"}) {
+        auto image = std::dynamic_pointer_cast<engine::ImageView>(in(path));
+        ASSERT_NE(image, nullptr) << path;
+        EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(image->getTextureName()))
+            << path << ": " << image->getTextureName();
+    }
 }
 
 TEST_F(CreateRoleViewTest, ThePortraitTappedIsShownFullSizeAndWhite) {

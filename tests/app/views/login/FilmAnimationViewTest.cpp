@@ -13,6 +13,8 @@
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/guide/NoviceGuideView.h"
 #include "engine/Button.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageView.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Text.h"
 
@@ -61,6 +63,41 @@ TEST_F(FilmAnimationViewTest, LayoutsHaveWhatTheCodeUses) {
     EXPECT_EQ(engine::LayoutLoader::missingNames(FirstBattleView::kLayout,
                                                  {"panel_bg", "panel_title_bg", "text_desc", "panel_girl", "Panel_ok"}),
               std::vector<std::string>{});
+}
+
+// The film shows a battlefield and tanks, not boxes, and its lines stand on a
+// dark band with an outline, so the second one reads over the sky and the flash.
+TEST_F(FilmAnimationViewTest, ItsTanksRollOverABattlefieldBelowOutlinedLines) {
+    auto view = FilmAnimationView::open(scene());
+    const auto& c = view->content();
+    for (const char* name : {"image_ground", "node_tank_1", "node_tank_2"}) {
+        auto image = c.find<engine::ImageView>(name);
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(image->getTextureName())) << name;
+    }
+    // The ground reaches from the bottom to the horizon, halfway up the design.
+    auto ground = c.find("image_ground");
+    EXPECT_EQ(ground->convertToWorldSpace({0, 0}), engine::Vec2(0, 0));
+    EXPECT_GE(ground->getContentSize().height, 568);
+    auto tank = c.find("node_tank_1");
+    const float startX = tank->getPositionX();
+
+    advance(2.0);  // the second line is in
+    EXPECT_GT(tank->getPositionX(), startX + 100);
+    auto band = c.find("panel_caption");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->getOpacity(), 255);
+    for (const char* name : {"Text_line_1", "Text_line_2", "Text_line_3"}) {
+        auto line = c.find<engine::Text>(name);
+        ASSERT_NE(line, nullptr) << name;
+        EXPECT_TRUE(line->getEffects().outline) << name;
+        EXPECT_GE(line->getEffects().outlineSize, 2) << name;
+        const float y = line->convertToWorldSpace({0, 0}).y;
+        EXPECT_GT(y, band->convertToWorldSpace({0, 0}).y) << name << " is on the band";
+        EXPECT_LT(y + line->getContentSize().height, band->convertToWorldSpace({0, band->getContentSize().height}).y)
+            << name << " is on the band";
+    }
+    EXPECT_EQ(c.find<engine::Text>("Text_line_2")->getOpacity(), 255);
 }
 
 TEST_F(FilmAnimationViewTest, AtTheLastFrameTheFilmGivesWayToTheWaitingFirstBattle) {

@@ -291,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"notifysetGarrisonstate", R"({"troopId":8,"type":5})", R"({"troopId":8,"type":5})", std::nullopt,
                  false},
         PushCase{"notifyGarrsionArrive", R"({"troopId":8,"type":4})", R"({"troopId":8,"type":4})", std::nullopt,
-                 false}));
+                 false}),
+    // A push may come twice in the table: its row number keeps the names apart.
+    [](const auto& info) { return std::string(info.param.name) + "_" + std::to_string(info.index); });
 
 TEST_F(TroopsViewTest, PushesWriteTheResourcesButNotGoldAndDropTheEnemyMarch) {
     auto pd = PlayerData::getInstanse();

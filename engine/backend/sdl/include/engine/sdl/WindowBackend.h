@@ -27,6 +27,9 @@ struct WindowOptions {
     // at the drawable size.
     int width = 360;
     int height = 640;
+    // In place of width x height: the size fitWindow gives for the display's
+    // usable area (width x height when SDL cannot tell it).
+    bool fitDisplay = false;
     std::string title;
     // A font file to draw every text with; empty: a CJK-capable font found
     // through fontconfig (Noto Sans CJK SC on Debian).
@@ -56,6 +59,13 @@ struct FillAllMapping {
         return {p.x / sx, design.height - p.y / sy};
     }
 };
+
+// The window a display's usable area (in points, task bars left out) takes
+// by default: the design's shape, as tall as the area allows once the title
+// bar has its room, and no larger than the design itself, so that the small
+// texts of the layouts stay as large as the screen lets them. 360 x 640 for
+// an area too small to tell.
+Size fitWindow(Size usable, Size design = {640, 1136});
 
 class WindowBackend : public Backend {
 public:
