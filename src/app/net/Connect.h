@@ -17,7 +17,8 @@ class OrvSocketTCP;
 // server, numbers and sends requests, routes each reply to its caller by the
 // reply's callback name and its result code, covers the screen with the wait
 // layer and a 10 s time-out while a request that asked for it is outstanding,
-// keeps the registry of push handlers, and reopens a dropped link silently.
+// keeps the registry of push handlers (each name a window's or its core
+// module's), and reopens a dropped link silently.
 //
 // Result codes of a reply: 1 runs the request's callback and then tells the
 // novice guide the action and method; -2 (no session on the server) offers the

@@ -8,7 +8,8 @@
 // The session start: from a successful login to the main city. It opens the
 // game socket, identifies the player with the login service's session key,
 // creates a role when the account has none on the server, loads the role,
-// fills PlayerData and enters the main city. The same steps run again, marked
+// fills PlayerData and enters the main city. Each session it begins registers
+// the core's folds of the player-state pushes (PlayerPushes). The same steps run again, marked
 // as a reconnect, each time the request layer reopens a dropped link; the
 // server's answer (state 2) decides whether the old session goes on.
 namespace Player {
