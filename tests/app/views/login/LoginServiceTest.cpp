@@ -235,6 +235,23 @@ TEST_F(LoginServiceTest, GuestLoginSendsStoredCredentialsAndKeepsTheNewOnes) {
     EXPECT_EQ(sessions, 2);
 }
 
+// The login service lies below the player state: the session starts only
+// through the start the state gives it (Player::load, run by the fixture).
+TEST_F(LoginServiceTest, WithoutASessionStartALoginIsKeptAndLoggedButStartsNoSession) {
+    LoginService::setSessionStart({});
+    LoginService::guestLogin();
+    settle();
+    ASSERT_TRUE(server->waitForHttp("login.do", "guestLogin"));
+    EXPECT_FALSE(store().getStringForKey("account").empty());
+    EXPECT_TRUE(logContains("no session start"));
+    EXPECT_EQ(sessions, 0);
+
+    Player::load();
+    LoginService::guestLogin();
+    settle();
+    EXPECT_EQ(sessions, 1);
+}
+
 TEST_F(LoginServiceTest, BindRefreshesTheSystemMenuAndStoresTheType) {
     LoginService::guestLogin();
     settle();
