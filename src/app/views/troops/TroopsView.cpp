@@ -5,7 +5,7 @@
 #include <map>
 
 #include "app/cfg/StringRes.h"
-#include "app/scenes/WorldScene.h"
+#include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/unit/WorldTroopInfo.h"
 #include "app/net/Connect.h"
@@ -138,7 +138,7 @@ void TroopsView::resetRepairData() {
 
 void TroopsView::serverSetTask(const Json& data, std::optional<int64_t> repairCount, bool remove) {
     if (changeObserver) changeObserver(data, repairCount, remove);
-    WorldScene::BaseQuest(false);
+    CityView::reloadBase(false);
     if (auto field = gField.lock()) {
         if (auto bar = field->taskExeBar()) bar->serverSetInfo(data, remove);
     }
