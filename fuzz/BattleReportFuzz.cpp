@@ -13,13 +13,17 @@
 #include "app/unit/BattleReport.h"
 #include "engine/Log.h"
 
-// The unit catalogue, stubbed: units 1 to 36 exist.
-const Tank::Row* Tank::get(int id) {
-    static Tank::Row row;
-    return id >= 1 && id <= 36 ? &row : nullptr;
-}
-
 namespace {
+
+// The unit catalogue: units 1 to 36 exist.
+void loadUnits() {
+    std::string rows;
+    for (int id = 1; id <= 36; ++id) {
+        rows += rows.empty() ? "{" : ",";
+        rows += "\"" + std::to_string(id) + "\":{\"id\":" + std::to_string(id) + "}";
+    }
+    Tank::table.loadText(rows + "}");
+}
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
@@ -45,6 +49,7 @@ void checkAim(const Battle::Aim& a, bool sideRead) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogSink([](std::string_view) {});
+    loadUnits();
     return 0;
 }
 
