@@ -31,6 +31,7 @@
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
+#include "engine/ListView.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 
@@ -592,13 +593,36 @@ TEST_F(WorldSceneQuickTest, TheServersPushesRedrawTheQuickButtons) {
 }
 
 TEST_F(WorldSceneQuickTest, TheQuickButtonsOpenTheirDialogsOnTheCity) {
+    // Three garrisons, one hostile march, a production stop of 60 s: each
+    // button opens the dialog of its own state, which lists that state.
     drawQuick(true, true, {{"deBuffId", 1}, {"deBuffTime", 60}});
-    for (const auto& name : kQuick) {
-        NodePtr dialog = added([&] { tap(button(name)); });
-        ASSERT_NE(dialog, nullptr) << name;
-        dialog->removeFromParent();
-        advance(0.3);
-    }
+    ASSERT_EQ(pd()->FriendTroop.size(), 3u);
+    ASSERT_EQ(pd()->EnemyIncoming.size(), 1u);
+    ASSERT_EQ(shown(kQuick), (Strings{kGarrison, kEnemy, kFire}));
+    auto rows = [](const NodePtr& dialog, const char* list) -> long {
+        auto l = engine::nodeCast<engine::ListView>(dialog->seekNodeByName(list));
+        return l ? static_cast<long>(l->getItemCount()) : -1;
+    };
+    NodePtr garrisons = added([&] { tap(button("Button_07")); });
+    ASSERT_NE(garrisons, nullptr);
+    advance(0.3);
+    EXPECT_EQ(rows(garrisons, "listview_bg"), 3) << "the garrison list, a row for each garrison";
+    EXPECT_EQ(rows(garrisons, "listview_note"), -1) << "not the hostile marches";
+    garrisons->removeFromParent();
+
+    NodePtr marches = added([&] { tap(button("Button_08")); });
+    ASSERT_NE(marches, nullptr);
+    advance(0.3);
+    EXPECT_EQ(rows(marches, "listview_note"), 1) << "the hostile marches, a row for the one march";
+    EXPECT_EQ(rows(marches, "listview_bg"), -1) << "not the garrisons";
+    marches->removeFromParent();
+
+    NodePtr stop = added([&] { tap(button("Button_09")); });
+    ASSERT_NE(stop, nullptr);
+    advance(0.3);
+    EXPECT_NE(stop->seekNodeByName("Button_cancel"), nullptr) << "the production-stop dialog";
+    EXPECT_EQ(rows(stop, "listview_bg") + rows(stop, "listview_note"), -2) << "no list of troops";
+    stop->removeFromParent();
 }
 
 }  // namespace
