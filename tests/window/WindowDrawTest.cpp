@@ -581,6 +581,9 @@ TEST_F(WindowDrawTest, BrokenFilesAndBadPathsAreLoggedNotFatal) {
     FileUtils::getInstance().addSearchPath(tempDir().string());
     std::filesystem::create_directories(tempDir() / "img");
     std::ofstream(tempDir() / "img" / "broken.png") << "\x89PNG\r\n\x1a\n this is not an image";
+    // libpng tells the broken picture on stderr: kept out of the program's
+    // output, where it would stand above the next test as if it were its cause.
+    testing::internal::CaptureStderr();
     auto broken = ImageView::create("img/broken.png");
     broken->ignoreContentAdaptWithSize(false);
     broken->setContentSize({200, 100});
@@ -592,6 +595,8 @@ TEST_F(WindowDrawTest, BrokenFilesAndBadPathsAreLoggedNotFatal) {
     scene()->addChild(lost);
 
     Picture pic = shoot();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(told.empty() || told.find("libpng") != std::string::npos) << told;
     EXPECT_TRUE(logContains("broken.png"));
     EXPECT_GT(pic.countOther(pixelBox(*broken), kBlack), 0) << "a placeholder stands in";
 

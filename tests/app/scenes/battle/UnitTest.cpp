@@ -1,5 +1,8 @@
 #include <cmath>
 #include <numbers>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "app/scenes/battle/UnitFixture.h"
 #include "engine/Sprite.h"
@@ -159,7 +162,8 @@ TEST_F(UnitCreationTest, IdleLegsOfOneAndAHalfSecondsOrMoreGoUpTheSlopeAndShorte
     // A leg goes out 18 px in d seconds (1 to 2 s) and back in as long: its
     // speed tells its length. Legs of 1.5 s or more go up the slope (+x, +y),
     // shorter legs down it.
-    int up = 0, down = 0;
+    int up = 0, down = 0, wrong = 0;
+    std::string firstWrong;
     for (int seed : {3, 11, 29}) {
         *random = std::mt19937(static_cast<unsigned>(seed));
         auto unit = place({.index = 5}, true);
@@ -176,8 +180,10 @@ TEST_F(UnitCreationTest, IdleLegsOfOneAndAHalfSecondsOrMoreGoUpTheSlopeAndShorte
                 const double legSeconds = 18.0 / (std::abs(nstep) / kFrame);
                 if (std::abs(legSeconds - 1.5) > 0.005) {
                     const bool longLeg = legSeconds > 1.5;
-                    EXPECT_EQ(nx > 0, longLeg) << "a leg of " << legSeconds << " s at " << i * kFrame << " s, seed "
-                                               << seed;
+                    if ((nx > 0) != longLeg && wrong++ == 0) {
+                        firstWrong = fmt::format("a leg of {:.2f} s going {} at {:.2f} s, seed {}", legSeconds,
+                                                 nx > 0 ? "up" : "down", i * kFrame, seed);
+                    }
                     (longLeg ? up : down) += 1;
                 }
             }
@@ -186,6 +192,7 @@ TEST_F(UnitCreationTest, IdleLegsOfOneAndAHalfSecondsOrMoreGoUpTheSlopeAndShorte
         }
         unit->removeFromParent();
     }
+    EXPECT_EQ(wrong, 0) << "frames on the wrong side of the slope; the first: " << firstWrong;
     // Both kinds were seen, many frames each.
     EXPECT_GT(up, 30);
     EXPECT_GT(down, 30);

@@ -311,8 +311,8 @@ TEST_F(PartsPanelFlowTest, ABatchComposeThatExactlyFillsTheFreeCellsIsSent) {
     ware->selectTab(2);
     ware->batchCompose();
     tapDialogAt("Button_ok");
+    for (const auto& t : toasts()) EXPECT_NE(t, StringRes::text("space_unenough")) << "two parts fit two free cells";
     ASSERT_TRUE(pumpUntil([&] { return !requestsOf("batchComposeParts").empty(); }));
-    for (const auto& t : toasts()) EXPECT_NE(t, StringRes::text("space_unenough"));
     ASSERT_TRUE(pumpUntil([] { return AccessoryItem::instance().getByType(1).size() == 128; }));
 }
 
@@ -374,9 +374,9 @@ TEST_F(PartsPanelFlowTest, AnExchangeSpendsTheCurrencyChosenAndNoOther) {
         ASSERT_EQ(ex->drawn()[c.row].offer->id, c.offer);
         const size_t before = requestsOf("exchangeParts").size();
         ex->tapExchange(c.row);
-        ASSERT_TRUE(pumpUntil([&] { return AccessoryItem::instance().getCry(c.currency) == c.left; }));
-        ASSERT_EQ(requestsOf("exchangeParts").size(), before + 1);
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("exchangeParts").size() == before + 1; }));
         EXPECT_EQ(requestsOf("exchangeParts").back(), Json({{"exchangeId", c.offer}, {"changeset", c.currency}}));
+        EXPECT_TRUE(pumpUntil([&] { return AccessoryItem::instance().getCry(c.currency) == c.left; }));
         EXPECT_EQ(AccessoryItem::instance().getCry(1), 1000) << "the blue crystals are not touched";
     }
     EXPECT_EQ(AccessoryItem::instance().getCry(2), 700);
