@@ -485,6 +485,12 @@ size_t DevServer::countRequests(const std::string& action, const std::string& me
     return n;
 }
 
+DevServer::Settled DevServer::settle(Millis timeout) {
+    if (!impl_->tcpLoop) return {};
+    const TcpLoop::Settled s = impl_->tcpLoop->settle(timeout);
+    return {s.caughtUp, s.written, s.later};
+}
+
 std::vector<int> DevServer::connections(Side side) const {
     return impl_->tcpLoop ? impl_->tcpLoop->connections(side) : std::vector<int>{};
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -100,8 +101,11 @@ void TcpLoop::stop() {
         linkSides_.clear();
     }
     linksCv_.notify_all();
-    std::lock_guard lk(queueMu_);
-    queue_.clear();
+    {
+        std::lock_guard lk(queueMu_);
+        queue_.clear();
+    }
+    settleCv_.notify_all();
 }
 
 void TcpLoop::wake() {
@@ -147,6 +151,24 @@ std::vector<int> TcpLoop::connections(Side side) const {
     return ids;
 }
 
+TcpLoop::Settled TcpLoop::settle(std::chrono::milliseconds timeout) {
+    Settled out;
+    if (thread_.joinable()) {
+        uint64_t ticket = 0;
+        {
+            std::lock_guard lk(settleMu_);
+            ticket = ++settleAsked_;
+        }
+        wake();
+        std::unique_lock lk(settleMu_);
+        out.caughtUp = settleCv_.wait_for(lk, timeout, [&] { return settleDone_ >= ticket || stop_; });
+    }
+    out.written = written_.load();
+    std::lock_guard lk(queueMu_);
+    out.later = !queue_.empty() || unsent_.load();
+    return out;
+}
+
 bool TcpLoop::waitForConnections(Side side, size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lk(linksMu_);
     return linksCv_.wait_for(lk, timeout, [&] {
@@ -161,6 +183,15 @@ void TcpLoop::run() {
     std::vector<int> ids;  // link id of each pollfd entry past the fixed ones
     while (!stop_) {
         runDue();
+        // The settle() calls begun so far: what their links held is there for
+        // the poll below, which starts after them.
+        uint64_t seen = 0;
+        bool owed = false;
+        {
+            std::lock_guard lk(settleMu_);
+            seen = settleAsked_;
+            owed = seen > settleDone_;
+        }
         int timeoutMs = -1;
         {
             std::lock_guard lk(queueMu_);
@@ -169,6 +200,8 @@ void TcpLoop::run() {
                 timeoutMs = static_cast<int>(std::max<int64_t>(0, wait.count()));
             }
         }
+        // A settle() waits: its wake may have been read by the round before.
+        if (owed) timeoutMs = 0;
         fds.clear();
         ids.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
@@ -202,6 +235,15 @@ void TcpLoop::run() {
             it = links_.find(id);
             if (it != links_.end() && (re & POLLOUT)) writeTo(*it->second);
         }
+        runDue();
+        bool unsent = false;
+        for (const auto& [id, link] : links_) unsent = unsent || !link->out.empty();
+        unsent_ = unsent;
+        {
+            std::lock_guard lk(settleMu_);
+            settleDone_ = std::max(settleDone_, seen);
+        }
+        settleCv_.notify_all();
     }
 }
 
@@ -327,6 +369,7 @@ void TcpLoop::writeTo(Link& link) {
     while (!link.out.empty()) {
         ssize_t n = ::send(link.fd, link.out.data(), link.out.size(), MSG_NOSIGNAL);
         if (n > 0) {
+            written_ += static_cast<uint64_t>(n);
             link.out.erase(0, static_cast<size_t>(n));
             continue;
         }

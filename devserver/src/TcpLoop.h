@@ -42,6 +42,18 @@ public:
     std::vector<int> connections(Side side) const;
     bool waitForConnections(Side side, size_t count, std::chrono::milliseconds timeout);
 
+    // What settle() found: whether the loop caught up in time, the bytes it
+    // has written to links so far, and whether frames wait for a later time
+    // (or for room in a link's socket).
+    struct Settled {
+        bool caughtUp = true;
+        uint64_t written = 0;
+        bool later = false;
+    };
+    // Thread-safe. Returns once the loop has read and answered every byte its
+    // links held when the call began and has written every frame due by then.
+    Settled settle(std::chrono::milliseconds timeout);
+
 private:
     struct Link;
     struct Out {
@@ -80,6 +92,14 @@ private:
     std::mutex queueMu_;
     std::map<std::pair<Clock::time_point, uint64_t>, Out> queue_;
     uint64_t seq_ = 0;
+
+    // settle(): tickets asked for and the last one the loop has gone round for.
+    std::mutex settleMu_;
+    std::condition_variable settleCv_;
+    uint64_t settleAsked_ = 0;
+    uint64_t settleDone_ = 0;
+    std::atomic<uint64_t> written_{0};
+    std::atomic<bool> unsent_{false};
 };
 
 std::string encodeFrame(const Frame& frame, const std::string& defaultName);

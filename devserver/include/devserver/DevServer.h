@@ -171,6 +171,17 @@ public:
                                           Millis timeout = Millis{5000});
     size_t countRequests(const std::string& action, const std::string& method) const;
 
+    // Blocks the calling (test) thread until the TCP side has read and answered
+    // every byte its links held when the call began, and written every frame
+    // due by then: what the server does with what a client sent is done, so a
+    // client on the virtual clock need not let its time run while it waits.
+    struct Settled {
+        bool caughtUp = true;   // false: the time-out passed first
+        uint64_t written = 0;   // bytes written to links so far, in all
+        bool later = false;     // frames wait for a later time or for room in a link
+    };
+    Settled settle(Millis timeout = Millis{30000});
+
     // Links.
     std::vector<int> connections(Side side) const;
     bool waitForConnections(Side side, size_t count, Millis timeout = Millis{5000});

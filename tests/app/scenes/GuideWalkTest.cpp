@@ -129,6 +129,10 @@ TEST_F(GuideWalkTest, TheFactoryStepsAreWalkedByTappingTheirFrames) {
         }
     }
     EXPECT_EQ(NoviceGuide::curId(), std::optional<int>(6));
+    // The new player's stocks pay for many units, but the guide's first batch is one.
+    const auto orders = requestsOf("TankFactoryAction", "produce");
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].data.value("num", int64_t{-1}), 1);
 }
 
 TEST_F(GuideWalkTest, TheCampaignStepsLeadToTheFirstStageItsFightAndItsResult) {

@@ -11,6 +11,7 @@
 #include "app/unit/PlayerDataBuild.h"
 #include "app/views/Field/Field.h"
 #include "app/views/guide/NoviceGuide.h"
+#include "app/views/task/TaskInfo.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/LoadingBar.h"
@@ -334,6 +335,63 @@ TEST_F(WorldScenePagesTest, TheGuideEndOffersTheCampaignEffectOnce) {
     const size_t children = campaign->getChildrenCount();
     WorldScene::onGuideEnd();
     EXPECT_EQ(campaign->getChildrenCount(), children);
+}
+
+TEST_F(WorldScenePagesTest, AScriptedScrollGoesToItsShareOfTheWholeMapAtZoomOne) {
+    auto city = enter();
+    settle();
+    // The share of the whole map's width and height that the view's left and
+    // top edges come to: the base map is 1600 x 1400, the outskirts 1186 x 1174.
+    struct Case {
+        int page;
+        engine::Vec2 percent;
+        float fromLeft, fromTop;
+    } cases[] = {
+        {WorldScene::kBasePage, {30, 20}, 480, 280},
+        {WorldScene::kOutsidePage, {20, 10}, 237.2f, 117.4f},
+        {WorldScene::kOutsidePage, {0, 0}, 0, 0},
+        {WorldScene::kBasePage, {0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + ": " + std::to_string(c.percent.x) + ", " + std::to_string(c.percent.y));
+        auto& layer = c.page == WorldScene::kBasePage ? city->BaseBg() : city->OutSideBg();
+        auto view = layer.find<engine::ScrollView>("ScrollView_1");
+        ASSERT_NE(view, nullptr);
+        view->setZoomScale(1.5f);
+        city->BgPage = c.page;
+        city->moveMainCity(1, c.percent);
+        EXPECT_FLOAT_EQ(view->getZoomScale(), 1);
+        advance(1.1);
+        const engine::Vec2 at = view->getInnerContainerPosition();
+        const float top = view->getContentSize().height - view->getInnerContainerSize().height;
+        EXPECT_NEAR(-at.x, c.fromLeft, 0.5);
+        EXPECT_NEAR(at.y - top, c.fromTop, 0.5);
+    }
+    // The world map scrolls nothing.
+    auto outskirts = city->OutSideBg().find<engine::ScrollView>("ScrollView_1");
+    const engine::Vec2 before = outskirts->getInnerContainerPosition();
+    city->BgPage = WorldScene::kWorldPage;
+    city->moveMainCity(1, {20, 10});
+    advance(1.1);
+    EXPECT_EQ(outskirts->getInnerContainerPosition(), before);
+}
+
+TEST_F(WorldScenePagesTest, TheJumpsToTheWorldMapAndTheOutskirtsTurnTheCitysPage) {
+    auto city = enter();
+    settle();
+    atLevel(3);
+    struct Case {
+        const char* code;
+        int page;
+    } cases[] = {{"2", WorldScene::kWorldPage}, {"6", WorldScene::kOutsidePage}, {"2", WorldScene::kWorldPage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_TRUE(TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{c.code, ""}));
+        settle();
+        EXPECT_EQ(city->BgPage, c.page);
+        EXPECT_EQ(layersShown(city), (std::vector<bool>{false, c.page == WorldScene::kOutsidePage,
+                                                        c.page == WorldScene::kWorldPage}));
+    }
 }
 
 }  // namespace

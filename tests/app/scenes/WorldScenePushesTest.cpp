@@ -7,6 +7,7 @@
 #include "app/scenes/CityFixture.h"
 #include "app/support/FakeSdkBridge.h"
 #include "app/net/SDKPlatform.h"
+#include "app/views/Field/Field.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/data/gTask.h"
 #include "app/unit/GeneralData.h"
@@ -184,6 +185,40 @@ TEST_F(WorldScenePushesTest, TheTaskNoticeHidesEightSecondsAfterTheLastPushAndOn
     EXPECT_FALSE(notice->isVisible());
 }
 
+TEST_F(WorldScenePushesTest, ATapOnTheTaskNoticeGoesToTheTaskWhileOpenAndToTheTaskWindowWhenDone) {
+    open();
+    engine::UserDefault::getInstance().setBoolForKey("mainlinenotice", true);
+    auto bg = city->TaskQuickNotice().find("panel_bg");
+    ASSERT_NE(bg, nullptr);
+    // Task 1 is done in the campaign: its jump opens the campaign (PveAction.openPve).
+    struct Case {
+        int state;
+        size_t campaigns, taskWindows;
+    } cases[] = {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        push("notifyTaskState", {{"taskId", 1}, {"state", c.state}});
+        ASSERT_TRUE(bg->isVisibleInTree());
+        const size_t campaigns = requestsOf("PveAction", "openPve").size();
+        const size_t taskWindows = requestsOf("TaskAction", "openTaskItem").size();
+        tap(bg);
+        pumpUntil([&] {
+            return requestsOf("PveAction", "openPve").size() + requestsOf("TaskAction", "openTaskItem").size() >
+                   campaigns + taskWindows;
+        });
+        pumpUntil([this] { return waitLayers() == 0; }, 300);
+        EXPECT_EQ(requestsOf("PveAction", "openPve").size(), campaigns + c.campaigns);
+        EXPECT_EQ(requestsOf("TaskAction", "openTaskItem").size(), taskWindows + c.taskWindows);
+        if (c.taskWindows) {
+            EXPECT_NE(city->TaskInfo, nullptr) << "the task window opens";
+        }
+        for (const char* name : {"TaskInfo", "Mission"}) {
+            if (auto n = city->getChildByName(name)) n->removeFromParent();
+        }
+        city->TaskInfo = nullptr;
+    }
+}
+
 TEST_F(WorldScenePushesTest, RecordPushesReplaceTheirRecords) {
     open();
     push("notifyRefTroops", {{"troops", Json::array({{{"baseId", 3}, {"num", 9}}})}});
@@ -211,8 +246,13 @@ TEST_F(WorldScenePushesTest, RecordPushesReplaceTheirRecords) {
     EXPECT_EQ(pd()->basic().guildId, 777);
     push("notifyCommanderSend", {{"recruitCommanderVOs", Json::array()}});
     EXPECT_TRUE(GeneralData::all().empty());
-    // The world map marks the player's own cell once its window is loaded; a push before changes nothing.
+    // The world map marks the player's own cell once its window is loaded; a
+    // push before that draws no cell and keeps no record of the own base.
+    ASSERT_NE(city->Feild(), nullptr);
+    ASSERT_EQ(city->Feild()->tileCount(), 0u);
     push("notifyWorldProtect", {{"haveProtect", 1}});
+    EXPECT_EQ(city->Feild()->tileCount(), 0u);
+    EXPECT_TRUE(city->Feild()->idsAt(static_cast<int>(pd()->basic().x), static_cast<int>(pd()->basic().y)).empty());
 }
 
 // ---- the bottom menu ----------------------------------------------------------------

@@ -2,13 +2,15 @@
 // demo city: which kinds fill which slot, what each tag shows and what a tap
 // opens, the refresh after a job runs out, the column's open and close, the
 // build-queue purchase, and the quick buttons following garrisons, hostile
-// marches and the production stop. Timers run on the virtual clock.
+// marches and the production stop; the buttons of the top bar and the middle
+// layer. Timers run on the virtual clock.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,15 @@
 #include "app/views/buildings/DeviceFactory.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/PlayerInfo/PlayerInfo.h"
+#include "app/views/guide/AssistantGuide.h"
 #include "app/views/public/PanelTabLayer.h"
+#include "app/views/public/NotOpenYet.h"
 #include "app/views/troops/TaskExeBar.h"
 #include "devserver/Shortcuts.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
+#include "engine/ListView.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 
@@ -592,13 +597,125 @@ TEST_F(WorldSceneQuickTest, TheServersPushesRedrawTheQuickButtons) {
 }
 
 TEST_F(WorldSceneQuickTest, TheQuickButtonsOpenTheirDialogsOnTheCity) {
+    // Three garrisons, one hostile march, a production stop of 60 s: each
+    // button opens the dialog of its own state, which lists that state.
     drawQuick(true, true, {{"deBuffId", 1}, {"deBuffTime", 60}});
-    for (const auto& name : kQuick) {
-        NodePtr dialog = added([&] { tap(button(name)); });
-        ASSERT_NE(dialog, nullptr) << name;
-        dialog->removeFromParent();
-        advance(0.3);
+    ASSERT_EQ(pd()->FriendTroop.size(), 3u);
+    ASSERT_EQ(pd()->EnemyIncoming.size(), 1u);
+    ASSERT_EQ(shown(kQuick), (Strings{kGarrison, kEnemy, kFire}));
+    auto rows = [](const NodePtr& dialog, const char* list) -> long {
+        auto l = engine::nodeCast<engine::ListView>(dialog->seekNodeByName(list));
+        return l ? static_cast<long>(l->getItemCount()) : -1;
+    };
+    NodePtr garrisons = added([&] { tap(button("Button_07")); });
+    ASSERT_NE(garrisons, nullptr);
+    advance(0.3);
+    EXPECT_EQ(rows(garrisons, "listview_bg"), 3) << "the garrison list, a row for each garrison";
+    EXPECT_EQ(rows(garrisons, "listview_note"), -1) << "not the hostile marches";
+    garrisons->removeFromParent();
+
+    NodePtr marches = added([&] { tap(button("Button_08")); });
+    ASSERT_NE(marches, nullptr);
+    advance(0.3);
+    EXPECT_EQ(rows(marches, "listview_note"), 1) << "the hostile marches, a row for the one march";
+    EXPECT_EQ(rows(marches, "listview_bg"), -1) << "not the garrisons";
+    marches->removeFromParent();
+
+    NodePtr stop = added([&] { tap(button("Button_09")); });
+    ASSERT_NE(stop, nullptr);
+    advance(0.3);
+    EXPECT_NE(stop->seekNodeByName("Button_cancel"), nullptr) << "the production-stop dialog";
+    EXPECT_EQ(rows(stop, "listview_bg") + rows(stop, "listview_note"), -2) << "no list of troops";
+    stop->removeFromParent();
+}
+
+// ---- the buttons of the top bar and the middle layer ------------------------------------
+
+// A tap on each opens its own window (or, for a window not built yet, the
+// toast naming it); the sign-in button follows the sign-in state.
+class WorldSceneHudTest : public WorldSceneQuickTest {
+protected:
+    static std::string notOpen(const char* window) {
+        return "toast " + StringRes::format(NotOpenYet::kTextKey, NotOpenYet::displayName(window));
     }
+    static std::string windowOf(const char* type) { return std::string("window ") + type; }
+    // What a tap on the node led to: the windows it added to the city (by
+    // kind) and the toasts it showed, after its requests were answered.
+    Strings tapped(const engine::NodePtr& button) {
+        const auto children = city->getChildren();
+        const size_t toastsBefore = toasts().size();
+        tap(button);
+        advance(0.4);
+        pumpUntil([] { return false; }, 10);
+        pumpUntil([this] { return waitLayers() == 0; }, 300);
+        Strings out;
+        for (const auto& c : city->getChildren()) {
+            // A window may bring a plain shade or touch guard along: only the game's windows count.
+            const std::string kind = c->typeName();
+            const bool plain = kind == "Node" || kind == "Layout" || kind == "Layer" || kind == "LayerColor";
+            if (!plain && std::find(children.begin(), children.end(), c) == children.end()) out.push_back(windowOf(kind.c_str()));
+        }
+        const Strings now = toasts();
+        for (size_t i = toastsBefore; i < now.size(); ++i) out.push_back("toast " + now[i]);
+        return out;
+    }
+};
+
+TEST_F(WorldSceneHudTest, EachButtonOfTheTopBarAndTheMiddleLayerOpensItsOwnWindow) {
+    struct Case {
+        const char* layer;  // "top", "middle" or "bottom"
+        const char* node;
+        std::optional<long long> signIn;
+        Strings opened;
+    };
+    const Case cases[] = {
+        {"middle", "Buttonjiangli_10", {}, {notOpen("MilitaryExerciseAward")}},
+        {"middle", "Button_L1", {}, {windowOf("BuffInfo")}},
+        {"middle", "Button_L2", {}, {notOpen("LotteryMainView")}},
+        {"middle", "Button_L5", {}, {notOpen("MainActivity")}},
+        {"middle", "panel_women", {}, {windowOf("AssistantView")}},
+        // The sign-in: seven days in state 1, thirty days in state 2, nothing otherwise.
+        {"middle", "Button_L3", 1, {notOpen("Sign7Days")}},
+        {"middle", "Button_L3", 2, {notOpen("Sign30Days")}},
+        {"middle", "Button_L3", 0, {}},
+        {"middle", "Button_L3", 3, {}},
+        {"top", "Button_1", {}, {windowOf("ResInfo")}},
+        {"top", "Button_2", {}, {windowOf("PlayerInfo")}},
+        {"top", "Button_3", {}, {notOpen("VipInfo")}},
+        {"top", "Button_4", {}, {windowOf("ForceUpgrade")}},
+        {"bottom", "ListView_1/Button_task", {}, {windowOf("TaskInfo")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + (c.signIn ? " in sign-in state " + std::to_string(*c.signIn) : ""));
+        if (c.signIn) pd()->signOr7day = *c.signIn;
+        const std::string layer = c.layer;
+        const auto& ui = layer == "top" ? city->topUI() : layer == "middle" ? city->MiddleUI() : city->BottomUI();
+        auto button = ui.find(c.node);
+        ASSERT_NE(button, nullptr);
+        const Strings opened = tapped(button);
+        EXPECT_EQ(opened, c.opened);
+        const auto children = city->getChildren();
+        for (const auto& child : children) {
+            if (std::find_if(opened.begin(), opened.end(), [&](const std::string& o) {
+                    return o == windowOf(child->typeName().c_str());
+                }) != opened.end()) {
+                child->removeFromParent();
+            }
+        }
+        const auto notes = director().getNotificationNode()->getChildren();
+        for (const auto& n : notes) n->removeFromParent();
+        AssistantGuide::over();
+        city->PlayerInfo = nullptr;
+        city->TaskInfo = nullptr;
+        advance(0.4);
+    }
+}
+
+TEST_F(WorldSceneHudTest, TheRechargeButtonOpensTheRechargeOnTheCity) {
+    // The recharge window is not built yet: its entry point names the parent it was asked to open on.
+    clearLog();
+    tap(city->topUI().find("Button_5"));
+    EXPECT_TRUE(logContains("Recharge: show on \"" + city->getName() + "\""));
 }
 
 }  // namespace

@@ -65,16 +65,26 @@ protected:
         return key;
     }
 
-    // Frames until `done`, giving the kernel a moment for the bytes of both
-    // links before each; bounded so a broken flow fails instead of hanging.
+    // Frames until `done`; bounded so a broken flow fails instead of hanging.
+    // Before each frame the devserver answers what the client has sent, so
+    // the virtual clock never runs on while a busy machine keeps the server
+    // waiting, and the kernel is given a moment for the bytes of both links
+    // only when the server wrote some (or holds frames for a later time).
     bool pumpUntil(const std::function<bool()>& done, int maxFrames = 1500) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
+            const devserver::DevServer::Settled settled = server().settle();
+            if (!settled.caughtUp) {
+                ADD_FAILURE() << "the devserver did not answer what the client sent within 30 s of real time";
+                return false;
+            }
+            const bool bytesComing = settled.written != serverWritten_;
+            serverWritten_ = settled.written;
             std::vector<pollfd> fds;
             for (const auto& s : {Connect::getSocket(), ChatServer::socket()}) {
                 if (s && s->tcp().nativeHandle() >= 0) fds.push_back({s->tcp().nativeHandle(), POLLIN, 0});
             }
-            if (!fds.empty()) ::poll(fds.data(), fds.size(), 2);
+            if (!fds.empty() && (bytesComing || settled.later)) ::poll(fds.data(), fds.size(), settled.later ? 2 : 50);
             frame();
         }
         return done();
@@ -132,4 +142,5 @@ protected:
 
 private:
     std::string savedLogin_;
+    uint64_t serverWritten_ = 0;  // the devserver's bytes written, at the last frame
 };

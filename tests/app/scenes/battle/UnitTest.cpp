@@ -1,5 +1,8 @@
 #include <cmath>
 #include <numbers>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "app/scenes/battle/UnitFixture.h"
 #include "engine/Sprite.h"
@@ -153,6 +156,46 @@ TEST_F(UnitCreationTest, IdleMotionSwingsAlongTheSlopeAndRepeatsWithTheSeed) {
     EXPECT_NEAR(*std::max_element(first.begin(), first.end()), 18, 1);
     EXPECT_NEAR(*std::min_element(first.begin(), first.end()), -18, 1);
     EXPECT_EQ(trace(11), first);
+}
+
+TEST_F(UnitCreationTest, IdleLegsOfOneAndAHalfSecondsOrMoreGoUpTheSlopeAndShorterOnesDown) {
+    // A leg goes out 18 px in d seconds (1 to 2 s) and back in as long: its
+    // speed tells its length. Legs of 1.5 s or more go up the slope (+x, +y),
+    // shorter legs down it.
+    int up = 0, down = 0, wrong = 0;
+    std::string firstWrong;
+    for (int seed : {3, 11, 29}) {
+        *random = std::mt19937(static_cast<unsigned>(seed));
+        auto unit = place({.index = 5}, true);
+        const engine::Vec2 rest = unit->getPosition();
+        float x = 0, step = 0;
+        for (int i = 0; i < 30 * 40; ++i) {
+            advance(kFrame);
+            const float nx = (unit->getPosition() - rest).x;
+            const float nstep = nx - x;
+            // Two equal steps in a row: inside one move, away from its ends.
+            const bool steady = std::abs(nstep) > 1e-3f && std::abs(nstep - step) < 1e-4f;
+            const bool outward = std::abs(nx) > std::abs(x);
+            if (steady && outward) {
+                const double legSeconds = 18.0 / (std::abs(nstep) / kFrame);
+                if (std::abs(legSeconds - 1.5) > 0.005) {
+                    const bool longLeg = legSeconds > 1.5;
+                    if ((nx > 0) != longLeg && wrong++ == 0) {
+                        firstWrong = fmt::format("a leg of {:.2f} s going {} at {:.2f} s, seed {}", legSeconds,
+                                                 nx > 0 ? "up" : "down", i * kFrame, seed);
+                    }
+                    (longLeg ? up : down) += 1;
+                }
+            }
+            x = nx;
+            step = nstep;
+        }
+        unit->removeFromParent();
+    }
+    EXPECT_EQ(wrong, 0) << "frames on the wrong side of the slope; the first: " << firstWrong;
+    // Both kinds were seen, many frames each.
+    EXPECT_GT(up, 30);
+    EXPECT_GT(down, 30);
 }
 
 // --- firing ---

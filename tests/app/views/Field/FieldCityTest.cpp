@@ -48,3 +48,20 @@ TEST_F(FieldCityTest, AnOccupationPushRedrawsItsCell) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getTextureName(), "res/pic/world/army/icon_army_4.png");
 }
+
+TEST_F(FieldCityTest, TheProtectionPushShieldsTheOwnBaseAndLiftsIt) {
+    auto field = openWorld();
+    const auto base = pd()->basic();
+    ASSERT_EQ(field->idsAt(int(base.x), int(base.y)).size(), 1u);
+    const int64_t id = field->idsAt(int(base.x), int(base.y)).front();
+    auto shield = [&] {
+        auto tile = field->tileOf(id);
+        auto icon = tile ? tile->seekNodeByName("icon_shell") : nullptr;
+        return icon && icon->isVisibleInTree();
+    };
+    for (int protect : {1, 0, 1}) {
+        server().push("notifyWorldProtect", {{"haveProtect", protect}});
+        EXPECT_TRUE(pumpUntil([&] { return shield() == (protect == 1); })) << "haveProtect " << protect;
+        EXPECT_EQ(field->cached(id)->value("protectTime", -1), protect);
+    }
+}

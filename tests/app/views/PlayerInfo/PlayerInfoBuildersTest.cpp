@@ -45,6 +45,27 @@ TEST_F(PlayerInfoBuildersTest, RunningRowsComeFirstAndAFreeSpeedUpNeedsNoDialog)
     EXPECT_EQ(window->builderEntries()[0].templateId, 2) << "building 5 is idle now";
 }
 
+TEST_F(PlayerInfoBuildersTest, CancelAsksFirstThenSendsTheBuildsTypeAndIdAndTheRowGoesIdle) {
+    state().baseBuild = {buildingRecord(1, 5, 1), buildingRecord(2, 3, 2, 600, 1200)};
+    open(PlayerInfo::kBuildersTab);
+    ASSERT_EQ(window->builderEntries()[0].templateId, 2);
+    tap(in(row(0), "btn_cancel"));
+    EXPECT_EQ(count("cancelBuildLvup"), 0u) << "not before the dialog's OK";
+    ASSERT_NE(PromptView::currentPage(), nullptr);
+    EXPECT_EQ(dialogTextAt("Text_content"), StringRes::text("cancel_queue"));
+    tapDialogAt("Button_ok");
+    ASSERT_EQ(count("cancelBuildLvup"), 1u);
+    EXPECT_EQ(last("cancelBuildLvup")->action, "BuildAction");
+    // Building 2's build type is 12 and its record id 2.
+    EXPECT_EQ(last("cancelBuildLvup")->data, (Json{{"type", 12}, {"dbId", 2}}));
+    answer("cancelBuildLvup", {{"templateId", 2}, {"blockId", 0}, {"lv", 3}, {"crystal", 10}, {"ferrum", 20},
+                               {"oil", 30}, {"lead", 40}, {"titanium", 50}});
+    EXPECT_EQ(state().baseBuild[1].time, 0);
+    EXPECT_EQ(field("ferrum"), 20);
+    ASSERT_EQ(list()->getItemCount(), 2u);
+    for (const auto& e : window->builderEntries()) EXPECT_LE(e.time, 0) << "no build runs any more";
+}
+
 TEST_F(PlayerInfoBuildersTest, RunningRowShowsItsPriceInRedWhenGoldIsShort) {
     PlayerData::getInstanse()->basicData["gold"] = 3;
     state().baseBuild = {buildingRecord(1, 5, 1), buildingRecord(2, 3, 2, 600, 1200)};

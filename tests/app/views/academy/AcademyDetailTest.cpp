@@ -503,6 +503,7 @@ TEST(AcademySkillUpText, PointsAreWholeNumbersAndOtherKindsPercentages) {
 
 class AcademySkillUpTest : public AcademyDetailTest {
 protected:
+    static constexpr int kServerSkillId = 901;
     // Slot 2 of a quality-2 general: skill 1 at this level, with these items held.
     std::shared_ptr<AcademyManageSkillUp> openSkillUp(long long lv, const Json& held) {
         Json g = general(2, 10, 30);
@@ -515,7 +516,8 @@ protected:
         if (sent.size() != 1) return nullptr;
         EXPECT_EQ(sent[0].method, "openCommanderSkillUp");
         EXPECT_EQ(sent[0].data, (Json{{"uuid", "g7"}, {"skillId", 1}}));
-        sent[0].callback(Json{{"commanderSkillUpVOs", held}, {"skillTemplateId", 1}});
+        // The server names the skill to raise by an id of its own, not the slot's template.
+        sent[0].callback(Json{{"commanderSkillUpVOs", held}, {"skillTemplateId", kServerSkillId}});
         return std::dynamic_pointer_cast<AcademyManageSkillUp>(window->getChildByName(AcademyManageSkillUp::kName));
     }
     static std::string tile(const std::shared_ptr<AcademyManageSkillUp>& p, int i) {
@@ -556,7 +558,7 @@ TEST_F(AcademySkillUpTest, ThreePairsHideTheFourthTileAndAnUpgradeRedrawsTheDeta
     popup->tapUpgrade();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].method, "commanderSkilllvUp");
-    EXPECT_EQ(sent[1].data, (Json{{"uuid", "g7"}, {"skillId", 1}}));
+    EXPECT_EQ(sent[1].data, (Json{{"uuid", "g7"}, {"skillId", kServerSkillId}})) << "the id the first reply named";
     Json after = *window->general();
     after["commanderSkillVOs"][3]["lv"] = 10;
     sent[1].callback(Json{{"commanderVO", after}});

@@ -299,6 +299,23 @@ TEST_F(PartsPanelFlowTest, BatchComposeCountsAndRefusesOnSpace) {
     EXPECT_EQ(AccessoryItem::instance().countOf(237), 50);
 }
 
+TEST_F(PartsPanelFlowTest, ABatchComposeThatExactlyFillsTheFreeCellsIsSent) {
+    // 25 and 9 of comcount 10 make 2 parts; 126 parts leave exactly 2 free cells.
+    Json list = Json::array({vo(7101, 129, 25), vo(7102, 130, 9), vo(7103, 237, 50)});
+    for (int i = 0; i < 126; ++i) list.push_back(vo(8000 + i, 1));
+    setParts(list);
+    openPanel(2);
+    auto ware = panel()->warehouse();
+    ASSERT_EQ(WareHourseView::composableCount(), 2);
+    ASSERT_EQ(ware->freePartSpace(), 2);
+    ware->selectTab(2);
+    ware->batchCompose();
+    tapDialogAt("Button_ok");
+    for (const auto& t : toasts()) EXPECT_NE(t, StringRes::text("space_unenough")) << "two parts fit two free cells";
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("batchComposeParts").empty(); }));
+    ASSERT_TRUE(pumpUntil([] { return AccessoryItem::instance().getByType(1).size() == 128; }));
+}
+
 TEST_F(PartsPanelFlowTest, TheExchangeListsColoursAndRefusals) {
     EXPECT_EQ(PartExchange::offers(1).size(), 11u);
     EXPECT_EQ(PartExchange::offers(2).size(), 8u);
@@ -335,6 +352,36 @@ TEST_F(PartsPanelFlowTest, TheExchangeListsColoursAndRefusals) {
     EXPECT_EQ(AccessoryItem::instance().countOf(241), 21000);
 }
 
+TEST_F(PartsPanelFlowTest, AnExchangeSpendsTheCurrencyChosenAndNoOther) {
+    // 1000 of each crystal; offer 9 costs 300 of currency 2, offer 12 400 of currency 3.
+    Json state = *server().world().interfaceOf(10001);
+    Json ps = state["partsState"];
+    ps["crystalVO"] = {{"blueCrystal", 1000}, {"yellowCrystal", 1000}, {"redCrystal", 1000}};
+    server().world().patchInterface(10001, {{"partsState", ps}});
+    openPanel(2);
+    auto ware = panel()->warehouse();
+    ware->selectTab(4);
+    auto ex = ware->exchange();
+    struct Case {
+        int currency;
+        size_t row;
+        int64_t offer, left;
+    } cases[] = {{2, 2, 9, 700}, {3, 2, 12, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        ex->choose(c.currency);
+        ASSERT_GT(ex->drawn().size(), c.row);
+        ASSERT_EQ(ex->drawn()[c.row].offer->id, c.offer);
+        const size_t before = requestsOf("exchangeParts").size();
+        ex->tapExchange(c.row);
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("exchangeParts").size() == before + 1; }));
+        EXPECT_EQ(requestsOf("exchangeParts").back(), Json({{"exchangeId", c.offer}, {"changeset", c.currency}}));
+        EXPECT_TRUE(pumpUntil([&] { return AccessoryItem::instance().getCry(c.currency) == c.left; }));
+        EXPECT_EQ(AccessoryItem::instance().getCry(1), 1000) << "the blue crystals are not touched";
+    }
+    EXPECT_EQ(AccessoryItem::instance().getCry(2), 700);
+}
+
 TEST_F(PartsPanelFlowTest, TheEntryListRowsAndTheBadgeAfterClose) {
     struct Case {
         int64_t lv;
@@ -364,6 +411,20 @@ TEST_F(PartsPanelFlowTest, TheEntryListRowsAndTheBadgeAfterClose) {
     EXPECT_TRUE(list->shownRows().front()->seekNodeByName("icon_tip")->isVisible());
     EXPECT_TRUE(AccessoryItem::instance().items().empty()) << "the store is empty after close";
     EXPECT_EQ(AccessoryPage::current(), nullptr);
+}
+
+TEST_F(PartsPanelFlowTest, ClosingWithThreeSlotBadgesSetsTheCounterToOne) {
+    // Besides 7004 for the anti-tank gun's slot 2: template 17 for the tank's
+    // slot 2 and template 35 for slot 3 of part type 3, all open at level 23.
+    Json list = server().world().interfaceOf(10001)->at("partsState").at("partsVOs");
+    list.push_back(vo(7201, 17));
+    list.push_back(vo(7202, 35));
+    setParts(list);
+    pd()->getGametipsVO["partTips"] = 0;
+    openPanel(1);
+    EXPECT_EQ(panel()->pages()->badgeCount(), 3);
+    panel()->close();
+    EXPECT_EQ(JsonRecord::getInt(pd()->getGametipsVO, "partTips"), 1) << "a flag, not the number of badges";
 }
 
 TEST_F(PartsPanelFlowTest, ClosingWithoutASlotBadgeClearsTheCounterAndTheStore) {

@@ -245,11 +245,18 @@ TEST_F(TerritoriesWarTest, RepliesAfterTheWindowClosedAreDropped) {
     open(war({1}));
     window->fresh();
     ASSERT_EQ(sent.size(), 1u);
+    std::weak_ptr<TerritoriesWar> closed = window;
     window->removeFromParent();
     window.reset();
-    sent[0].callback(war({1, 3}));  // nothing left to draw; no crash
+    const size_t children = scene()->getChildrenCount();
+    EXPECT_TRUE(closed.expired()) << "the request in flight does not keep the closed window alive";
+    clearLog();
+    sent[0].callback(war({1, 3}));
     advance(0.3);
-    SUCCEED();
+    EXPECT_TRUE(closed.expired()) << "the reply brings no window back";
+    EXPECT_EQ(scene()->getChildrenCount(), children) << "nothing is drawn for the reply";
+    EXPECT_TRUE(logLines().empty()) << logLines().front();
+    EXPECT_EQ(sent.size(), 1u) << "and it asks for nothing";
 }
 
 }  // namespace

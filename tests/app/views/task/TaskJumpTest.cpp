@@ -16,8 +16,10 @@
 #include "app/views/kit/CityView.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
+#include "app/views/PlayerInfo/PlayerInfo.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/public/NotOpenYet.h"
+#include "app/views/public/PanelTabLayer.h"
 #include "app/views/task/TaskInfo.h"
 #include "engine/Director.h"
 
@@ -162,6 +164,70 @@ TEST_F(TaskJumpTest, EveryCodeOpensItsScreenOrIsRefusedByItsGate) {
         EXPECT_EQ(opened, c.opened);
         if (!c.answer || (c.requests.empty() && c.opened.empty() && c.toasts.empty())) {
             EXPECT_EQ(windows(), before) << "nothing opened";
+        }
+    }
+}
+
+TEST_F(TaskJumpTest, TheCodesOpenTheirWindowsOnTheirTabs) {
+    // What opened on the city: the tab shown of the player window or of the
+    // science centre, or the stand-ins' toast and log line.
+    auto shownTab = [this](const char* kind) -> int {
+        for (const auto& c : scene()->getChildren()) {
+            if (auto info = std::dynamic_pointer_cast<PlayerInfo>(c); info && std::string(kind) == "PlayerInfo") {
+                for (int tab = 1; tab <= 3; ++tab) {
+                    if (info->page(tab) && info->page(tab)->isVisible()) return tab;
+                }
+                return 0;
+            }
+            auto tabbed = std::dynamic_pointer_cast<PanelTabLayer>(c);
+            if (tabbed && c->getName() == kind) {
+                for (size_t tab = 1; tab <= tabbed->tabs().size(); ++tab) {
+                    if (!tabbed->tabs()[tab - 1]->isBright()) return static_cast<int>(tab);
+                }
+                return 0;
+            }
+        }
+        return -1;
+    };
+    struct Case {
+        const char* code;
+        std::function<void(TaskJumpTest&)> setup;
+        const char* window;  // the kind whose tab is checked, or null
+        int tab;
+        std::vector<std::string> toasts;
+        const char* logged;
+    };
+    auto none = [](TaskJumpTest&) {};
+    // The science centre being built at level 0 opens on its building page.
+    auto building0 = [](TaskJumpTest& t) { t.record(5) = building(5, 0, false, 300); };
+    const std::vector<Case> cases = {
+        {"3", none, "PlayerInfo", 1, {}, nullptr},
+        {"21", none, "PlayerInfo", 2, {}, nullptr},
+        {"13", none, "PlayerInfo", 3, {}, nullptr},
+        {"17", none, "ScienceCenterView", 2, {}, nullptr},
+        {"20", none, "ScienceCenterView", 2, {}, nullptr},
+        {"17", building0, "ScienceCenterView", 1, {}, nullptr},
+        {"20", building0, "ScienceCenterView", 1, {}, nullptr},
+        {"14", none, nullptr, 0, {}, "Recharge: show on"},
+        {"15", none, nullptr, 0, {window("LotteryMainView")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("code \"") + c.code + "\"");
+        base({building(1, 5), building(2, 10), building(3, 12), building(5, 3), building(12, 0), building(13, 2)});
+        c.setup(*this);
+        for (const auto& n : director().getNotificationNode()->getChildren()) n->removeFromParent();
+        clearLog();
+        EXPECT_TRUE(TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{c.code, ""}));
+        if (c.window) {
+            EXPECT_EQ(shownTab(c.window), c.tab);
+        }
+        EXPECT_EQ(toasts(), c.toasts);
+        if (c.logged) {
+            EXPECT_TRUE(logContains(c.logged));
+        }
+        const auto children = scene()->getChildren();
+        for (const auto& child : children) {
+            if (std::dynamic_pointer_cast<PanelTabLayer>(child)) child->removeFromParent();
         }
     }
 }
