@@ -13,8 +13,8 @@
 // timers counting time. What the engine adds (a tree of shared nodes, the
 // scheduler's and action manager's bookkeeping, the guards around every
 // callback) is the ratio; the goal is at most 4 at 100,000 nodes. The two
-// run in turns in the same loop and are timed on the thread's CPU clock, so
-// a loaded machine slows both alike. "x_per_node_vs_10k" is the cost per node
+// take turns in the same loop, four frames each, timed on the thread's CPU
+// clock, so a loaded machine slows both alike. "x_per_node_vs_10k" is the cost per node
 // against the 10,000-node run: 1 when the cost grows linearly.
 
 #include <benchmark/benchmark.h>
@@ -277,6 +277,9 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Frames each side runs in a row.
+constexpr int kBlock = 4;
+
 // Seconds a node of the 10,000-node frame took, for the linearity check.
 std::map<int, double>& perNodeRuns() {
     static std::map<int, double> runs;
@@ -292,21 +295,27 @@ void BM_Frame(benchmark::State& state) {
     }
     FlatScreen flat(screen);
     VisitResult last;
-    double engine = 0, flatTime = 0;
+    double engine = 0, matched = 0, flatTime = 0;
+    int frame = 0;
     for (auto _ : state) {
         const double t0 = threadSeconds();
         screen.loopStep();
         last = screen.visitTree();
         benchmark::DoNotOptimize(last.checksum);
-        const double t1 = threadSeconds();
-        benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
-        flatTime += threadSeconds() - t1;
-        engine += t1 - t0;
+        engine += threadSeconds() - t0;
+        // As many flat frames, a few at a time: each side runs some frames
+        // in a row, as a game's frames follow one another.
+        if (++frame % kBlock == 0) {
+            const double t1 = threadSeconds();
+            for (int i = 0; i < kBlock; ++i) benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
+            flatTime += threadSeconds() - t1;
+            matched = engine;  // the engine's time over the frames both ran
+        }
     }
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     const double perFrame = engine / frames;
     state.counters["budget_%"] = perFrame / kFrameSeconds * 100.0;
-    state.counters["x_flat"] = flatTime > 0 ? engine / flatTime : 0;
+    state.counters["x_flat"] = flatTime > 0 ? matched / flatTime : 0;
     const double perNode = perFrame / nodes;
     if (nodes == 10000) perNodeRuns()[nodes] = perNode;
     if (auto it = perNodeRuns().find(10000); it != perNodeRuns().end() && it->second > 0) {
