@@ -160,10 +160,11 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::
     // SDL_FRAMEBUFFER_ACCELERATION still decides when set.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Mesa's software GL (llvmpipe, what Xvfb offers) splits each frame over a
-    // thread per core; for a window this small waking them all costs more
-    // than they draw. Two, unless the environment says otherwise; other GL
-    // drivers do not read it.
-    setenv("LP_NUM_THREADS", "2", 0);
+    // thread per core; for a window this small handing the work over costs
+    // more CPU than it saves (a whole city frame: a fifth of a frame's time on
+    // one thread, a quarter on two, more on more). One, unless the
+    // environment says otherwise; other GL drivers do not read it.
+    setenv("LP_NUM_THREADS", "1", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(fmt::format("no display ({})", SDL_GetError()));
     }
