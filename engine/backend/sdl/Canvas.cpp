@@ -219,6 +219,12 @@ void drawRunInSoftware(SDL_Renderer* renderer, const DrawList& l, const DrawList
         const int* idx = l.indices.data() + it.firstIndex;
         Blit b;
         if (asBlit(v, idx, it.vertexCount, it.indexCount, it.base, b)) {
+            // The pixels whose centres it covers, as triangles would fill
+            // them: SDL would cut the position and the size apart.
+            const float x0 = std::round(b.dst.x), x1 = std::round(b.dst.x + b.dst.w);
+            const float y0 = std::round(b.dst.y), y1 = std::round(b.dst.y + b.dst.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            b.dst = {x0, y0, x1 - x0, y1 - y0};
             if (!r.texture) {
                 SDL_SetRenderDrawBlendMode(renderer, blend);
                 SDL_SetRenderDrawColor(renderer, b.color.r, b.color.g, b.color.b, b.color.a);
