@@ -1,9 +1,10 @@
-// One frame of a busy screen, at 5,000 and at 10,000 nodes, with a running
+// One frame of a busy screen, at 10,000 to 100,000 nodes, with a running
 // action on every tenth node and a node timer on every fiftieth. A frame is
-// the director's loop step (timers, actions) and a visit of the whole tree
-// computing each node's world transform and displayed opacity, as a renderer
-// does before it draws. "budget_%" is the share of a 30 fps frame (33.3 ms)
-// the work takes; the goal is under 1 % at 10,000 nodes.
+// the director's loop step (timers, actions) and the engine's visit of the
+// whole tree (DrawOrder): each node's world transform and displayed opacity,
+// then the nodes in view in draw order, as a renderer walks them before it
+// draws. "budget_%" is the share of a 30 fps frame (33.3 ms) the work takes;
+// the goal is under 1 % at 10,000 nodes.
 //
 // "x_flat" compares the frame with a flat loop doing the same work over
 // arrays: the same nodes in draw order with their properties, each world
@@ -11,12 +12,18 @@
 // actions moving, turning, fading, scaling or tinting their node, and of
 // timers counting time. What the engine adds (a tree of shared nodes, the
 // scheduler's and action manager's bookkeeping, the guards around every
-// callback) is the ratio; the goal is at most 4.
+// callback) is the ratio; the goal is at most 4 at 100,000 nodes. The two
+// take turns in the same loop, four frames each, timed on the thread's CPU
+// clock, so a loaded machine slows both alike. "x_per_node_vs_10k" is the cost per node
+// against the 10,000-node run: 1 when the cost grows linearly.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -24,6 +31,7 @@
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/DrawOrder.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -37,19 +45,6 @@ struct VisitResult {
     size_t drawn = 0;
     float checksum = 0;
 };
-
-// Draw order: children below zero, the node, the rest; hidden subtrees skipped.
-void visit(const Node& node, const Affine& parentWorld, float parentOpacity, VisitResult& out) {
-    if (!node.isVisible()) return;
-    const Affine world = parentWorld * node.nodeToParentTransform();
-    const float opacity = parentOpacity * (node.getOpacity() / 255.0f);
-    const auto& children = node.getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(*children[i], world, opacity, out);
-    ++out.drawn;  // the node's own draw would go here
-    out.checksum += world.tx + world.ty + opacity;
-    for (; i < children.size(); ++i) visit(*children[i], world, opacity, out);
-}
 
 std::shared_ptr<Action> makeAction(int kind, int* ticks) {
     switch (kind % 5) {
@@ -126,11 +121,22 @@ public:
     }
 
     void loopStep() { Director::getInstance().mainLoop(kFrameSeconds); }
-    VisitResult visitTree() const {
+    VisitResult visitTree() {
+        const Size design = Director::getInstance().getVisibleSize();
+        const Rect view(0, 0, design.width, design.height);
+        order_.update(*scene_, Affine{}, &view);
         VisitResult r;
-        visit(*scene_, Affine{}, 1.0f, r);
+        order_.forEachDrawn([&](size_t i) {
+            ++r.drawn;  // the node's own draw would go here
+            const Affine& w = order_.world(i);
+            r.checksum += w.tx + w.ty + order_.opacity(i);
+        });
         return r;
     }
+    // Still the director's running screen (another benchmark may have reset it).
+    bool current() const { return Director::getInstance().getRunningScene() == scene_; }
+    int nodes() const { return nodes_; }
+    uint64_t flattenings() const { return order_.rebuilds(); }
     size_t runningActions() { return Director::getInstance().getActionManager().actionCount(); }
     const std::shared_ptr<Scene>& scene() const { return scene_; }
     int actions() const { return actions_; }
@@ -142,9 +148,28 @@ private:
     int timers_;
     std::shared_ptr<Scene> scene_;
     std::vector<NodePtr> leaves_;
+    DrawOrder order_;
     int ticks_ = 0;
     double timerTime_ = 0;
 };
+
+// A screen is costly to build at 100,000 nodes, and the library runs a
+// benchmark several times: the last one built is kept while it is current.
+// (Never destroyed: it would reset a director gone by then.)
+BusyScreen& busyScreen(int nodes) {
+    static auto* kept = new std::unique_ptr<BusyScreen>;
+    if (!*kept || (*kept)->nodes() != nodes || !(*kept)->current()) {
+        kept->reset();
+        *kept = std::make_unique<BusyScreen>(nodes);
+    }
+    return **kept;
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The same screen as arrays: nodes in draw order with their parent's index,
 // actions as (node, kind, time), timers as counters.
@@ -238,19 +263,6 @@ private:
     std::vector<float> opacity_;
 };
 
-// The flat loop's best time a frame, in seconds.
-double flatSeconds(const BusyScreen& screen) {
-    FlatScreen flat(screen);
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        const int reps = 200;
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps);
-    }
-    return best;
-}
-
 // Wall time of the timed loop, for the share of the frame budget.
 class LoopTimer {
 public:
@@ -265,52 +277,84 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Frames each side runs in a row.
+constexpr int kBlock = 4;
+
+// Seconds a node of the 10,000-node frame took, for the linearity check.
+std::map<int, double>& perNodeRuns() {
+    static std::map<int, double> runs;
+    return runs;
+}
+
 void BM_Frame(benchmark::State& state) {
-    BusyScreen screen(static_cast<int>(state.range(0)));
+    const int nodes = static_cast<int>(state.range(0));
+    BusyScreen& screen = busyScreen(nodes);
     if (screen.runningActions() != static_cast<size_t>(screen.actions())) {
         state.SkipWithError("the actions did not all start");
+        return;
     }
-    const double flat = flatSeconds(screen);
+    FlatScreen flat(screen);
     VisitResult last;
-    LoopTimer timer;
+    double engine = 0, matched = 0, flatTime = 0;
+    int frame = 0;
     for (auto _ : state) {
+        const double t0 = threadSeconds();
         screen.loopStep();
         last = screen.visitTree();
         benchmark::DoNotOptimize(last.checksum);
+        engine += threadSeconds() - t0;
+        // As many flat frames, a few at a time: each side runs some frames
+        // in a row, as a game's frames follow one another.
+        if (++frame % kBlock == 0) {
+            const double t1 = threadSeconds();
+            for (int i = 0; i < kBlock; ++i) benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
+            flatTime += threadSeconds() - t1;
+            matched = engine;  // the engine's time over the frames both ran
+        }
     }
-    timer.report(state);
-    state.counters["x_flat"] = flat > 0 ? timer.perFrame(state) / flat : 0;
-    state.counters["nodes"] = static_cast<double>(last.drawn);
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double perFrame = engine / frames;
+    state.counters["budget_%"] = perFrame / kFrameSeconds * 100.0;
+    state.counters["x_flat"] = flatTime > 0 ? matched / flatTime : 0;
+    const double perNode = perFrame / nodes;
+    if (nodes == 10000) perNodeRuns()[nodes] = perNode;
+    if (auto it = perNodeRuns().find(10000); it != perNodeRuns().end() && it->second > 0) {
+        state.counters["x_per_node_vs_10k"] = perNode / it->second;
+    }
+    state.counters["drawn"] = static_cast<double>(last.drawn);
     state.counters["actions"] = static_cast<double>(screen.runningActions());
 }
-BENCHMARK(BM_Frame)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(10000)->Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The parts of the frame on their own.
 void BM_FrameLoopStep(benchmark::State& state) {
-    BusyScreen screen(static_cast<int>(state.range(0)));
+    BusyScreen& screen = busyScreen(static_cast<int>(state.range(0)));
     LoopTimer timer;
     for (auto _ : state) screen.loopStep();
     timer.report(state);
 }
-BENCHMARK(BM_FrameLoopStep)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoopStep)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FrameVisit(benchmark::State& state) {
-    BusyScreen screen(static_cast<int>(state.range(0)));
+    BusyScreen& screen = busyScreen(static_cast<int>(state.range(0)));
     LoopTimer timer;
+    const uint64_t flattened = screen.flattenings();
     for (auto _ : state) benchmark::DoNotOptimize(screen.visitTree().checksum);
     timer.report(state);
+    // The tree keeps its shape: it is flattened once, not every frame.
+    state.counters["flattened"] = static_cast<double>(screen.flattenings() - flattened);
 }
-BENCHMARK(BM_FrameVisit)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameVisit)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The flat loop alone, for reference.
 void BM_FrameFlat(benchmark::State& state) {
-    BusyScreen screen(static_cast<int>(state.range(0)));
+    BusyScreen& screen = busyScreen(static_cast<int>(state.range(0)));
     FlatScreen flat(screen);
     LoopTimer timer;
     for (auto _ : state) benchmark::DoNotOptimize(flat.frame(static_cast<float>(kFrameSeconds)));
     timer.report(state);
     state.counters["nodes"] = static_cast<double>(flat.nodes());
 }
-BENCHMARK(BM_FrameFlat)->Arg(5000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFlat)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -63,5 +63,5 @@ prompt="$(share "$(run --entrance http://127.0.0.1:9 --script "$work/prompt.txt"
 gallery="$(share "$(run --scene DialogGallery --script "$work/gallery.txt")")" || status=1
 printf 'idle prompt, nothing moving   %s\n' "$prompt"
 printf 'prompt over three effects     %s\n' "$gallery"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/window_bench" 2>&1 | grep -E '^BM_'
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/window_bench" 2>&1 | grep -E '^(BM_|window_bench)'
 exit "$status"

@@ -4,15 +4,21 @@
 // with one small effect moving, and unchanged. "cpu_%" is the process's CPU
 // time a frame (the renderer's threads included) as a share of a 30 fps frame
 // (33.3 ms); "wall_%" the same for the wall time. The goal is a cpu_% under
-// 25 for a frame drawn whole; "whole_%" and "in_part_%" say how the frames
-// were drawn.
+// 25 for a frame drawn whole, with either renderer, which the program checks
+// after the runs and names in its last lines; "whole_%" and "in_part_%" say
+// how the frames were drawn.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/window_bench
-// Without a display every benchmark reports why and is skipped.
+// Each renderer's window is opened once and kept for all the runs that draw
+// with it. When a window cannot be opened the program says why and fails.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <new>
 
 #include <chrono>
@@ -85,7 +91,7 @@ double cpuSeconds() {
 // The city base page in a window; empty why() when it is up.
 class CityWindow {
 public:
-    explicit CityWindow(bool software) {
+    explicit CityWindow(bool software) : software_(software) {
         const std::string bundle = bench::findBundle("res/csd/LayerBaseBG.json");
         if (bundle.empty()) {
             why_ = "no bundle with res/csd/LayerBaseBG.json above the program";
@@ -136,6 +142,7 @@ public:
         return static_cast<const sdl::WindowBackend&>(*backend_).frameCounts();
     }
     bool up() const { return backend_ && why_.empty(); }
+    bool software() const { return software_; }
 
 private:
     struct Quiet {
@@ -146,7 +153,41 @@ private:
     std::shared_ptr<Backend> backend_;
     NodePtr base_;
     std::string why_;
+    bool software_ = false;
 };
+
+// The window the runs draw in: one a renderer, opened by the first run that
+// draws with it and kept for the next runs (the library runs a benchmark
+// several times to find how many frames to time). One at a time: they share
+// the director.
+std::unique_ptr<CityWindow>& keptWindow() {
+    static std::unique_ptr<CityWindow> window;
+    return window;
+}
+
+// Why a window could not be opened, by renderer; the program fails then.
+std::map<std::string, std::string>& windowFailures() {
+    static std::map<std::string, std::string> failures;
+    return failures;
+}
+
+const char* rendererName(bool software) { return software ? "software" : "accelerated"; }
+
+CityWindow& cityWindow(bool software) {
+    auto& window = keptWindow();
+    if (!window || window->software() != software) {
+        window.reset();
+        window = std::make_unique<CityWindow>(software);
+        if (!window->up()) windowFailures()[rendererName(software)] = window->why();
+    }
+    return *window;
+}
+
+// The share of a frame the whole-frame redraw took, by renderer (the last run's).
+std::map<std::string, double>& wholeFrameShares() {
+    static std::map<std::string, double> shares;
+    return shares;
+}
 
 // What changes from frame to frame.
 enum class Change {
@@ -156,9 +197,9 @@ enum class Change {
 };
 
 void runFrames(benchmark::State& state, bool software, Change change) {
-    CityWindow city(software);
+    CityWindow& city = cityWindow(software);
     if (!city.up()) {
-        state.SkipWithError(("skipped: " + city.why()).c_str());
+        state.SkipWithError(("no window: " + city.why()).c_str());
         return;
     }
     auto& d = Director::getInstance();
@@ -193,15 +234,25 @@ void runFrames(benchmark::State& state, bool software, Change change) {
     const auto& after = city.counts();
     state.counters["whole_%"] = static_cast<double>(after.drawnWhole - before.drawnWhole) / frames * 100;
     state.counters["in_part_%"] = static_cast<double>(after.drawnInPart - before.drawnInPart) / frames * 100;
+    // How many times over a frame drawn whole covers the window.
+    if (after.drawnWhole > before.drawnWhole) {
+        const Size px = static_cast<const sdl::WindowBackend&>(d.getBackend()).drawableSize();
+        state.counters["overdraw"] = static_cast<double>(after.pixelsDrawnWhole - before.pixelsDrawnWhole) /
+                                     static_cast<double>(after.drawnWhole - before.drawnWhole) /
+                                     std::max(1.0, static_cast<double>(px.width * px.height));
+        state.counters["runs"] = static_cast<double>(after.runsDrawnWhole - before.runsDrawnWhole) /
+                                 static_cast<double>(after.drawnWhole - before.drawnWhole);
+    }
+    if (change == Change::AllOfIt) wholeFrameShares()[rendererName(software)] = cpu / kFrameSeconds * 100;
+    // The next run finds the page as it was.
+    city.base()->setPosition(at);
+    if (change == Change::Small) effect->removeFromParent();
+    d.mainLoop(kFrameSeconds);
 }
 
 // The whole page drawn every frame.
 void BM_WindowCityFrame(benchmark::State& state) { runFrames(state, false, Change::AllOfIt); }
 BENCHMARK(BM_WindowCityFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-
-// The same on SDL's own software renderer (TANK_SOFTWARE_RENDER=1).
-void BM_WindowCityFrameSoftware(benchmark::State& state) { runFrames(state, true, Change::AllOfIt); }
-BENCHMARK(BM_WindowCityFrameSoftware)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // One small effect moving: only its part of the window is drawn again.
 void BM_WindowCityEffectFrame(benchmark::State& state) { runFrames(state, false, Change::Small); }
@@ -211,4 +262,32 @@ BENCHMARK(BM_WindowCityEffectFrame)->UseRealTime()->Unit(benchmark::kMillisecond
 void BM_WindowCityIdleFrame(benchmark::State& state) { runFrames(state, false, Change::None); }
 BENCHMARK(BM_WindowCityIdleFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// The whole page on SDL's own software renderer (TANK_SOFTWARE_RENDER=1),
+// last: its window replaces the accelerated one.
+void BM_WindowCityFrameSoftware(benchmark::State& state) { runFrames(state, true, Change::AllOfIt); }
+BENCHMARK(BM_WindowCityFrameSoftware)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+constexpr double kWholeFrameGoal = 25;
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // One connection to the display for the whole program: SDL's video is
+    // started here, so a window closing does not take it down and the next
+    // window opens on the same connection.
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    keptWindow().reset();
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    for (const auto& [renderer, share] : wholeFrameShares()) {
+        std::printf("window_bench: the whole frame took %.1f %% of a frame with the %s renderer (goal: at most %.0f %%): %s\n",
+                    share, renderer.c_str(), kWholeFrameGoal, share <= kWholeFrameGoal ? "met" : "MISSED");
+    }
+    for (const auto& [renderer, why] : windowFailures()) {
+        std::fprintf(stderr, "window_bench: FAILED: no %s window: %s\n", renderer.c_str(), why.c_str());
+    }
+    return windowFailures().empty() ? 0 : 1;
+}

@@ -24,11 +24,24 @@ void ActionManager::addAction(const std::shared_ptr<Action>& action, Node* targe
     e->targetRaw = target;
     e->createdFrame = frame_;
     entries_.push_back(e);
+    byTarget_[target].push_back(e);
     runGuarded("action", [&] { action->startWithTarget(target); });
 }
 
-void ActionManager::stopEntry(Entry& e) {
+void ActionManager::markDead(Entry& e) {
+    if (!e.alive) return;
     e.alive = false;
+    ++dead_;
+}
+
+std::vector<std::shared_ptr<ActionManager::Entry>> ActionManager::entriesOf(const Node* target) const {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return {};
+    return it->second;
+}
+
+void ActionManager::stopEntry(Entry& e) {
+    markDead(e);
     std::shared_ptr<Action> keep = e.action;
     runGuarded("action stop", [&] { keep->stop(); });
 }
@@ -44,9 +57,9 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    if (!byTarget_.contains(target)) return;
     ++busy_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        std::shared_ptr<Entry> e = entries_[i];
+    for (const auto& e : entriesOf(target)) {
         if (isFor(*e, target)) stopEntry(*e);
     }
     --busy_;
@@ -54,9 +67,9 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
+    if (!byTarget_.contains(target)) return;
     ++busy_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        std::shared_ptr<Entry> e = entries_[i];
+    for (const auto& e : entriesOf(target)) {
         if (isFor(*e, target) && e->action->getTag() == tag) {
             stopEntry(*e);
             break;
@@ -77,15 +90,19 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (auto& e : entries_) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return nullptr;
+    for (const auto& e : it->second) {
         if (isFor(*e, target) && e->action->getTag() == tag) return e->action.get();
     }
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return 0;
     return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) { return isFor(*e, target); }));
+        std::count_if(it->second.begin(), it->second.end(), [&](const auto& e) { return isFor(*e, target); }));
 }
 
 size_t ActionManager::actionCount() const {
@@ -98,11 +115,19 @@ void ActionManager::update(float dt) {
     // Actions added by the steps below wait for the next frame.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
+        // Entries, actions and nodes lie all over the heap: what the next
+        // steps read is fetched while this one runs.
+        if (i + 8 < count) __builtin_prefetch(entries_[i + 8].get());
+        if (i + 4 < count) {
+            const Entry& ahead = *entries_[i + 4];
+            __builtin_prefetch(ahead.targetRaw);
+            __builtin_prefetch(ahead.action.get());
+        }
         std::shared_ptr<Entry> e = entries_[i];
         if (!e->alive) continue;
         auto target = e->target.lock();
         if (!target) {
-            e->alive = false;
+            markDead(*e);
             continue;
         }
         if (!target->isRunning()) continue;
@@ -120,8 +145,17 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::sweep() {
-    if (busy_ > 0) return;
-    std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+    if (busy_ > 0 || dead_ == 0) return;
+    dead_ = 0;
+    std::erase_if(entries_, [this](const auto& e) {
+        if (e->alive) return false;
+        auto it = byTarget_.find(e->targetRaw);
+        if (it != byTarget_.end()) {
+            std::erase(it->second, e);
+            if (it->second.empty()) byTarget_.erase(it);
+        }
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ constexpr float kPi = 3.14159265358979323846f;
 
 Node::Node() = default;
 Node::~Node() {
+    ++treeVersion_;
     // Children that outlive this node (held elsewhere, like pooled rows) must
     // not keep pointing at it.
     for (auto& child : children_) {
@@ -67,6 +68,7 @@ void Node::addChild(const NodePtr& child, int z) {
     child->arrival_ = nextArrival();
     children_.push_back(child);
     childrenDirty_ = true;
+    ++treeVersion_;
     if (running_) child->onEnter();
 }
 
@@ -89,6 +91,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     // Find it again: exit and clean-up hooks may have changed the list.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
+    ++treeVersion_;
     Director::getInstance().releaseAtFrameEnd(child);
 }
 
@@ -171,6 +174,7 @@ void Node::reorderChild(const NodePtr& child, int z) {
     child->localZ_ = z;
     child->arrival_ = nextArrival();
     childrenDirty_ = true;
+    ++treeVersion_;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -179,6 +183,7 @@ void Node::setLocalZOrder(int z) {
     if (parent_) {
         arrival_ = nextArrival();
         parent_->childrenDirty_ = true;
+        ++treeVersion_;
     }
 }
 

@@ -40,6 +40,7 @@ Scheduler::Id Scheduler::schedule(Callback fn, const Options& o, const std::shar
     e->key = o.key;
     e->paused = o.paused;
     e->createdFrame = frame_;
+    if (e->targetRaw) ++perTarget_[e->targetRaw];
     entries_.push_back(std::move(e));
     return entries_.back()->id;
 }
@@ -52,6 +53,7 @@ void Scheduler::unschedule(Id id) {
 }
 
 void Scheduler::unschedule(const std::string& key, const Node* target) {
+    if (target && !perTarget_.contains(target)) return;
     for (auto& e : entries_) {
         if (e->targetRaw == target && e->key == key) e->alive = false;
     }
@@ -59,7 +61,7 @@ void Scheduler::unschedule(const std::string& key, const Node* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const Node* target) {
-    if (!target) return;
+    if (!target || !perTarget_.contains(target)) return;
     for (auto& e : entries_) {
         if (e->targetRaw == target) e->alive = false;
     }
@@ -129,7 +131,14 @@ void Scheduler::update(double dt) {
 
 void Scheduler::sweep() {
     if (updating_) return;
-    std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+    std::erase_if(entries_, [this](const auto& e) {
+        if (e->alive) return false;
+        if (e->targetRaw) {
+            auto it = perTarget_.find(e->targetRaw);
+            if (it != perTarget_.end() && --it->second == 0) perTarget_.erase(it);
+        }
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -154,10 +154,118 @@ bool DrawList::sameAs(const DrawList& o) const {
     return indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
 }
 
+namespace {
+
+// An item that is one rectangle of one colour, axis-aligned, its texture part
+// (if any) mapped without turning: where it lies and what part it shows.
+struct Blit {
+    SDL_FRect dst{};
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // at the rectangle's left, top, right, bottom
+    SDL_Color color{};
+};
+
+bool asBlit(const SDL_Vertex* v, const int* idx, int vertexCount, int indexCount, int base, Blit& out) {
+    if (vertexCount != 4 || indexCount != 6) return false;
+    // Two triangles over the four corners, whatever their order.
+    int seen = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int k = idx[i] - base;
+        if (k < 0 || k > 3) return false;
+        seen |= 1 << k;
+    }
+    if (seen != 0xF) return false;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    if (!(x1 > x0) || !(y1 > y0)) return false;
+    const SDL_Vertex* left = nullptr;
+    const SDL_Vertex* right = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& p = v[i];
+        if ((p.position.x != x0 && p.position.x != x1) || (p.position.y != y0 && p.position.y != y1)) return false;
+        if (std::memcmp(&p.color, &v[0].color, sizeof(SDL_Color)) != 0) return false;
+        if (p.position.x == x0 && p.position.y == y0) left = &p;
+        if (p.position.x == x1 && p.position.y == y1) right = &p;
+    }
+    if (!left || !right) return false;
+    // Texture coordinates follow the corners: u by x alone, v by y alone.
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& p = v[i];
+        const float u = p.position.x == x0 ? left->tex_coord.x : right->tex_coord.x;
+        const float w = p.position.y == y0 ? left->tex_coord.y : right->tex_coord.y;
+        if (p.tex_coord.x != u || p.tex_coord.y != w) return false;
+    }
+    out.dst = {x0, y0, x1 - x0, y1 - y0};
+    out.u0 = left->tex_coord.x, out.v0 = left->tex_coord.y;
+    out.u1 = right->tex_coord.x, out.v1 = right->tex_coord.y;
+    out.color = v[0].color;
+    return true;
+}
+
+// SDL's software renderer fills triangles pixel by pixel, several times
+// slower than its blits: a run's rectangles are blitted one by one there,
+// the rest drawn as triangles.
+void drawRunInSoftware(SDL_Renderer* renderer, const DrawList& l, const DrawList::Run& r, size_t& item,
+                       SDL_BlendMode blend) {
+    int texW = 0, texH = 0;
+    if (r.texture) SDL_QueryTexture(r.texture, nullptr, nullptr, &texW, &texH);
+    const int runEnd = r.firstIndex + r.indexCount;
+    for (; item < l.items.size() && l.items[item].firstIndex < runEnd; ++item) {
+        const DrawList::Item& it = l.items[item];
+        if (it.firstIndex < r.firstIndex) continue;
+        const SDL_Vertex* v = l.vertices.data() + it.firstVertex;
+        const int* idx = l.indices.data() + it.firstIndex;
+        Blit b;
+        if (asBlit(v, idx, it.vertexCount, it.indexCount, it.base, b)) {
+            // The pixels whose centres it covers, as triangles would fill
+            // them: SDL would cut the position and the size apart.
+            const float x0 = std::round(b.dst.x), x1 = std::round(b.dst.x + b.dst.w);
+            const float y0 = std::round(b.dst.y), y1 = std::round(b.dst.y + b.dst.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            b.dst = {x0, y0, x1 - x0, y1 - y0};
+            if (!r.texture) {
+                SDL_SetRenderDrawBlendMode(renderer, blend);
+                SDL_SetRenderDrawColor(renderer, b.color.r, b.color.g, b.color.b, b.color.a);
+                SDL_RenderFillRectF(renderer, &b.dst);
+                continue;
+            }
+            const int flip = (b.u0 > b.u1 ? SDL_FLIP_HORIZONTAL : 0) | (b.v0 > b.v1 ? SDL_FLIP_VERTICAL : 0);
+            const float su0 = std::min(b.u0, b.u1), su1 = std::max(b.u0, b.u1);
+            const float sv0 = std::min(b.v0, b.v1), sv1 = std::max(b.v0, b.v1);
+            SDL_Rect src{static_cast<int>(std::lround(su0 * static_cast<float>(texW))),
+                         static_cast<int>(std::lround(sv0 * static_cast<float>(texH))), 0, 0};
+            src.w = std::max(1, static_cast<int>(std::lround(su1 * static_cast<float>(texW))) - src.x);
+            src.h = std::max(1, static_cast<int>(std::lround(sv1 * static_cast<float>(texH))) - src.y);
+            SDL_SetTextureColorMod(r.texture, b.color.r, b.color.g, b.color.b);
+            SDL_SetTextureAlphaMod(r.texture, b.color.a);
+            if (flip) {
+                SDL_RenderCopyExF(renderer, r.texture, &src, &b.dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            } else {
+                SDL_RenderCopyF(renderer, r.texture, &src, &b.dst);
+            }
+            continue;
+        }
+        // Its indices count from the run's first vertex.
+        SDL_RenderGeometry(renderer, r.texture, l.vertices.data() + r.firstVertex, r.vertexCount, idx,
+                           it.indexCount);
+    }
+    if (r.texture) {
+        // Geometry ignores these; a copy made elsewhere must not inherit them.
+        SDL_SetTextureColorMod(r.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(r.texture, 255);
+    }
+}
+
+}  // namespace
+
 void DrawList::draw(SDL_Renderer* renderer, SDL_Color background, const SDL_Rect* limit) const {
     const SDL_Rect whole{0, 0, width, height};
     const SDL_Rect area = limit ? intersection(*limit, whole) : whole;
     if (isEmpty(area)) return;
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
     if (limit) {
         // A clear ignores the clip: the part is filled instead.
@@ -172,6 +280,7 @@ void DrawList::draw(SDL_Renderer* renderer, SDL_Color background, const SDL_Rect
     }
     bool clipped = limit != nullptr;
     SDL_Rect clip = area;
+    size_t item = 0;
     for (const Run& r : runs) {
         const bool wantClip = limit || r.clipped;
         const SDL_Rect want = r.clipped ? intersection(r.clip, area) : area;
@@ -187,6 +296,10 @@ void DrawList::draw(SDL_Renderer* renderer, SDL_Color background, const SDL_Rect
             SDL_SetTextureBlendMode(r.texture, blend);
         } else {
             SDL_SetRenderDrawBlendMode(renderer, blend);
+        }
+        if (software) {
+            drawRunInSoftware(renderer, *this, r, item, blend);
+            continue;
         }
         SDL_RenderGeometry(renderer, r.texture, vertices.data() + r.firstVertex, r.vertexCount,
                            indices.data() + r.firstIndex, r.indexCount);
@@ -341,6 +454,8 @@ void Canvas::add(SDL_Texture* texture, const SDL_Vertex* vertices, size_t vertex
     item.y0 = std::max(y0, static_cast<float>(c.y));
     item.x1 = std::min(x1, static_cast<float>(c.x + c.w));
     item.y1 = std::min(y1, static_cast<float>(c.y + c.h));
+    // Wholly outside the window or its clip: nothing of it shows.
+    if (!(item.x1 > item.x0) || !(item.y1 > item.y0)) return;
     item.opaque = opaque;
     for (size_t i = 0; i < vertexCount; ++i) item.opaque = item.opaque && vertices[i].color.a == 255;
     // An axis-aligned rectangle: every corner on the box's edges, one colour.

@@ -169,6 +169,17 @@ std::shared_ptr<Backend> createWindowBackend(const WindowOptions& options, std::
     // Scaled images and glyphs are filtered, not point sampled (thin strokes
     // would drop out at small sizes).
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer's pixels go to the window as they are: SDL would
+    // otherwise pass them through a GL texture, a second whole-window draw
+    // where GL itself runs in software (Mesa under Xvfb). The environment's
+    // SDL_FRAMEBUFFER_ACCELERATION still decides when set.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Mesa's software GL (llvmpipe, what Xvfb offers) splits each frame over a
+    // thread per core; for a window this small handing the work over costs
+    // more CPU than it saves (a whole city frame: a fifth of a frame's time on
+    // one thread, a quarter on two, more on more). One, unless the
+    // environment says otherwise; other GL drivers do not read it.
+    setenv("LP_NUM_THREADS", "1", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(fmt::format("no display ({})", SDL_GetError()));
     }
@@ -449,6 +460,10 @@ void WindowBackend::render(Director& director) {
     }
     if (whole) {
         ++m.counts.drawnWhole;
+        m.counts.runsDrawnWhole += frame.runs.size();
+        for (const auto& item : frame.items) {
+            m.counts.pixelsDrawnWhole += static_cast<uint64_t>((item.x1 - item.x0) * (item.y1 - item.y0));
+        }
         m.keptCurrent = false;
         SDL_SetRenderTarget(m.renderer, nullptr);
         frame.draw(m.renderer, kBackground);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -75,6 +76,11 @@ private:
         bool alive = true;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
+    // The same entries by target, in the order added: a node's clean-up
+    // looks at its own actions only, not at every action running.
+    std::unordered_map<const Node*, std::vector<std::shared_ptr<Entry>>> byTarget_;
+    // Entries stopped since the last sweep.
+    size_t dead_ = 0;
     uint64_t frame_ = 0;
     // Depth of loops over entries_: entries are erased only outside them.
     int busy_ = 0;
@@ -83,6 +89,9 @@ private:
         return e.alive && e.targetRaw == target && !e.target.expired();
     }
     void stopEntry(Entry& e);
+    void markDead(Entry& e);
+    // The target's entries (a copy: stopping one may add or remove others).
+    std::vector<std::shared_ptr<Entry>> entriesOf(const Node* target) const;
     void sweep();
 };
 

@@ -22,7 +22,7 @@ enum class NodeEvent { Enter, Exit, Cleanup };
 
 // A scene-graph node. A parent owns its children; a child points at its parent
 // weakly. Children are kept sorted by local z-order, stable for equal z.
-class Node : public std::enable_shared_from_this<Node> {
+class alignas(64) Node : public std::enable_shared_from_this<Node> {
 public:
     static std::shared_ptr<Node> create();
     virtual ~Node();
@@ -153,6 +153,10 @@ public:
 
     // Children in draw order (negative z first), sorted.
     void sortChildren() const;
+    // Changes whenever any tree anywhere changes shape (a child added,
+    // removed or reordered, a node destroyed): what was flattened from a
+    // tree at one value is still its shape while the value stays.
+    static uint64_t treeVersion() { return treeVersion_; }
 
 protected:
     Node();
@@ -168,29 +172,34 @@ protected:
 
 private:
     friend class Director;
-    Node* parent_ = nullptr;
-    std::weak_ptr<Node> parentWeak_;
-    mutable std::vector<NodePtr> children_;
-    mutable bool childrenDirty_ = false;
-    std::string name_;
-    int tag_ = -1;
-    int localZ_ = 0;
-    uint64_t arrival_ = 0;
+    friend class DrawOrder;
+    // What a visit reads, with the vtable pointer and the shared-from-this
+    // link, fills the node's first cache line (nodes are aligned to one): a
+    // tree walk touches a line of each node.
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    bool running_ = false;
+    float rotation_ = 0;
     Vec2 position_;
     Vec2 anchor_;
     Size size_;
     float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
-    bool visible_ = true;
-    uint8_t opacity_ = 255;
+    int localZ_ = 0;
     Color3B color_;
     bool grey_ = false;
+    mutable bool childrenDirty_ = false;
+    Node* parent_ = nullptr;
+    mutable std::vector<NodePtr> children_;
+    std::weak_ptr<Node> parentWeak_;
+    std::string name_;
+    int tag_ = -1;
+    uint64_t arrival_ = 0;
     std::any userData_;
-    bool running_ = false;
     std::shared_ptr<TouchListener> touchListener_;
     std::vector<std::pair<uint64_t, NodeEventListener>> nodeListeners_;
     uint64_t nextListenerId_ = 1;
     void detachChild(size_t index, bool cleanup);
+    static inline uint64_t treeVersion_ = 0;
 };
 
 template <typename T>

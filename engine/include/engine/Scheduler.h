@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -69,6 +70,8 @@ private:
         bool alive = true;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
+    // Entries held a node, by node: a node without timers is passed over at once.
+    std::unordered_map<const Node*, size_t> perTarget_;
     Id next_ = 1;
     uint64_t frame_ = 0;
     bool updating_ = false;

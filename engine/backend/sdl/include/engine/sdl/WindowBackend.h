@@ -107,6 +107,11 @@ public:
         uint64_t shown = 0;
         // Glyphs rasterised so far: each once a size, kept after.
         uint64_t glyphsRasterised = 0;
+        // Pixels the draws of the frames drawn whole covered, overlaps counted
+        // each time (over the window's pixels: how often each was drawn).
+        uint64_t pixelsDrawnWhole = 0;
+        // Draws handed to the renderer by the frames drawn whole.
+        uint64_t runsDrawnWhole = 0;
     };
     const FrameCounts& frameCounts() const;
 
