@@ -76,6 +76,16 @@ std::string nextTimeoutKey() {
 
 bool isCurrent(const Link& link) { return link && link == st().socket; }
 
+// Runs `fn` once, `seconds` from now, under `key`.
+void once(float seconds, const std::string& key, std::function<void()> fn) {
+    engine::Scheduler::Options o;
+    o.interval = seconds;
+    o.delay = seconds;
+    o.times = 1;
+    o.key = key;
+    scheduler().schedule([fn = std::move(fn)](float) { fn(); }, o);
+}
+
 bool attachedToCurrent(const PushEntry& e) { return e.event != 0 && isCurrent(e.link.lock()); }
 
 // Why a push is not handed to its handler; empty when it is.
@@ -174,17 +184,10 @@ void reconnectAfterPause(const Link& failed) {
                      failed->getHost(), failed->getPort(), Connect::kReconnectFirstPause, Connect::kReconnectPauseCap);
     }
     std::weak_ptr<OrvSocketTCP> weak = failed;
-    engine::Scheduler::Options o;
-    o.interval = pause;
-    o.delay = pause;
-    o.times = 1;
-    o.key = nextTimeoutKey();
-    scheduler().schedule(
-        [weak](float) {
-            if (!isCurrent(weak.lock())) return;
-            if (auto again = st().reConnectFunc) again();
-        },
-        o);
+    once(pause, nextTimeoutKey(), [weak] {
+        if (!isCurrent(weak.lock())) return;
+        if (auto again = st().reConnectFunc) again();
+    });
 }
 
 void onTimeout(const std::shared_ptr<Pending>& p) {
@@ -298,12 +301,7 @@ std::shared_ptr<Pending> send(const std::string& action, const std::string& meth
     if (isShowUI) {
         Connect::openLoad();
         p->timeoutKey = nextTimeoutKey();
-        engine::Scheduler::Options o;
-        o.interval = Connect::CONECTTIME;
-        o.delay = Connect::CONECTTIME;
-        o.times = 1;
-        o.key = p->timeoutKey;
-        scheduler().schedule([p](float) { onTimeout(p); }, o);
+        once(Connect::CONECTTIME, p->timeoutKey, [p] { onTimeout(p); });
     }
     p->listener = link->addEventListener(p->callbackName, [p](const engine::Event& e) { onReply(p, e); });
 
@@ -337,20 +335,12 @@ void Connect::sendHeartbeat(const std::string& action, const std::string& method
     // A heartbeat that was not written has nothing to wait for.
     if (!link || !link->isConnected()) return;
     std::weak_ptr<OrvSocketTCP> weak = link;
-    engine::Scheduler::Options o;
-    o.interval = kHeartReplyTimeout;
-    o.delay = kHeartReplyTimeout;
-    o.times = 1;
-    o.key = nextTimeoutKey();
-    scheduler().schedule(
-        [p, weak](float) {
-            if (p->answered) return;
-            Link l = weak.lock();
-            if (!isCurrent(l)) return;
-            l->countLost("no reply to " + p->callbackName + " within " + std::to_string(int(kHeartReplyTimeout)) +
-                         " s");
-        },
-        o);
+    once(kHeartReplyTimeout, nextTimeoutKey(), [p, weak] {
+        if (p->answered) return;
+        Link l = weak.lock();
+        if (!isCurrent(l)) return;
+        l->countLost("no reply to " + p->callbackName + " within " + std::to_string(int(kHeartReplyTimeout)) + " s");
+    });
 }
 
 void Connect::expectBody(const std::string& name, BodyCheck check) {

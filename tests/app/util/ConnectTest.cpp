@@ -46,6 +46,16 @@ protected:
         deliver(0, true);
         waitConnects(before + 1);
     }
+    // Connects, carries a request and stops the server; returns the link
+    // once the client has the server's close waiting to be read.
+    std::shared_ptr<OrvSocketTCP> linkOfAStoppedServer() {
+        connect();
+        carryARequest();
+        auto lost = Connect::getSocket();
+        server().stop();
+        EXPECT_TRUE(waitForIncoming(lost->tcp().nativeHandle(), 0, true));
+        return lost;
+    }
 };
 
 // ---- numbering and sending ----------------------------------------------------
@@ -333,12 +343,7 @@ TEST_F(ConnectTest, UnregisterAfterAnUnresumedReconnectTouchesNoListenerOfTheNew
 }
 
 TEST_F(ConnectTest, AFailedReconnectIsFollowedByTheNextAfterAShortPauseWithoutADialog) {
-    connect();
-    carryARequest();
-    auto lost = Connect::getSocket();
-    const int fd = lost->tcp().nativeHandle();
-    server().stop();
-    ASSERT_TRUE(waitForIncoming(fd, 0, true));
+    auto lost = linkOfAStoppedServer();
     advance(OrvSocketTCP::SOCKET_TICK_TIME);
     auto firstTry = Connect::getSocket();
     ASSERT_NE(firstTry, lost);
@@ -661,12 +666,7 @@ TEST_F(ConnectInputTest, AStalledFrameOrAnUnansweredHeartbeatCountsTheLinkLostAn
 }
 
 TEST_F(ConnectInputTest, WhileTheServerIsDownAttemptsBackOffAndTheOutageIsLoggedOnce) {
-    connect();
-    carryARequest();
-    auto lost = Connect::getSocket();
-    const int fd = lost->tcp().nativeHandle();
-    server().stop();
-    ASSERT_TRUE(waitForIncoming(fd, 0, true));
+    auto lost = linkOfAStoppedServer();
     // When each attempt (a new link) starts, on the virtual clock.
     std::vector<double> starts;
     auto current = lost;
