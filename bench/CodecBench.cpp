@@ -1,15 +1,22 @@
 // Speed of the message codec and the frame cutter. Every benchmark also
 // reports "x_memcpy": its time per operation divided by the time of a memcpy of
 // the same number of bytes, measured in the same run on the same machine
-// ("memcpy_ns"). A 64 KB figure far above the others of its size is the
-// platform's memcpy meeting an unlucky heap placement (see memcpyNs), not the
-// codec: the copy inside the codec is the same for every benchmark.
+// ("memcpy_ns"). Goal: the 64 KB copying decode (BM_DecodeReply/65536 and
+// BM_DecodeReplyUnluckyHeap/65536) at most 2.
+//
+// The copying paths place their buffers apart from the source modulo 4 KiB
+// (see memcpyNs for why): the "UnluckyHeap" runs give the codec a source that
+// sits just before the block the allocator is about to hand out, so that a
+// buffer taken as it comes would alias; their ratio must stay that of the
+// plain runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FrameCutter.h"
@@ -112,6 +119,50 @@ void BM_DecodeRequest(benchmark::State& state) {
     });
 }
 
+// A buffer holding `bytes` at an address just before (modulo 4 KiB) the block
+// the allocator hands out next for `allocation` bytes: a copy of them into
+// that block would have its destination 64 bytes past its source.
+struct UnluckySource {
+    std::vector<char> storage;
+    char* at = nullptr;
+    UnluckySource(std::string_view bytes, size_t srcOffset, size_t allocation) {
+        std::string probe;
+        probe.reserve(allocation);
+        const auto next = reinterpret_cast<uintptr_t>(probe.data());
+        storage.resize(bytes.size() + 3 * 4096);
+        const auto base = reinterpret_cast<uintptr_t>(storage.data()) + 4096;
+        // (next - (start + srcOffset)) mod 4096 == 64
+        const uintptr_t want = (next - 64 - srcOffset) & 4095;
+        at = reinterpret_cast<char*>(base + ((want - base) & 4095));
+        std::memcpy(at, bytes.data(), bytes.size());
+    }
+};
+
+void BM_DecodeReplyUnluckyHeap(benchmark::State& state) {
+    const std::string json = jsonOf(size_t(state.range(0)));
+    const std::string frame = platform::encodeReplyFrame(1, "buildlvUpTimeOver12", "", json);
+    const size_t n = frame.size() - 4;
+    // The JSON text is the last field of the body.
+    UnluckySource src(std::string_view(frame).substr(4), n - json.size(), json.size());
+    const auto* body = reinterpret_cast<const uint8_t*>(src.at);
+    measure(state, n, [&] {
+        auto r = platform::OrvNetDataReceive(body, n);
+        benchmark::DoNotOptimize(r->json.data());
+    });
+}
+
+void BM_EncodeReplyUnluckyHeap(benchmark::State& state) {
+    const std::string json = jsonOf(size_t(state.range(0)));
+    const size_t bytes = platform::encodeReplyFrame(1, "buildlvUpTimeOver12", "", json).size();
+    // The encoder copies the text to the end of a frame-sized block.
+    UnluckySource src(json, json.size() - bytes, bytes);
+    const std::string_view text(src.at, json.size());
+    measure(state, bytes, [&] {
+        std::string f = platform::encodeReplyFrame(1, "buildlvUpTimeOver12", "", text);
+        benchmark::DoNotOptimize(f.data());
+    });
+}
+
 // 64 MB of small reply frames, appended in 64 KB reads as the socket does and
 // cut without copying the bodies.
 void BM_FrameCutter64MB(benchmark::State& state) {
@@ -144,5 +195,7 @@ BENCHMARK(BM_EncodeRequest)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(BM_EncodeReply)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(BM_DecodeReply)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(BM_DecodeReplyView)->Arg(1024)->Arg(64 * 1024);
+BENCHMARK(BM_DecodeReplyUnluckyHeap)->Arg(64 * 1024);
+BENCHMARK(BM_EncodeReplyUnluckyHeap)->Arg(64 * 1024);
 BENCHMARK(BM_DecodeRequest)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(BM_FrameCutter64MB)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -60,13 +60,15 @@ size_t Events::listenerCount() const {
         std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return isLive(*e); }));
 }
 
-size_t Events::dispatchEvent(std::string_view name, const Json& data) {
+size_t Events::dispatchEvent(std::string_view name, const Json& data) { return dispatchEvent(name, Json(data)); }
+
+size_t Events::dispatchEvent(std::string_view name, Json&& data) {
     std::string key = toLowerAscii(name);
     std::vector<std::shared_ptr<Entry>> snapshot;
     for (auto& e : entries_) {
         if (e->alive && e->key == key) snapshot.push_back(e);
     }
-    Event ev{std::string(name), data};
+    Event ev{std::string(name), std::move(data)};
     size_t called = 0;
     ++dispatching_;
     for (auto& e : snapshot) {

@@ -2,50 +2,83 @@
 
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr size_t kMaxShort = std::numeric_limits<uint16_t>::max();
 
+// Some processors (AMD with the fast "rep movsb" glibc picks for large copies)
+// copy many times slower when the destination lies just past the source
+// modulo 4 KiB, and consecutive heap blocks of similar size often lie so.
+// A copy of a few KiB or more therefore gets a buffer whose copied bytes sit
+// well apart from the source modulo 4 KiB.
+constexpr size_t kPage = 4096;
+constexpr size_t kApartFrom = 4096;  // smaller copies are cheap whatever the placement
+constexpr size_t kMinApart = 512;    // the distance kept either way, modulo 4 KiB
+
+bool apart(const void* dst, const void* src) {
+    const size_t d = (reinterpret_cast<uintptr_t>(dst) - reinterpret_cast<uintptr_t>(src)) & (kPage - 1);
+    return d >= kMinApart && d <= kPage - kMinApart;
+}
+
+// An empty string with room for `capacity` bytes, placed so that the byte at
+// `offset` is apart from `src`. Tries a few fresh blocks (each of a slightly
+// different size, held until the choice is made) and keeps the first that fits.
+std::string placedApart(size_t capacity, size_t offset, const char* src, size_t copied) {
+    std::string out;
+    out.reserve(capacity);
+    if (copied < kApartFrom || apart(out.data() + offset, src)) return out;
+    std::vector<std::string> held;
+    for (size_t i = 1; i <= 8 && !apart(out.data() + offset, src); ++i) {
+        held.push_back(std::move(out));
+        out = std::string();
+        out.reserve(capacity + i * (kPage / 8 + 64));
+    }
+    return out;
+}
+
 // Appends big-endian integers and length-prefixed strings to a buffer that was
-// sized up front, so encoding makes exactly one allocation.
+// reserved up front, so encoding makes one allocation and writes each byte once.
 class Writer {
 public:
-    explicit Writer(size_t bodySize) {
-        out_.resize(kFrameHeaderSize + bodySize);
-        p_ = reinterpret_cast<uint8_t*>(out_.data());
+    // `big` is the one long field (the JSON text), written last.
+    Writer(size_t bodySize, std::string_view big) {
+        const size_t total = kFrameHeaderSize + bodySize;
+        out_ = placedApart(total, total - big.size(), big.data(), big.size());
         u32(static_cast<uint32_t>(bodySize));
     }
-    void u8(uint8_t v) { *p_++ = v; }
+    void u8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void u16(uint16_t v) {
-        *p_++ = uint8_t(v >> 8);
-        *p_++ = uint8_t(v);
+        const char b[2] = {char(v >> 8), char(v)};
+        out_.append(b, 2);
     }
     void u32(uint32_t v) {
-        *p_++ = uint8_t(v >> 24);
-        *p_++ = uint8_t(v >> 16);
-        *p_++ = uint8_t(v >> 8);
-        *p_++ = uint8_t(v);
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        out_.append(b, 4);
     }
     void str16(std::string_view s) {
         u16(static_cast<uint16_t>(s.size()));
-        bytes(s);
+        out_.append(s);
     }
     void str32(std::string_view s) {
         u32(static_cast<uint32_t>(s.size()));
-        bytes(s);
+        out_.append(s);
     }
     std::string take() { return std::move(out_); }
 
 private:
-    void bytes(std::string_view s) {
-        if (!s.empty()) std::memcpy(p_, s.data(), s.size());
-        p_ += s.size();
-    }
     std::string out_;
-    uint8_t* p_;
 };
+
+// A copy of `s` in a buffer apart from it.
+std::string copyApart(std::string_view s) {
+    std::string out = placedApart(s.size(), 0, s.data(), s.size());
+    out.append(s);
+    return out;
+}
 
 // Reads the same fields; every read checks the bytes left first.
 class Reader {
@@ -91,7 +124,12 @@ private:
     template <typename S>
     bool bytes(size_t n, S& s) {
         if (left_ < n) return false;
-        s = S(reinterpret_cast<const char*>(p_), n);
+        const std::string_view v(reinterpret_cast<const char*>(p_), n);
+        if constexpr (std::is_same_v<S, std::string>) {
+            s = copyApart(v);
+        } else {
+            s = v;
+        }
         advance(n);
         return true;
     }
@@ -112,7 +150,7 @@ std::string OrvNetDataSend(std::string_view action, std::string_view method, std
     if (!fitsShort(action) || !fitsShort(method) || !fitsShort(callback)) return {};
     const size_t body = 2 + action.size() + 2 + method.size() + 2 + callback.size() + 4 + 4 + size_t(json.size());
     if (body > kMaxFrameBody) return {};
-    Writer w(body);
+    Writer w(body, json);
     w.str16(action);
     w.str16(method);
     w.str16(callback);
@@ -138,7 +176,7 @@ std::optional<OrvNetReceived> OrvNetDataReceive(const uint8_t* body, size_t leng
     auto v = OrvNetDataReceiveView(body, length);
     if (!v) return std::nullopt;
     OrvNetReceived r;
-    r.json = std::string(v->json);
+    r.json = copyApart(v->json);
     r.code = v->code;
     r.callback = std::string(v->callback);
     r.msg = std::string(v->msg);
@@ -161,7 +199,7 @@ std::string encodeReplyFrame(int32_t code, std::string_view callback, std::strin
     if (!fitsShort(callback) || !fitsShort(msg)) return {};
     const size_t body = 4 + 2 + callback.size() + 2 + msg.size() + 1 + 4 + size_t(json.size());
     if (body > kMaxFrameBody) return {};
-    Writer w(body);
+    Writer w(body, json);
     w.u32(static_cast<uint32_t>(code));
     w.str16(callback);
     w.str16(msg);

@@ -41,7 +41,8 @@ TcpStream::TcpStream(TcpStream&& o) noexcept
       family_(o.family_),
       candidates_(std::move(o.candidates_)),
       current_(o.current_),
-      connected_(std::exchange(o.connected_, false)) {}
+      connected_(std::exchange(o.connected_, false)),
+      lastTryFailed_(o.lastTryFailed_) {}
 
 TcpStream& TcpStream::operator=(TcpStream&& o) noexcept {
     if (this != &o) {
@@ -51,6 +52,7 @@ TcpStream& TcpStream::operator=(TcpStream&& o) noexcept {
         candidates_ = std::move(o.candidates_);
         current_ = o.current_;
         connected_ = std::exchange(o.connected_, false);
+        lastTryFailed_ = o.lastTryFailed_;
     }
     return *this;
 }
@@ -115,6 +117,7 @@ bool TcpStream::makeSocket() {
 }
 
 bool TcpStream::tryConnect() {
+    lastTryFailed_ = false;
     if (connected_) return true;
     if (fd_ < 0 && !makeSocket()) return false;
     if (candidates_.empty()) return false;
@@ -127,6 +130,7 @@ bool TcpStream::tryConnect() {
     if (e == EINPROGRESS || e == EALREADY || e == EINTR || e == EAGAIN) return false;
     // This attempt failed (refused, unreachable, ...): the next try starts
     // afresh with the next address.
+    lastTryFailed_ = true;
     current_ = (current_ + 1) % candidates_.size();
     makeSocket();
     return false;

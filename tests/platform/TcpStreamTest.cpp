@@ -115,8 +115,16 @@ TEST(TcpStream, ConnectToARefusingOrFullServerNeverSucceeds) {
         ASSERT_TRUE(server.ok());
         TcpStream s;
         ASSERT_TRUE(s.open(server.host(), server.port()));
-        EXPECT_FALSE(connectStream(s, 20));
+        // A refusal is definite (the caller may pause before the next try);
+        // a connect the server never takes in is still in progress.
+        bool refused = false;
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(s.tryConnect());
+            refused = refused || s.lastTryFailed();
+            waitWritable(s.nativeHandle(), 10);
+        }
         EXPECT_FALSE(s.isConnected());
+        EXPECT_EQ(refused, kind == LoopbackServer::Kind::Refusing);
     }
 }
 

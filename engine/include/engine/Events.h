@@ -39,8 +39,11 @@ public:
     bool hasEventListener(std::string_view name) const;
     size_t listenerCount() const;
 
-    // Runs each listener guarded; returns how many were called.
+    // Runs each listener guarded; returns how many were called. The data is
+    // copied once into the event; listeners get it by reference.
     size_t dispatchEvent(std::string_view name, const Json& data = Json());
+    // As above, taking the data over without a copy (a frame's whole tree).
+    size_t dispatchEvent(std::string_view name, Json&& data);
 
 private:
     struct Entry {

@@ -60,6 +60,9 @@ public:
     // definite error the next try goes to the next address on a fresh socket.
     bool tryConnect();
     bool isConnected() const { return connected_; }
+    // Whether the last try ended in a definite error (refused, unreachable)
+    // rather than still being in progress.
+    bool lastTryFailed() const { return lastTryFailed_; }
 
     // Writes as much as the platform takes now (never raises SIGPIPE).
     IoResult write(const char* data, size_t n);
@@ -83,6 +86,7 @@ private:
     std::vector<ResolvedAddress> candidates_;
     size_t current_ = 0;
     bool connected_ = false;
+    bool lastTryFailed_ = false;
 };
 
 }  // namespace platform

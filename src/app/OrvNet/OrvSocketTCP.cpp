@@ -1,5 +1,6 @@
 #include "app/OrvNet/OrvSocketTCP.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 
@@ -7,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Types.h"
 #include "platform/OrvNetData.h"
+#include "platform/WireJson.h"
 
 namespace {
 
@@ -61,15 +63,27 @@ bool OrvSocketTCP::connect(std::optional<std::string> host, std::optional<int> p
     auto self = keepAlive();
     state_ = State::Connecting;
     connectPolls_ = 0;
+    nextTryPoll_ = 0;
+    tryGapPolls_ = 1;
     // A socket that cannot even be made now is retried by the polls like any
     // other failed try.
     tcp_.open(host_, static_cast<uint16_t>(port_));
     if (tcp_.tryConnect()) {
         onConnected();
     } else {
+        noteFailedTry();
         startPoll(true);
     }
     return true;
+}
+
+void OrvSocketTCP::noteFailedTry() {
+    if (!tcp_.lastTryFailed()) {
+        nextTryPoll_ = connectPolls_ + 1;
+        return;
+    }
+    nextTryPoll_ = connectPolls_ + tryGapPolls_;
+    tryGapPolls_ = std::min(tryGapPolls_ * 2, kConnectFailPolls);
 }
 
 void OrvSocketTCP::onConnectPoll() {
@@ -78,13 +92,20 @@ void OrvSocketTCP::onConnectPoll() {
     ++connectPolls_;
     if (connectPolls_ >= kConnectFailPolls) {
         stopPolls();
-        engine::logf("{}: connect to {}:{} did not complete within {} s", name_, host_, port_,
-                     SOCKET_CONNECT_FAIL_TIMEOUT);
+        if (logConnectFailure_) {
+            engine::logf("{}: connect to {}:{} did not complete within {} s", name_, host_, port_,
+                         SOCKET_CONNECT_FAIL_TIMEOUT);
+        }
         events_.dispatchEvent(EVENT_CONNECT_FAILURE);
         close();
         return;
     }
-    if (tcp_.tryConnect()) onConnected();
+    if (connectPolls_ < nextTryPoll_) return;
+    if (tcp_.tryConnect()) {
+        onConnected();
+    } else {
+        noteFailedTry();
+    }
 }
 
 void OrvSocketTCP::onConnected() {
@@ -109,13 +130,31 @@ void OrvSocketTCP::onReadPoll() {
                      platform::kMaxFrameBody, host_, port_);
         lost = true;
     }
+    // Only a begun frame is waited for: an idle link is the heartbeat's to judge.
+    stalledPolls_ = (r.bytes > 0 || receive_.buffered() == 0) ? 0 : stalledPolls_ + 1;
+    if (!lost && stalledPolls_ >= kReadTimeoutPolls) {
+        engine::logf("{}: {} bytes of a frame and nothing more for {} s; the link to {}:{} is treated as lost",
+                     name_, receive_.buffered(), SOCKET_READ_TIMEOUT, host_, port_);
+        lost = true;
+    }
     if (!lost) return;
     // Bytes of an incomplete frame are dropped with the link.
     engine::logf("{}: link to {}:{} lost", name_, host_, port_);
+    lose();
+}
+
+void OrvSocketTCP::lose() {
     isConnected_ = false;
     state_ = State::Lost;
     events_.dispatchEvent(EVENT_CLOSED);
     if (state_ != State::Closed) close();
+}
+
+void OrvSocketTCP::countLost(std::string_view why) {
+    if (state_ != State::Connected) return;
+    auto self = keepAlive();
+    engine::logf("{}: link to {}:{} counted lost: {}", name_, host_, port_, why);
+    lose();
 }
 
 bool OrvSocketTCP::dispatchFrames(bool* broken) {
@@ -141,18 +180,25 @@ void OrvSocketTCP::dispatchFrame(std::string_view body) {
         engine::logf("{}: malformed frame of {} bytes dropped", name_, body.size());
         return;
     }
-    if (frame->callback.empty()) return;
-    engine::Json data = engine::Json::parse(frame->json, nullptr, false);
-    if (data.is_discarded()) {
-        // The body may carry the session key: only its name and size are logged.
-        engine::logf("{}: frame '{}' dropped: its JSON text of {} bytes does not decode", name_, frame->callback,
-                     frame->json.size());
+    if (frame->callback.empty()) {
+        engine::logf("{}: frame of {} bytes without a callback name dropped", name_, body.size());
         return;
     }
-    engine::Json event = {{"code", frame->code}, {"data", std::move(data)}};
+    engine::Json data;
+    const platform::WireJson verdict = platform::parseWireJson(frame->json, data);
+    if (verdict != platform::WireJson::Ok) {
+        // The body may carry the session key: only its name and size are logged.
+        engine::logf("{}: frame '{}' dropped: its JSON text of {} bytes {}", name_, frame->callback,
+                     frame->json.size(), platform::describe(verdict));
+        return;
+    }
+    // Built by moves: the tree is handed over, never copied.
+    engine::Json event = engine::Json::object();
+    event["code"] = frame->code;
+    event["data"] = std::move(data);
     // The views point into the receive buffer, which a listener may clear: copy the name first.
     const std::string name(frame->callback);
-    if (events_.dispatchEvent(name, event) == 0 && unheard_.insert(name).second) {
+    if (events_.dispatchEvent(name, std::move(event)) == 0 && unheard_.insert(name).second) {
         // Unexpected server input; the body may carry the session key, so only the name.
         engine::logf("{}: no handler for '{}'; such frames are dropped", name_, name);
     }

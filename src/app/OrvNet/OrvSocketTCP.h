@@ -15,13 +15,23 @@
 // blocking, polls the connection and the incoming bytes on the scheduler every
 // 0.1 s, cuts the incoming bytes into frames and hands each decoded frame to
 // its listeners as an event named after the frame's callback name, with the
-// data {"code": result code, "data": the decoded JSON body}. It writes outgoing
+// data {"code": result code, "data": the decoded JSON body} (listeners read it
+// by reference; a frame's tree is never copied). A frame that does not decode,
+// has no name, or whose JSON nests deeper than platform::kMaxJsonDepth is
+// dropped with a log line saying why, and reading goes on. It writes outgoing
 // frames that the encoder made whole, in order, as far as the platform takes
 // them. A socket makes at most one connection and never reconnects by itself.
 //
 // Status events, in a fixed order: a failed attempt gives CONNECT_FAILURE then
 // CLOSE; a lost link gives the frames that arrived complete, then CLOSED, then
-// CLOSE; close() gives CLOSE; forceClose() gives nothing.
+// CLOSE; close() gives CLOSE; forceClose() gives nothing. A link is lost when
+// the platform says so, when a frame has started and no byte of it came for
+// SOCKET_READ_TIMEOUT, or when the owner counts it lost (countLost).
+//
+// Within one connect attempt, a try the platform refused outright is followed
+// by the next after a pause that doubles (0.1 s, 0.2 s, 0.4 s, ...), so a
+// server that is down is not knocked on every poll; a try still in progress
+// is polled every 0.1 s.
 //
 // Make sockets with create(): a socket shared that way stays alive while one of
 // its polls or dispatches runs, so a listener may close it and drop the last
@@ -38,6 +48,9 @@ public:
     // The connect poll that fails the attempt: the wait is counted in whole
     // polls, so 30 polls of 0.1 s are exactly 3 s.
     static constexpr int kConnectFailPolls = 30;
+    // A frame begun and not continued for this long counts the link lost.
+    static constexpr double SOCKET_READ_TIMEOUT = 10.0;
+    static constexpr int kReadTimeoutPolls = 100;
 
     using Handle = engine::Events::Handle;
     using Listener = engine::Events::Listener;
@@ -67,6 +80,13 @@ public:
     void close();
     // As close, without any event.
     void forceClose();
+    // Treats a connected link as lost (the owner's own time-out): logs why,
+    // then CLOSED and CLOSE as for a loss the platform reports. Nothing on a
+    // socket that is not connected.
+    void countLost(std::string_view why);
+    // Whether a connect attempt that fails writes its log line (on by
+    // default; an owner that retries logs once per outage itself).
+    void setLogConnectFailure(bool on) { logConnectFailure_ = on; }
 
     Handle addEventListener(std::string_view name, Listener listener);
     void removeEventListener(Handle handle);
@@ -94,8 +114,10 @@ private:
     enum class State { Created, Connecting, Connected, Lost, Closed };
 
     void onConnectPoll();
+    void noteFailedTry();
     void onConnected();
     void onReadPoll();
+    void lose();
     void flushSend();
     // Dispatches every complete frame; false when a listener closed the socket
     // (processing stops at once) or the stream broke (sets *broken).
@@ -121,6 +143,12 @@ private:
     std::set<std::string, std::less<>> unheard_;
     bool writeLost_ = false;
     int connectPolls_ = 0;
+    // The connect poll of the next try, and the polls to wait after the next refusal.
+    int nextTryPoll_ = 0;
+    int tryGapPolls_ = 1;
+    bool logConnectFailure_ = true;
+    // Read polls since the last byte came while a frame is begun.
+    int stalledPolls_ = 0;
     // Scheduler keys unique in the run, so a stale socket never touches the
     // entries of a later director's scheduler.
     std::string connectKey_;

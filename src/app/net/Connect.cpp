@@ -1,5 +1,6 @@
 #include "app/net/Connect.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/AppBase.h"
@@ -49,10 +50,16 @@ struct Pending {
 struct State {
     Link socket;
     std::map<std::string, PushEntry> dataCallBack;
+    // By lower-cased name, as the link matches names.
+    std::map<std::string, Connect::BodyCheck> bodyChecks;
     Connect::ConnectFunc connectFunc;
     std::function<void()> reConnectFunc;
     int messageCount = 0;
     Connect::Sink sink;
+    // Failed reconnect attempts of the current outage.
+    int failedReconnects = 0;
+    // Set by Connect::refuse during a reply's callback.
+    std::optional<std::string> refusal;
 };
 
 State& st() {
@@ -71,13 +78,40 @@ std::string nextTimeoutKey() {
 
 bool isCurrent(const Link& link) { return link && link == st().socket; }
 
+// Runs `fn` once, `seconds` from now, under `key`.
+void once(float seconds, const std::string& key, std::function<void()> fn) {
+    engine::Scheduler::Options o;
+    o.interval = seconds;
+    o.delay = seconds;
+    o.times = 1;
+    o.key = key;
+    scheduler().schedule([fn = std::move(fn)](float) { fn(); }, o);
+}
+
 bool attachedToCurrent(const PushEntry& e) { return e.event != 0 && isCurrent(e.link.lock()); }
+
+// Why a push is not handed to its handler; empty when it is.
+std::string pushRefusal(const engine::Event& ev, const Json& data, int code) {
+    if (code != 1) return "its result code is " + std::to_string(code);
+    const auto& checks = st().bodyChecks;
+    if (auto it = checks.find(engine::toLowerAscii(ev.name)); it != checks.end() && it->second) {
+        if (const char* expected = it->second(data)) return std::string(expected) + " expected";
+    }
+    return {};
+}
 
 void attach(PushEntry& e, const Link& link) {
     auto handler = e.callback;
     e.event = link->addEventListener(e.name, [handler](const engine::Event& ev) {
         if (!handler) return;
-        handler(JsonRecord::field(ev.data, "data"), static_cast<int>(JsonRecord::getInt(ev.data, "code", 0)));
+        const Json& data = JsonRecord::field(ev.data, "data");
+        const int code = static_cast<int>(JsonRecord::getInt(ev.data, "code", 0));
+        if (const std::string why = pushRefusal(ev, data, code); !why.empty()) {
+            // Only the name: push bodies stay out of the log.
+            engine::logf("Connect: push '{}' dropped: {}", ev.name, why);
+            return;
+        }
+        handler(data, code);
     });
     e.link = link;
 }
@@ -112,8 +146,16 @@ void onReply(const std::shared_ptr<Pending>& p, const engine::Event& e) {
     if (code == 1) {
         bool ok = true;
         if (p->callback) {
+            auto& refusal = st().refusal;
+            refusal.reset();
             ok = engine::runGuarded("Connect", [&] { p->callback(data); });
             if (!ok) engine::logf("Connect: the callback of {} failed", p->callbackName);
+            if (refusal) {
+                engine::logf("Connect: reply to {}.{} ({}) dropped: {}", p->action, p->method, p->callbackName,
+                             *refusal);
+                refusal.reset();
+                return;
+            }
         }
         if (ok) ScreenHooks::guide()->complete(p->action, p->method, Json());
         return;
@@ -133,6 +175,23 @@ void onReply(const std::shared_ptr<Pending>& p, const engine::Event& e) {
     fail(*p, code);
 }
 
+// Runs the next reconnect attempt after the pause the outage has reached,
+// unless another link has become current meanwhile.
+void reconnectAfterPause(const Link& failed) {
+    auto& s = st();
+    const int n = std::min(s.failedReconnects, 16);
+    const float pause = std::min(Connect::kReconnectFirstPause * static_cast<float>(1 << n), Connect::kReconnectPauseCap);
+    if (s.failedReconnects++ == 0) {
+        engine::logf("Connect: cannot reach {}:{}; retrying, the pause between attempts doubling from {} s to {} s",
+                     failed->getHost(), failed->getPort(), Connect::kReconnectFirstPause, Connect::kReconnectPauseCap);
+    }
+    std::weak_ptr<OrvSocketTCP> weak = failed;
+    once(pause, nextTimeoutKey(), [weak] {
+        if (!isCurrent(weak.lock())) return;
+        if (auto again = st().reConnectFunc) again();
+    });
+}
+
 void onTimeout(const std::shared_ptr<Pending>& p) {
     if (p->answered) return;
     engine::logf("Connect: no reply to {} within {} s", p->callbackName, Connect::CONECTTIME);
@@ -148,10 +207,15 @@ void Connect::load() { RegisterCleanUp::register_(&Connect::cleanUp, true, "Conn
 
 void Connect::conect(const std::string& host, int port, ConnectFunc onConnected, bool isReconnect) {
     auto& s = st();
-    if (!isReconnect) openLoad();
+    if (!isReconnect) {
+        openLoad();
+        s.failedReconnects = 0;
+    }
 
     Link previous = s.socket;
     Link link = OrvSocketTCP::create(host, port, false);
+    // A reconnect's failures are logged here, once per outage.
+    if (isReconnect) link->setLogConnectFailure(false);
     s.socket = link;
     s.connectFunc = onConnected;
     s.reConnectFunc = [host, port, onConnected] { Connect::conect(host, port, onConnected, true); };
@@ -170,8 +234,15 @@ void Connect::conect(const std::string& host, int port, ConnectFunc onConnected,
                                if (!isCurrent(self)) return;
                                *cameUp = true;
                                closeLoad();
-                               engine::logf("Connect: connected to {}:{}{}", self->getHost(), self->getPort(),
-                                            isReconnect ? " (reconnect)" : "");
+                               int& failed = st().failedReconnects;
+                               if (failed > 0) {
+                                   engine::logf("Connect: connected to {}:{} (reconnect) after {} failed attempts",
+                                                self->getHost(), self->getPort(), failed);
+                               } else {
+                                   engine::logf("Connect: connected to {}:{}{}", self->getHost(), self->getPort(),
+                                                isReconnect ? " (reconnect)" : "");
+                               }
+                               failed = 0;
                                if (onConnected) onConnected(isReconnect);
                            });
     link->addEventListener(OrvSocketTCP::EVENT_CONNECT_FAILURE, [weak, isReconnect](const engine::Event&) {
@@ -179,8 +250,7 @@ void Connect::conect(const std::string& host, int port, ConnectFunc onConnected,
         if (!isCurrent(self)) return;
         closeLoad();
         if (isReconnect) {
-            engine::log("Connect: reconnect failed; trying again");
-            if (auto again = st().reConnectFunc) again();
+            reconnectAfterPause(self);
             return;
         }
         notice("connect_error");
@@ -205,18 +275,22 @@ void Connect::conect(const std::string& host, int port, ConnectFunc onConnected,
     }
 }
 
-void Connect::sendMsg(const std::string& action, const std::string& method, const Json& data, Callback callback,
-                      bool isShowUI, FailCallback onFail) {
+namespace {
+
+// sendMsg's work; the request's record when it was numbered on a link, null
+// when it went to the sink or there was no link.
+std::shared_ptr<Pending> send(const std::string& action, const std::string& method, const Json& data,
+                              Connect::Callback callback, bool isShowUI, Connect::FailCallback onFail) {
     auto& s = st();
     if (s.sink) {
-        s.sink(Request{action, method, data, std::move(callback), isShowUI, std::move(onFail)});
-        return;
+        s.sink(Connect::Request{action, method, data, std::move(callback), isShowUI, std::move(onFail)});
+        return nullptr;
     }
     Link link = s.socket;
     if (!link) {
         engine::logf("Connect: no link; {}.{} not sent", action, method);
-        if (onFail) engine::runGuarded("Connect", [&] { onFail(kFailNoLink); });
-        return;
+        if (onFail) engine::runGuarded("Connect", [&] { onFail(Connect::kFailNoLink); });
+        return nullptr;
     }
     auto p = std::make_shared<Pending>();
     p->action = action;
@@ -227,31 +301,55 @@ void Connect::sendMsg(const std::string& action, const std::string& method, cons
     p->link = link;
 
     if (isShowUI) {
-        openLoad();
+        Connect::openLoad();
         p->timeoutKey = nextTimeoutKey();
-        engine::Scheduler::Options o;
-        o.interval = CONECTTIME;
-        o.delay = CONECTTIME;
-        o.times = 1;
-        o.key = p->timeoutKey;
-        scheduler().schedule([p](float) { onTimeout(p); }, o);
+        once(Connect::CONECTTIME, p->timeoutKey, [p] { onTimeout(p); });
     }
     p->listener = link->addEventListener(p->callbackName, [p](const engine::Event& e) { onReply(p, e); });
 
     if (!link->isConnected()) {
         engine::logf("Connect: {}.{} as {} (link not connected: not written)", action, method, p->callbackName);
-        return;
+        return p;
     }
     const std::string body = data.is_null() ? std::string("null") : JsonRecord::dump(data);
     const std::string frame =
         platform::OrvNetDataSend(action, method, body, p->callbackName, SDKPlatform::getSDKIdNumber());
     if (frame.empty()) {
         engine::logf("Connect: {}.{} as {} cannot be encoded; not written", action, method, p->callbackName);
-        return;
+        return p;
     }
     engine::logf("Connect: {}.{} as {}", action, method, p->callbackName);
     link->send(frame);
+    return p;
 }
+
+}  // namespace
+
+void Connect::sendMsg(const std::string& action, const std::string& method, const Json& data, Callback callback,
+                      bool isShowUI, FailCallback onFail) {
+    send(action, method, data, std::move(callback), isShowUI, std::move(onFail));
+}
+
+void Connect::sendHeartbeat(const std::string& action, const std::string& method, Callback callback) {
+    auto p = send(action, method, Json(), std::move(callback), false, {});
+    if (!p) return;
+    Link link = p->link.lock();
+    // A heartbeat that was not written has nothing to wait for.
+    if (!link || !link->isConnected()) return;
+    std::weak_ptr<OrvSocketTCP> weak = link;
+    once(kHeartReplyTimeout, nextTimeoutKey(), [p, weak] {
+        if (p->answered) return;
+        Link l = weak.lock();
+        if (!isCurrent(l)) return;
+        l->countLost("no reply to " + p->callbackName + " within " + std::to_string(int(kHeartReplyTimeout)) + " s");
+    });
+}
+
+void Connect::expectBody(const std::string& name, BodyCheck check) {
+    st().bodyChecks[engine::toLowerAscii(name)] = check;
+}
+
+void Connect::refuse(std::string why) { st().refusal = std::move(why); }
 
 void Connect::register_(const std::string& name, PushHandler handler) {
     auto& s = st();

@@ -25,6 +25,15 @@ class OrvSocketTCP;
 // session key again (reConnectNotBuild); any other code shows its prompt
 // (Common::showCodeInfo), and for -1 and -3 that prompt leads back to the login
 // scene. Request and reply bodies are never logged: several carry the session key.
+//
+// Pushes: one whose result code is not 1, or whose data the check declared for
+// its name refuses, is dropped with a log line and reaches no handler.
+//
+// A lost link that had carried a request is reopened; a failed reopening is
+// followed by the next after a pause doubling from kReconnectFirstPause to
+// kReconnectPauseCap, and an outage is logged once, not once per attempt. A
+// heartbeat (sendHeartbeat) left unanswered for kHeartReplyTimeout counts the
+// link lost, as does a frame stalled half-way (OrvSocketTCP's read time-out).
 class Connect {
 public:
     using Json = engine::Json;
@@ -44,6 +53,11 @@ public:
 
     // Seconds a request with the wait layer waits for its reply.
     static constexpr float CONECTTIME = 10.0f;
+    // Seconds a heartbeat waits for its reply before the link counts as lost.
+    static constexpr float kHeartReplyTimeout = 15.0f;
+    // The pause before the next reconnect attempt after a failed one.
+    static constexpr float kReconnectFirstPause = 0.1f;
+    static constexpr float kReconnectPauseCap = 3.2f;
     // The wait layer the screens draw.
     static constexpr const char* kWaitLayout = "csd/ConnectWaitLayer.csb";
     static constexpr int kWaitLayerZOrder = 1000;
@@ -95,6 +109,21 @@ public:
     static void unregister(const std::string& name);
     // Attaches to the current link every handler not attached to it yet.
     static void registerAllMsg();
+
+    // What the data of a push must be for its handler to run: null when the
+    // data is accepted, otherwise what was expected ("a level"), for the log
+    // line. Declared by the module that folds the push; kept across clean-ups.
+    using BodyCheck = const char* (*)(const Json& data);
+    static void expectBody(const std::string& name, BodyCheck check);
+
+    // Called from inside a reply's callback: the reply's data is refused
+    // (wrong shape). The callback should return at once; the request layer
+    // logs `why` with the request's name and tells the guide nothing.
+    static void refuse(std::string why);
+
+    // Sends a heartbeat request (no wait layer, callback on a code-1 reply)
+    // and counts the link lost when no reply comes within kHeartReplyTimeout.
+    static void sendHeartbeat(const std::string& action, const std::string& method, Callback callback = {});
 
     // The reaction to code -2: sends LoginAction reConnect with the stored
     // session key; state 0 in the reply runs the on-connected callback again.

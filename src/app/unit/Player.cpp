@@ -79,7 +79,13 @@ void Player::onConnected(bool isReconnect) {
 }
 
 void Player::initPlayer(const Json& reply) {
-    const int64_t state = JsonRecord::getInt(reply, "state", -1);
+    // Anything but a numbered state is no answer: the session is left as it is.
+    const auto given = JsonRecord::toIntIfAny(JsonRecord::field(reply, "state"));
+    if (!given) {
+        Connect::refuse("no state in the reply");
+        return;
+    }
+    const int64_t state = *given;
     if (state == 2) {
         // The server resumed the session of the lost link: the scene, the
         // windows and the player state stay as they are.

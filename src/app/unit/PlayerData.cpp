@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/unit/PlayerDataTick.h"
+#include "app/net/Connect.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -31,6 +32,8 @@ std::shared_ptr<PlayerData> PlayerData::getInstanse() {
     if (!p) {
         p = std::shared_ptr<PlayerData>(new PlayerData());
         p->startTimers();
+        // A push the state refuses reaches none of its handlers (no pop-up, no redraw).
+        for (const auto& [name, check] : pushChecks()) Connect::expectBody(name, check);
     }
     return p;
 }

@@ -107,18 +107,16 @@ void tick(PlayerState& s, float delta) {
 }
 
 void heart() {
-    Connect::sendMsg(
-        "PlayerAction", "heart", Json(),
-        [](const Json& reply) {
-            if (JsonRecord::getInt(reply, "code") != 1) return;
-            Connect::sendMsg(
-                "PlayerAction", "getPlayerInfo", Json(),
-                [](const Json& info) {
-                    if (PlayerState* s = live()) s->applyPlayerInfo(info);
-                },
-                false);
-        },
-        false);
+    // Unanswered, it counts the link lost (the request layer reconnects).
+    Connect::sendHeartbeat("PlayerAction", "heart", [](const Json& reply) {
+        if (JsonRecord::getInt(reply, "code") != 1) return;
+        Connect::sendMsg(
+            "PlayerAction", "getPlayerInfo", Json(),
+            [](const Json& info) {
+                if (PlayerState* s = live()) s->applyPlayerInfo(info);
+            },
+            false);
+    });
 }
 
 void buildTimeOver(int64_t templateId, int64_t buildType, int64_t dbId) {

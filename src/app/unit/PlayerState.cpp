@@ -22,6 +22,35 @@ void logShape(const char* what, const char* expected) {
     engine::logf("PlayerData: {} ignored: {} expected", what, expected);
 }
 
+// The shapes the push appliers accept: each returns what was expected when
+// the data does not fit, null when it does.
+const char* objectBody(const Json& data) { return data.is_object() ? nullptr : "an object"; }
+const char* mainDataBody(const Json& data) {
+    return field(data, "playerInfoVO").is_object() ? nullptr : "a player record";
+}
+const char* troopsBody(const Json& data) { return listOf(data, "troops").is_null() ? "a troops list" : nullptr; }
+const char* bonusesBody(const Json& data) {
+    return listOf(data, "warUnitAddAttrs").is_null() ? "a list of bonuses" : nullptr;
+}
+const char* marchBody(const Json& data) { return data.is_object() ? nullptr : "a march record"; }
+const char* garrisonsBody(const Json& data) {
+    return listOf(data, "garrisonTroopVOs").is_null() ? "a garrison list" : nullptr;
+}
+const char* armyBackBody(const Json& data) {
+    return field(data, "playerId").is_number() && field(data, "armyId").is_number() ? nullptr
+                                                                                    : "playerId and armyId";
+}
+const char* noticesBody(const Json& data) { return listOf(data, "noticeVOs").is_null() ? "a notice list" : nullptr; }
+const char* levelBody(const Json& data) { return field(data, "lv").is_number() ? nullptr : "a level"; }
+const char* combatBody(const Json& data) { return field(data, "combat").is_number() ? nullptr : "a combat value"; }
+
+// Logs and says so when `check` refuses the data of `what`.
+bool refused(const char* what, PlayerState::BodyCheck check, const Json& data) {
+    const char* expected = check(data);
+    if (expected) logShape(what, expected);
+    return expected != nullptr;
+}
+
 }  // namespace
 
 // ---- keys ------------------------------------------------------------------------
@@ -45,10 +74,7 @@ void PlayerState::setBasicField(std::string_view key, Json value) {
 }
 
 void PlayerState::applyPlayerInfo(const Json& record) {
-    if (!record.is_object()) {
-        logShape("player record", "an object");
-        return;
-    }
+    if (refused("player record", objectBody, record)) return;
     basicData = record;
 }
 
@@ -126,12 +152,8 @@ void PlayerState::applyGarrisons(const Json& list) {
 
 void PlayerState::notifyUpdateMainData(const Json& data) {
     // Without the player record the push names no city: nothing changes.
-    const Json& info = field(data, "playerInfoVO");
-    if (!info.is_object()) {
-        logShape("notifyUpdateMainData", "a player record");
-        return;
-    }
-    applyPlayerInfo(info);
+    if (refused("notifyUpdateMainData", mainDataBody, data)) return;
+    applyPlayerInfo(field(data, "playerInfoVO"));
     // Each record the push carries replaces its own; one it leaves out stays as it was.
     if (const Json& l = field(data, "middleInterfaceVOs"); l.is_array()) {
         baseBuild = JsonRecord::readList<BaseBuildVO>(l);
@@ -152,91 +174,54 @@ void PlayerState::notifyUpdateMainData(const Json& data) {
 void PlayerState::notifyGuildState(const Json& data) { applyPlayerInfo(data); }
 
 void PlayerState::notifyRefTroops(const Json& data) {
-    const Json& l = listOf(data, "troops");
-    if (l.is_null()) {
-        logShape("notifyRefTroops", "a troops list");
-        return;
-    }
-    applyTroops(l);
+    if (refused("notifyRefTroops", troopsBody, data)) return;
+    applyTroops(listOf(data, "troops"));
 }
 
 void PlayerState::notifyWarUnitAddAttr(const Json& data) {
-    const Json& l = listOf(data, "warUnitAddAttrs");
-    if (l.is_null()) {
-        logShape("notifyWarUnitAddAttr", "a list of bonuses");
-        return;
-    }
-    warUnitAddAttrs = JsonRecord::readList<WarUnitAddAttrVO>(l);
+    if (refused("notifyWarUnitAddAttr", bonusesBody, data)) return;
+    warUnitAddAttrs = JsonRecord::readList<WarUnitAddAttrVO>(listOf(data, "warUnitAddAttrs"));
 }
 
 void PlayerState::notifyAtkWorld(const Json& data) {
-    if (!data.is_object()) {
-        logShape("notifyAtkWorld", "a march record");
-        return;
-    }
+    if (refused("notifyAtkWorld", marchBody, data)) return;
     EnemyIncoming.push_back(JsonRecord::read<EnemyIncomingVO>(data));
 }
 
 void PlayerState::notifyGarrisonInfo(const Json& data) {
-    const Json& l = listOf(data, "garrisonTroopVOs");
-    if (l.is_null()) {
-        logShape("notifyGarrisonInfo", "a garrison list");
-        return;
-    }
-    applyGarrisons(l);
+    if (refused("notifyGarrisonInfo", garrisonsBody, data)) return;
+    applyGarrisons(listOf(data, "garrisonTroopVOs"));
 }
 
 void PlayerState::notifyGarrisonArmyBack(const Json& data) {
-    const Json& p = field(data, "playerId");
-    const Json& a = field(data, "armyId");
-    if (!p.is_number() || !a.is_number()) {
-        logShape("notifyGarrisonArmyBack", "playerId and armyId");
-        return;
-    }
-    FriendTroop.erase(troopKey(JsonRecord::toInt(p), JsonRecord::toInt(a)));
+    if (refused("notifyGarrisonArmyBack", armyBackBody, data)) return;
+    FriendTroop.erase(
+        troopKey(JsonRecord::toInt(field(data, "playerId")), JsonRecord::toInt(field(data, "armyId"))));
 }
 
 void PlayerState::notifyPlayerAddition(const Json& data) {
-    if (!data.is_object()) {
-        logShape("notifyPlayerAddition", "an object");
-        return;
-    }
+    if (refused("notifyPlayerAddition", objectBody, data)) return;
     PlayerAddition = JsonRecord::read<PlayerAdditionVO>(data);
 }
 
 void PlayerState::notifyItesmCount(const Json& data) {
-    if (!data.is_object()) {
-        logShape("notifyItesmCount", "an object");
-        return;
-    }
+    if (refused("notifyItesmCount", objectBody, data)) return;
     notifyItesmCountVO = JsonRecord::read<ItemsCountVO>(data);
 }
 
 void PlayerState::notifyNotice(const Json& data) {
-    const Json& l = listOf(data, "noticeVOs");
-    if (l.is_null()) {
-        logShape("notifyNotice", "a notice list");
-        return;
-    }
-    noticeVOs = l;
+    if (refused("notifyNotice", noticesBody, data)) return;
+    noticeVOs = listOf(data, "noticeVOs");
 }
 
 void PlayerState::notifyLvUp(const Json& data) {
-    const Json& lv = field(data, "lv");
-    if (!lv.is_number()) {
-        logShape("notifyLvUp", "a level");
-        return;
-    }
-    setBasicField("lv", JsonRecord::toInt(lv));
+    if (refused("notifyLvUp", levelBody, data)) return;
+    setBasicField("lv", JsonRecord::toInt(field(data, "lv")));
 }
 
 void PlayerState::notifyCombatChange(const Json& data) {
-    const Json& c = field(data, "combat");
-    if (!c.is_number()) {
-        logShape("combat change", "a combat value");
-        return;
-    }
-    setBasicField("comat", JsonRecord::toInt(c));
+    if (refused("combat change", combatBody, data)) return;
+    setBasicField("comat", JsonRecord::toInt(field(data, "combat")));
 }
 
 void PlayerState::notifyPlayerSimpleInfo(const Json& data) {
@@ -247,6 +232,18 @@ void PlayerState::notifyPlayerSimpleInfo(const Json& data) {
         const Json& v = field(data, wire);
         if (v.is_number()) setBasicField(record, JsonRecord::toInt(v));
     }
+}
+
+const std::vector<std::pair<const char*, PlayerState::BodyCheck>>& PlayerState::pushChecks() {
+    static const std::vector<std::pair<const char*, BodyCheck>> list = {
+        {"notifyUpdateMainData", &mainDataBody}, {"notifyGuildState", &objectBody},
+        {"notifyRefTroops", &troopsBody},        {"notifyWarUnitAddAttr", &bonusesBody},
+        {"notifyAtkWorld", &marchBody},          {"notifyGarrisonInfo", &garrisonsBody},
+        {"notifyGarrisonArmyBack", &armyBackBody}, {"notifyPlayerAddition", &objectBody},
+        {"notifyItesmCount", &objectBody},       {"notifyNotice", &noticesBody},
+        {"notifyLvUp", &levelBody},              {"notifyCombatChange", &combatBody},
+    };
+    return list;
 }
 
 const std::vector<std::pair<const char*, PlayerState::Applier>>& PlayerState::pushAppliers() {

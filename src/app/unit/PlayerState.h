@@ -525,6 +525,12 @@ public:
 
     using Applier = void (PlayerState::*)(const Json&);
     static const std::vector<std::pair<const char*, Applier>>& pushAppliers();
+    // The shape each applier above accepts (all but notifyPlayerSimpleInfo,
+    // which takes what fits field by field): null when the data fits, else
+    // what was expected. The request layer checks pushes against them before
+    // any handler runs, so a refused push does nothing at all.
+    using BodyCheck = const char* (*)(const Json& data);
+    static const std::vector<std::pair<const char*, BodyCheck>>& pushChecks();
 
     // Removes the hostile march of that troop id (after it arrived or turned back).
     void delEnemyIncoming(int64_t troopId);

@@ -8,6 +8,7 @@
 
 #include "platform/OrvNetData.h"
 #include "support/EngineFixture.h"
+#include "support/DeepJson.h"
 #include "support/LoopbackServer.h"
 
 using Strings = std::vector<std::string>;
@@ -403,4 +404,70 @@ TEST_F(OrvSocketTCPTest, ConnectsOverIpv6) {
     LoopbackServer server(LoopbackServer::Kind::Accepting, true);
     connectTo(server);
     EXPECT_EQ(sock->tcp().family(), platform::IpFamily::V6);
+}
+
+
+TEST_F(OrvSocketTCPTest, JsonNestedAHundredThousandDeepIsDroppedWithALogLineAndReadingGoesOn) {
+    LoopbackServer server;
+    connectTo(server, {"deep", "after", "shallow"});
+    for (bool objects : {true, false}) {
+        SCOPED_TRACE(objects ? "objects" : "arrays");
+        events.clear();
+        const std::string bytes = reply(1, "deep", nestedJson(objects, 100000)) + reply(1, "after", "2");
+        // Written in pieces the client reads as they come, so neither side's buffers fill.
+        for (size_t pos = 0; pos < bytes.size(); pos += 32768) {
+            const std::string piece = bytes.substr(pos, 32768);
+            ASSERT_TRUE(server.write(piece));
+            delivered(piece.size());
+            poll();
+        }
+        EXPECT_EQ(events, Strings{R"(after {"code":1,"data":2})"});
+        EXPECT_TRUE(logContains("frame 'deep' dropped"));
+        EXPECT_TRUE(sock->isConnected());
+    }
+    // What real replies nest stays whole.
+    events.clear();
+    const std::string shallow = reply(1, "shallow", nestedJson(false, 64));
+    ASSERT_TRUE(server.write(shallow));
+    delivered(shallow.size());
+    poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], "shallow {\"code\":1,\"data\":" + nestedJson(false, 64) + "}");
+}
+
+TEST_F(OrvSocketTCPTest, AFrameThatStopsHalfWayCountsTheLinkLostWhileAnIdleOrSlowLinkStays) {
+    const std::string whole = reply(1, "n", R"({"lv":9})");
+    LoopbackServer server;
+    connectTo(server, {"n"});
+    // Idle for a minute: nothing is begun, nothing is waited for.
+    advance(60);
+    EXPECT_TRUE(events.empty());
+    // A frame that trickles in, a byte every 4 s, is still coming.
+    for (char c : whole) {
+        ASSERT_TRUE(server.write(std::string(1, c)));
+        delivered(1);
+        advance(4);
+    }
+    EXPECT_EQ(events, Strings{R"(n {"code":1,"data":{"lv":9}})"});
+    events.clear();
+    // Half a frame and then nothing: lost within 20 s, not within 5 s.
+    ASSERT_TRUE(server.write(whole.substr(0, whole.size() / 2)));
+    delivered(whole.size() / 2);
+    advance(5);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(sock->isConnected());
+    advance(15);
+    EXPECT_EQ(events, (Strings{kClosed, kClose}));
+    EXPECT_FALSE(sock->isConnected());
+    EXPECT_TRUE(logContains("nothing more"));
+}
+
+TEST_F(OrvSocketTCPTest, TheOwnerMayCountAConnectedLinkLost) {
+    LoopbackServer server;
+    connectTo(server);
+    sock->countLost("no heartbeat reply");
+    EXPECT_EQ(events, (Strings{kClosed, kClose}));
+    EXPECT_TRUE(logContains("counted lost: no heartbeat reply"));
+    sock->countLost("again");
+    EXPECT_EQ(events.size(), 2u) << "only a connected link can be lost";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include "app/support/FakeSdkBridge.h"
 #include "app/net/RequestFixture.h"
 #include "app/net/SDKPlatform.h"
+#include "app/util/JsonRecord.h"
 #include "app/views/prompt/PromptView.h"
+#include "engine/Clock.h"
+#include "platform/OrvNetData.h"
+#include "support/DeepJson.h"
 #include "support/LoopbackServer.h"
 
 using devserver::Frame;
@@ -40,6 +45,16 @@ protected:
         server().drop(serverLink());
         deliver(0, true);
         waitConnects(before + 1);
+    }
+    // Connects, carries a request and stops the server; returns the link
+    // once the client has the server's close waiting to be read.
+    std::shared_ptr<OrvSocketTCP> linkOfAStoppedServer() {
+        connect();
+        carryARequest();
+        auto lost = Connect::getSocket();
+        server().stop();
+        EXPECT_TRUE(waitForIncoming(lost->tcp().nativeHandle(), 0, true));
+        return lost;
     }
 };
 
@@ -227,9 +242,9 @@ TEST_F(ConnectTest, ASecondRegisterOfANameReplacesTheFirstHandler) {
     Connect::register_("notifyLvUp", [&](const Json& d, int code) {
         got.push_back("second " + d.dump() + " " + std::to_string(code));
     });
-    server().pushTo(serverLink(), "notifyLvUp", {{"lv", 2}}, 7);
+    server().pushTo(serverLink(), "notifyLvUp", {{"lv", 2}}, 1);
     deliver();
-    EXPECT_EQ(got, Strings{R"(second {"lv":2} 7)"});
+    EXPECT_EQ(got, Strings{R"(second {"lv":2} 1)"});
 }
 
 TEST_F(ConnectTest, RegisterAllMsgAttachesAnEntryToALinkOnlyOnce) {
@@ -327,21 +342,17 @@ TEST_F(ConnectTest, UnregisterAfterAnUnresumedReconnectTouchesNoListenerOfTheNew
     EXPECT_EQ(got, Strings{"new"});
 }
 
-TEST_F(ConnectTest, AFailedReconnectIsFollowedAtOnceByTheNextWithoutADialog) {
-    connect();
-    carryARequest();
-    auto lost = Connect::getSocket();
-    const int fd = lost->tcp().nativeHandle();
-    server().stop();
-    ASSERT_TRUE(waitForIncoming(fd, 0, true));
+TEST_F(ConnectTest, AFailedReconnectIsFollowedByTheNextAfterAShortPauseWithoutADialog) {
+    auto lost = linkOfAStoppedServer();
     advance(OrvSocketTCP::SOCKET_TICK_TIME);
     auto firstTry = Connect::getSocket();
     ASSERT_NE(firstTry, lost);
-    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.1);
+    // Each attempt takes its 3 s; the pause after it is a fraction of a second at first.
+    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.2);
     auto secondTry = Connect::getSocket();
     EXPECT_NE(secondTry, firstTry);
     EXPECT_NE(secondTry, nullptr);
-    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.1);
+    advance(OrvSocketTCP::SOCKET_CONNECT_FAIL_TIMEOUT + 0.4);
     EXPECT_NE(Connect::getSocket(), secondTry);
     EXPECT_EQ(PromptView::currentPage(), nullptr);
     EXPECT_EQ(waitLayers(), 0);
@@ -458,4 +469,234 @@ TEST_F(ConnectTest, CodeMinusTwoToTheOfferItselfEndsTheOffers) {
     EXPECT_EQ(server().countRequests("LoginAction", "reConnect"), 1u);
     EXPECT_EQ(waitLayers(), 0);
     EXPECT_EQ(connects.size(), 1u);
+}
+
+// ---- what a server may send ---------------------------------------------------------
+
+
+class ConnectInputTest : public ConnectTest {
+protected:
+    // Lets the socket read until `done` holds: each round waits on the kernel
+    // for bytes, then runs one poll. Frames too big for the fixture's peek
+    // arrive in pieces.
+    bool readUntil(const std::function<bool()>& done, int rounds = 400) {
+        for (int i = 0; i < rounds && !done(); ++i) {
+            if (auto sock = Connect::getSocket()) waitForIncoming(sock->tcp().nativeHandle(), 1, false, 20);
+            advance(OrvSocketTCP::SOCKET_TICK_TIME);
+        }
+        return done();
+    }
+};
+
+TEST_F(ConnectInputTest, AFrameNestedAHundredThousandDeepIsDroppedWithALogLineAndReadingGoesOn) {
+    const struct {
+        const char* what;
+        bool objects;
+        bool push;
+    } cases[] = {
+        {"objects in a push", true, true},
+        {"arrays in a push", false, true},
+        {"objects in a reply", true, false},
+        {"arrays in a reply", false, false},
+    };
+    connect();
+    int pushes = 0;
+    Connect::register_("notifyDeep", [&](const Json&, int) { ++pushes; });
+    Connect::register_("notifyAfter", [&](const Json&, int) { ++pushes; });
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string deep = nestedJson(c.objects, 100000);
+        std::string deepName = "notifyDeep";
+        int replies = 0;
+        if (c.push) {
+            devserver::Frame f;
+            f.name = deepName;
+            f.rawJson = deep;
+            server().sendFrame(serverLink(), f);
+            server().pushTo(serverLink(), "notifyAfter", {{"n", 1}});
+        } else {
+            const std::string method = "deep" + std::to_string(++n);
+            server().setHandler("TestAction", method, [deep](const TcpRequest&) {
+                devserver::Reply r = Reply::ok();
+                r.frames[0].rawJson = deep;
+                return r.thenPush("notifyAfter", {{"n", 1}});
+            });
+            Connect::sendMsg("TestAction", method, Json(), [&](const Json&) { ++replies; }, false);
+            deepName = method + std::to_string(Connect::getMessageCount());
+        }
+        const int before = pushes;
+        ASSERT_TRUE(readUntil([&] { return pushes > before; })) << "the frame after the deep one never came";
+        EXPECT_EQ(pushes, before + 1) << "only the frame after it";
+        EXPECT_EQ(replies, 0);
+        EXPECT_TRUE(logContains("'" + deepName + "' dropped")) << deepName;
+        EXPECT_TRUE(Connect::getSocket()->isConnected());
+    }
+    // Nesting that real replies need still gets through.
+    int shallow = 0;
+    Connect::register_("notifyShallow", [&](const Json& d, int) { shallow += d.is_object(); });
+    devserver::Frame f;
+    f.name = "notifyShallow";
+    f.rawJson = nestedJson(true, 64);
+    server().sendFrame(serverLink(), f);
+    ASSERT_TRUE(readUntil([&] { return shallow > 0; }));
+}
+
+TEST_F(ConnectInputTest, PushesWithAResultCodeOtherThanOneOrARefusedBodyReachNoHandler) {
+    Connect::expectBody("notifyChecked", [](const Json& d) -> const char* {
+        return d.is_object() && d.contains("lv") ? nullptr : "a level";
+    });
+    connect();
+    Strings got;
+    for (const char* name : {"notifyPlain", "notifyChecked"}) {
+        Connect::register_(name, [&got, name](const Json& d, int code) {
+            got.push_back(std::string(name) + " " + d.dump() + " " + std::to_string(code));
+        });
+    }
+    const struct {
+        const char* name;
+        Json body;
+        int code;
+        bool handled;
+    } cases[] = {
+        {"notifyPlain", {{"n", 1}}, -1, false},
+        {"notifyPlain", {{"n", 2}}, 0, false},
+        {"notifyPlain", {{"n", 3}}, 2, false},
+        {"notifyChecked", Json::array({1}), 1, false},
+        {"notifyChecked", {{"level", 3}}, 1, false},
+        {"NOTIFYCHECKED", "lv", 1, false},
+        {"notifyChecked", {{"lv", 4}}, -1, false},
+        {"notifyChecked", {{"lv", 5}}, 1, true},
+        {"notifyPlain", {{"n", 6}}, 1, true},
+    };
+    Strings expected;
+    for (const auto& c : cases) {
+        server().pushTo(serverLink(), c.name, c.body, c.code);
+        if (c.handled) {
+            expected.push_back(std::string(c.name) + " " + c.body.dump() + " " + std::to_string(c.code));
+        }
+    }
+    deliver(static_cast<int>(std::size(cases)));
+    EXPECT_EQ(got, expected);
+    size_t dropped = 0;
+    for (const auto& line : logLines()) dropped += line.find("dropped") != std::string::npos;
+    EXPECT_EQ(dropped, 7u) << "one line for each push dropped";
+    EXPECT_TRUE(logContains("result code is -1"));
+    EXPECT_TRUE(logContains("a level expected"));
+}
+
+TEST_F(ConnectInputTest, AReplyItsCallbackRefusesIsLoggedAndTellsTheGuideNothing) {
+    server().setHandler("LoginAction", "initLogin", [](const TcpRequest&) { return Reply::ok({{"odd", 1}}); });
+    connect();
+    Connect::sendMsg("LoginAction", "initLogin", Json(), [](const Json&) { Connect::refuse("no state in the reply"); });
+    deliver();
+    EXPECT_TRUE(guide.empty());
+    EXPECT_TRUE(logContains("reply to LoginAction.initLogin (initLogin1) dropped: no state in the reply"));
+    // The next reply is judged afresh.
+    server().setHandler("TestAction", "fine", [](const TcpRequest&) { return Reply::ok(); });
+    Connect::sendMsg("TestAction", "fine", Json(), [](const Json&) {});
+    deliver();
+    EXPECT_EQ(guide, Strings{"TestAction.fine"});
+}
+
+// ---- a link that stops answering ----------------------------------------------------
+
+TEST_F(ConnectInputTest, AStalledFrameOrAnUnansweredHeartbeatCountsTheLinkLostAndTheSessionResumes) {
+    const struct {
+        const char* what;
+        bool halfFrame;
+    } cases[] = {{"half a frame on an open socket", true}, {"a heartbeat nobody answers", false}};
+    server().setHandler("LoginAction", "initLogin", [](const TcpRequest& r) {
+        return Reply::ok({{"state", JsonRecord::getInt(r.data, "isReconnect") ? 2 : 1}});
+    });
+    server().setHandler("PlayerAction", "heart", silent);
+    int resumed = 0;
+    onConnected = [&](bool isReconnect) {
+        Json data = Json::object();
+        if (isReconnect) data["isReconnect"] = 1;
+        Connect::sendMsg(
+            "LoginAction", "initLogin", data,
+            [&](const Json& reply) {
+                if (JsonRecord::getInt(reply, "state") != 2) return;
+                ++resumed;
+                Connect::registerAllMsg();
+            },
+            false);
+    };
+    connect();
+    deliver();
+    int pushes = 0;
+    Connect::register_("notifyLvUp", [&](const Json&, int) { ++pushes; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto link = Connect::getSocket();
+        const size_t before = connects.size();
+        const int resumedBefore = resumed;
+        if (c.halfFrame) {
+            const std::string whole = platform::encodeReplyFrame(1, "notifyLvUp", "", R"({"lv":9})");
+            devserver::Frame half;
+            half.raw = whole.substr(0, whole.size() / 2);
+            server().sendFrame(serverLink(), half);
+            ASSERT_TRUE(waitForIncoming(link->tcp().nativeHandle(), half.raw->size()));
+        } else {
+            Connect::sendHeartbeat("PlayerAction", "heart");
+            ASSERT_TRUE(server().waitForRequest(
+                [&](const TcpRecord& r) { return r.method == "heart" && r.connection == serverLink(); }));
+        }
+        // A slow server is not a lost one: 5 s of silence leave the link alone.
+        advance(5);
+        EXPECT_EQ(Connect::getSocket(), link);
+        EXPECT_TRUE(link->isConnected());
+        // Lost well within 20 s, reopened silently, and the session resumed on the new link.
+        for (int i = 0; i < 150 && Connect::getSocket() == link; ++i) advance(OrvSocketTCP::SOCKET_TICK_TIME);
+        ASSERT_NE(Connect::getSocket(), link) << "the link was never counted lost";
+        EXPECT_FALSE(link->isConnected());
+        waitConnects(before + 1);
+        EXPECT_EQ(connects.back(), true);
+        ASSERT_TRUE(readUntil([&] { return resumed > resumedBefore; }));
+        EXPECT_EQ(PromptView::currentPage(), nullptr);
+        EXPECT_EQ(waitLayers(), 0);
+        const int pushesBefore = pushes;
+        server().pushTo(serverLink(), "notifyLvUp", {{"lv", 10}});
+        deliver();
+        EXPECT_EQ(pushes, pushesBefore + 1) << "the push handlers work again";
+    }
+    EXPECT_TRUE(logContains("nothing more"));
+    EXPECT_TRUE(logContains("no reply to heart"));
+}
+
+TEST_F(ConnectInputTest, WhileTheServerIsDownAttemptsBackOffAndTheOutageIsLoggedOnce) {
+    auto lost = linkOfAStoppedServer();
+    // When each attempt (a new link) starts, on the virtual clock.
+    std::vector<double> starts;
+    auto current = lost;
+    const double t0 = engine::Clock::instance().now();
+    while (engine::Clock::instance().now() - t0 < 90) {
+        frame();
+        if (Connect::getSocket() != current) {
+            current = Connect::getSocket();
+            starts.push_back(engine::Clock::instance().now() - t0);
+        }
+    }
+    ASSERT_GE(starts.size(), 8u);
+    EXPECT_LE(starts[0], 0.2) << "the first attempt follows the loss at once";
+    // Each attempt fails after its 3 s; the pause before the next grows from
+    // a fraction of a second to a cap of a few seconds, never shrinking.
+    std::vector<double> pauses;
+    for (size_t i = 1; i < starts.size(); ++i) pauses.push_back(starts[i] - starts[i - 1] - 3.0);
+    EXPECT_LE(pauses.front(), 0.25);
+    for (size_t i = 1; i < pauses.size(); ++i) EXPECT_GE(pauses[i], pauses[i - 1] - 0.05) << i;
+    EXPECT_GE(pauses[3], 2 * pauses[1] - 0.05) << "the pause doubles";
+    EXPECT_GE(pauses.back(), 1.5);
+    EXPECT_LE(pauses.back(), 5.5);
+    EXPECT_NEAR(pauses.back(), pauses[pauses.size() - 2], 0.05) << "and stays at its cap";
+    size_t outageLines = 0, perTry = 0;
+    for (const auto& line : logLines()) {
+        outageLines += line.find("cannot reach") != std::string::npos;
+        perTry += line.find("did not complete") != std::string::npos || line.find("reconnect failed") != std::string::npos;
+    }
+    EXPECT_EQ(outageLines, 1u);
+    EXPECT_EQ(perTry, 0u);
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    EXPECT_EQ(waitLayers(), 0);
 }

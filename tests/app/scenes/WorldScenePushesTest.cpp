@@ -113,6 +113,52 @@ TEST_F(WorldScenePushesTest, PushesThatNameNothingToDoChangeNothing) {
     EXPECT_EQ(PromptView::currentPage(), nullptr);
 }
 
+TEST_F(WorldScenePushesTest, ARefusedPushOpensAndAppliesNothing) {
+    open();
+    engine::UserDefault::getInstance().setBoolForKey("effectcontrol", true);
+    Json info = pd()->basicData;
+    info["gold"] = 4321;
+    const struct {
+        const char* what;
+        const char* name;
+        Json body;
+        int code;
+    } cases[] = {
+        {"a level that is text", "notifyLvUp", {{"type", 2}, {"lv", "31"}}, 1},
+        {"a level push that is a list", "notifyLvUp", Json::array({31}), 1},
+        {"a level push without a level", "notifyLvUp", {{"type", 3}}, 1},
+        {"a level push with code -1", "notifyLvUp", {{"type", 2}, {"lv", 31}}, -1},
+        {"a power change with code -1", "notifyCombatChange", {{"combat", 1200}, {"change", 200}}, -1},
+        {"a power change that is text", "notifyCombatChange", {{"combat", "1200"}, {"change", 200}}, 1},
+        {"a hostile march with code -1", "notifyAtkWorld", {{"troopId", 71}, {"time", 300}, {"x", 5}, {"y", 6}}, -1},
+        {"a hostile march that is a number", "notifyAtkWorld", 71, 1},
+        {"a payment with code -1", "notifyTradeFinished", {{"state", 1}, {"vipLv", 4}, {"gold", 2500}}, -1},
+        {"a whole-city push with code -1", "notifyUpdateMainData", {{"playerInfoVO", info}}, -1},
+        {"a whole-city push whose record is text", "notifyUpdateMainData", {{"playerInfoVO", "info"}}, 1},
+    };
+    // The fields these pushes would write; the record's timers count down meanwhile.
+    auto written = [this] {
+        Json out;
+        for (const char* k : {"vipExp", "vipLv", "gold", "firstPay", "lv", "comat"}) out[k] = pd()->basicData.value(k, Json());
+        return out;
+    };
+    const Json before = written();
+    const size_t marches = pd()->EnemyIncoming.size();
+    const int sounds = warningSounds();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().pushTo(serverLink(), c.name, c.body, c.code);
+        pumpUntil([] { return false; }, 10);
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(pd()->EnemyIncoming.size(), marches);
+        EXPECT_EQ(warningSounds(), sounds);
+        EXPECT_EQ(city->getChildByName("layer_popout_player_upgrade"), nullptr);
+        EXPECT_EQ(city->getChildByName("layer_ani_attack_upgrade"), nullptr);
+        EXPECT_EQ(PromptView::currentPage(), nullptr);
+        EXPECT_TRUE(logContains("push '" + std::string(c.name) + "' dropped"));
+    }
+}
+
 TEST_F(WorldScenePushesTest, AWholeCityPushReplacesWhatItCarriesAndKeepsWhatItLeavesOut) {
     open();
     const size_t plots = pd()->outSideBuild.size();

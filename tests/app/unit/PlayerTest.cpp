@@ -252,3 +252,27 @@ TEST_F(PlayerTest, ALinkLostDuringRoleCreationAsksForTheRoleWithOneView) {
 }
 
 }  // namespace
+
+TEST_F(PlayerTest, ASessionStartReplyWithoutAStateIsLoggedAndChangesNothing) {
+    const Json bodies[] = {Json::object(), Json::array({2}), Json{{"state", "two"}}, Json{{"state", Json::array()}}};
+    enterCityAs("demo");
+    auto city = gWorldScene.lock();
+    auto pd = PlayerData::getInstanse();
+    pd->basicData["marker"] = "kept";
+    int n = 0;
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body.dump());
+        server().setHandler("LoginAction", "initLogin", [body](const devserver::TcpRequest&) {
+            return devserver::Reply::ok(body);
+        });
+        clearLog();
+        dropAndReconnect();
+        EXPECT_TRUE(logContains("reply to LoginAction.initLogin (initLogin1) dropped: no state in the reply"))
+            << "try " << ++n;
+        EXPECT_EQ(director().getRunningScene(), city);
+        EXPECT_EQ(PlayerData::getInstanse(), pd);
+        EXPECT_EQ(pd->basicData.value("marker", ""), "kept");
+        EXPECT_EQ(roleView(), nullptr);
+        EXPECT_EQ(requestsOf("LoginAction", "loadPlayer").size(), 1u);
+    }
+}
