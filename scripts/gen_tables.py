@@ -1824,6 +1824,23 @@ def gen_recruit():
 
 # ---------------------------------------------------------------------------
 
+# The gold packs 1 to 6 and the month card 99: id: (rmb in fen, gold,
+# discount, affordable, bestsell, icon).
+FIXED_RECHARGE = {
+    pid: {"id": pid, "rmb": rmb, "gold": gold, "discount": discount, "affordable": cheap, "bestsell": hot,
+          "icon": icon}
+    for pid, (rmb, gold, discount, cheap, hot, icon) in {
+        1: (64800, 8400, 0.35, 1, 0, "res/pic/vip/icon/icon_gold_6.png"),
+        2: (32800, 3420, 0.2, 0, 0, "res/pic/vip/icon/icon_gold_5.png"),
+        3: (9800, 960, 0.15, 0, 0, "res/pic/vip/icon/icon_gold_4.png"),
+        4: (5000, 460, 0.1, 0, 1, "res/pic/vip/icon/icon_gold_3.png"),
+        5: (1800, 160, 0.05, 0, 0, "res/pic/vip/icon/icon_gold_2.png"),
+        6: (600, 50, 0, 0, 0, "res/pic/vip/icon/icon_gold_1.png"),
+        99: (3000, 280, 0, 0, 0, "0.png"),
+    }.items()
+}
+
+
 def build_all():
     tables = {
         "Tank.json": gen_units(),
@@ -1857,6 +1874,7 @@ def build_all():
         "MilitaryAcademy.json": gen_military_academy(),
         "Recruit.json": gen_recruit(),
         "Generalbreachcost.json": gen_general_breach_cost(),
+        "recharge.json": FIXED_RECHARGE,
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

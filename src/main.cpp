@@ -224,8 +224,12 @@ int main(int argc, char** argv) {
     director.setBackend(backend);
     config::apply();
 
-    // The pay-order cipher's key and IV come from the bundle's setting (or the environment).
-    platform::AesHelper::getInstance().loadSettings(files.getResourceRoot() + "config/crypto.json");
+    // The pay-order cipher's key and IV: the user's setting outside the tree
+    // (written by scripts/setup), or the environment. Without one, paying
+    // through the pay-order service reports the failure.
+    if (!platform::AesHelper::getInstance().loadSettings(platform::AesHelper::defaultSettingsPath())) {
+        engine::log("tankclient: no pay-order cipher setting; scripts/setup writes one");
+    }
 
     auto myApp = std::make_unique<MyApp>();
     myApp->run();

@@ -6,6 +6,7 @@
 #include "Impl.h"
 #include "devserver/Airdrop.h"
 #include "devserver/Arena.h"
+#include "devserver/Payments.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
 #include "devserver/Buffs.h"
@@ -174,6 +175,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : settingsHandlers(world)) t[k] = h;
     for (auto& [k, h] : playerInfoHandlers(world)) t[k] = h;
     for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
+    for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
@@ -329,7 +331,7 @@ void DevServer::start() {
     }
 
     const std::string aesPath =
-        m.opt.aesSettings.empty() ? std::string(TANK_DEVSERVER_AES_SETTINGS) : m.opt.aesSettings;
+        m.opt.aesSettings.empty() ? platform::AesHelper::defaultSettingsPath() : m.opt.aesSettings;
     if (!m.aes.loadSettings(aesPath)) m.log("pay order: no cipher setting in " + aesPath + "; pay orders will fail");
 
     auto listenEnded = std::make_shared<std::atomic<bool>>(false);

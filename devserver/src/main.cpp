@@ -21,6 +21,7 @@
 #include "devserver/Patch.h"
 #include "devserver/Troops.h"
 #include "devserver/WorldDialogs.h"
+#include "devserver/Payments.h"
 #include "devserver/WorldMap.h"
 
 namespace {
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
     bool offerPatchFlag = false;
     app.add_flag("--offer-patch", offerPatchFlag,
                  "the resource check offers the built-in patch (a patched update-screen layout and one text)");
+    bool testPaymentsFlag = false;
+    app.add_flag("--test-payments", testPaymentsFlag,
+                 "credit gold packs and the month card without any payment (buyGold, the desktop SDK's pay call); "
+                 "off: purchases are refused");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no log lines of the server threads");
     std::vector<std::string> pushSpecs;
@@ -125,6 +130,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tank-devserver: no patch: %s\n", e.what());
             return 1;
         }
+    }
+    if (testPaymentsFlag) {
+        devserver::setTestPayments(server.world(), true);
+        std::printf("test payments on: purchases are credited without any payment\n");
     }
     if (marchSeconds > 0) devserver::installMarchHandlers(server, {.clock = {}, .legSeconds = marchSeconds});
     std::printf("devserver http=127.0.0.1:%d game=127.0.0.1:%d chat=127.0.0.1:%d\n", server.httpPort(),

@@ -38,6 +38,13 @@ AesHelper& AesHelper::getInstance() {
     return helper;
 }
 
+std::string AesHelper::defaultSettingsPath() {
+    if (const char* env = std::getenv("TANK_AES_SETTINGS"); env && *env) return env;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/tank/pay-cipher.json";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/tank/pay-cipher.json";
+    return std::string();
+}
+
 bool AesHelper::loadSettings(const std::string& path) {
     clearKey();
     std::optional<std::string> key;

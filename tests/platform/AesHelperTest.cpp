@@ -194,12 +194,41 @@ TEST_F(AesHelperTest, EnvironmentOverridesTheFile) {
     expectNoKeyInLog(kTestKey);
 }
 
-TEST_F(AesHelperTest, TheBundledDevelopmentSettingWorks) {
+// The key is no file of the tree: the programs share one outside it.
+TEST_F(AesHelperTest, TheSharedSettingLivesOutsideTheTree) {
+    EXPECT_FALSE(std::filesystem::exists(TANK_SOURCE_DIR "/bundle/config/crypto.json"));
+    struct Env {
+        const char* name;
+        const char* old;
+    };
+    Env saved[] = {{"TANK_AES_SETTINGS", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"HOME", nullptr}};
+    std::string keep[3];
+    for (int i = 0; i < 3; ++i) {
+        if (const char* v = std::getenv(saved[i].name)) {
+            keep[i] = v;
+            saved[i].old = keep[i].c_str();
+        }
+    }
+    setenv("HOME", "/home/someone", 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("TANK_AES_SETTINGS");
+    EXPECT_EQ(AesHelper::defaultSettingsPath(), "/home/someone/.config/tank/pay-cipher.json");
+    setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    EXPECT_EQ(AesHelper::defaultSettingsPath(), "/xdg/tank/pay-cipher.json");
+    const std::string own =
+        writeFile("pay-cipher.json", nlohmann::json{{"aes_key", kTestKey}, {"aes_iv", kTestIv}}.dump());
+    setenv("TANK_AES_SETTINGS", own.c_str(), 1);
+    EXPECT_EQ(AesHelper::defaultSettingsPath(), own);
     AesHelper a;
-    ASSERT_TRUE(a.loadSettings(TANK_SOURCE_DIR "/bundle/config/crypto.json"));
-    auto back = a.aesUncrypt(a.aesEncrypt("{\"ret\":1}"));
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, "{\"ret\":1}");
+    ASSERT_TRUE(a.loadSettings(AesHelper::defaultSettingsPath()));
+    EXPECT_EQ(a.aesEncrypt(""), "BJiXSBVu/WANms7iJn3Mww==");
+    for (const auto& e : saved) {
+        if (e.old) {
+            setenv(e.name, e.old, 1);
+        } else {
+            unsetenv(e.name);
+        }
+    }
 }
 
 TEST(AesBase64, IsStrictStandardBase64) {

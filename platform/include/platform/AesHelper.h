@@ -10,10 +10,11 @@ namespace platform {
 // cipher text in standard Base64 (with "=" padding, no line breaks).
 //
 // Key and IV are a setting, never part of the code: the JSON file given to
-// loadSettings ({"aes_key": 32 characters, "aes_iv": 16 characters}; the
-// bundle's config/crypto.json is the development setting, shared with the
-// local test server), each value overridable by the environment variables
-// TANK_AES_KEY and TANK_AES_IV. Until a valid setting is loaded, encryption
+// loadSettings ({"aes_key": 32 characters, "aes_iv": 16 characters}), each
+// value overridable by the environment variables TANK_AES_KEY and TANK_AES_IV.
+// The file lives outside the source tree (defaultSettingsPath); scripts/setup
+// writes it once with fresh random values, and the client and the local test
+// server both read it. Until a valid setting is loaded, encryption
 // gives an empty text and decryption nothing, each with a log line. Key
 // material is never logged.
 class AesHelper {
@@ -22,6 +23,9 @@ public:
     static constexpr size_t kIvSize = 16;
 
     static AesHelper& getInstance();
+    // The cipher setting shared by the programs of this user: TANK_AES_SETTINGS
+    // when set, else tank/pay-cipher.json in $XDG_CONFIG_HOME (~/.config).
+    static std::string defaultSettingsPath();
 
     AesHelper() = default;
 

@@ -6,6 +6,7 @@
 
 #include "app/AppBase.h"
 #include "app/cfg/StringRes.h"
+#include "app/net/PayOrder.h"
 #include "app/net/Session.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/ScreenHooks.h"
@@ -193,28 +194,21 @@ void SDKPlatform::pay(const std::string& name, int price, const Json& param, Res
         if (callback) callback(false);
         return;
     }
-    facade().bridge->pay(*goods, JsonRecord::getText(param, "order_sn"), price, name, 1,
-                         JsonRecord::getText(param, "param"), [callback](const std::string& text) {
-                             Json j = decode(text, "pay");
-                             const std::string result = JsonRecord::getText(j, "result");
-                             if (result == "success") {
-                                 if (callback) callback(true);
-                             } else if (result == "oderno") {
-                                 engine::logf("SDKPlatform: payment reported with order {}",
-                                              JsonRecord::getText(j, "remain"));
-                                 if (callback) callback(true);
-                             } else if (result == "fail") {
-                                 if (callback) callback(false);
-                             } else if (result == "tokenover") {
-                                 if (callback) callback(false);
-                                 ScreenHooks::dialogs()->notice(
-                                     "", StringRes::text("login_over_time"), StringRes::text("ok"),
-                                     [] {
-                                         if (app) app->enterScene("LoginScene", Json::array({false}));
-                                     },
-                                     ScreenHooks::kDialogZOrder);
-                             }
-                         });
+    const PayOrderReply order = PayOrderReply::from(param);
+    facade().bridge->pay(*goods, order.order_sn, price, name, 1, order.param, [callback](const std::string& text) {
+        // The order number an "oderno" answer carries is not logged.
+        const SdkPayResult result = SdkPayResult::parse(text);
+        if (result.kind == SdkPayResult::Kind::Unknown) return;
+        if (callback) callback(result.ok());
+        if (result.kind == SdkPayResult::Kind::TokenOver) {
+            ScreenHooks::dialogs()->notice(
+                "", StringRes::text("login_over_time"), StringRes::text("ok"),
+                [] {
+                    if (app) app->enterScene("LoginScene", Json::array({false}));
+                },
+                ScreenHooks::kDialogZOrder);
+        }
+    });
 }
 
 namespace {

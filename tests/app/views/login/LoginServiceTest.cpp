@@ -34,6 +34,7 @@
 #include "platform/AesHelper.h"
 #include "platform/HttpClient.h"
 #include "support/HttpTestServer.h"
+#include "support/PayCipher.h"
 
 namespace {
 
@@ -41,18 +42,17 @@ using devserver::HttpReply;
 using devserver::HttpRequest;
 using engine::Json;
 
-const std::string kCrypto = std::string(TANK_SOURCE_DIR) + "/bundle/config/crypto.json";
-
 class LoginServiceTest : public UiKitFixture {
 protected:
     void SetUp() override {
         UiKitFixture::SetUp();
         SecureStore::resetForTests();
         SDKPlatform::reset();
-        platform::AesHelper::getInstance().loadSettings(kCrypto);
+        const std::string cipher = writePayCipher(tempDir());
+        platform::AesHelper::getInstance().loadSettings(cipher);
         devserver::Options o;
         o.log = [](std::string_view) {};
-        o.aesSettings = kCrypto;
+        o.aesSettings = cipher;
         server = std::make_unique<devserver::DevServer>(o);
         server->start();
         g_LoginConnect = server->httpBase() + "/login.do";
