@@ -22,6 +22,8 @@
 #include "app/config.h"
 #include "app/devtools/DevOpeners.h"
 #include "app/devtools/ScriptDriver.h"
+#include "app/net/DesktopSdkBridge.h"
+#include "app/net/SDKPlatform.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -229,6 +231,12 @@ int main(int argc, char** argv) {
     // through the pay-order service reports the failure.
     if (!platform::AesHelper::getInstance().loadSettings(platform::AesHelper::defaultSettingsPath())) {
         engine::log("tankclient: no pay-order cipher setting; scripts/setup writes one");
+    }
+
+    // Opt-in: the channel SDK played by the local devserver (login and payment end to end).
+    if (DesktopSdkBridge::wanted()) {
+        engine::log("tankclient: the desktop channel SDK is on (TANK_DESKTOP_SDK=1)");
+        SDKPlatform::setBridgeFactory([] { return std::make_unique<DesktopSdkBridge>(); });
     }
 
     auto myApp = std::make_unique<MyApp>();

@@ -182,6 +182,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
+    addPaymentHttpHandlers(h, *this);
     std::lock_guard lk(regMu);
     tcpDefaults = t;
     tcp = std::move(t);

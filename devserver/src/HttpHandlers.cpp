@@ -2,6 +2,7 @@
 // down), version checks, the login service, statistics, notice and pay order.
 // The resource patch and its files are served by offerPatch (Patch.cpp).
 #include "Impl.h"
+#include "devserver/Payments.h"
 
 namespace devserver {
 
@@ -164,8 +165,10 @@ void addHttpHandlers(HttpHandlers& into, DevServer::Impl& impl) {
             return bad;
         }
         world.addPayOrder(order);
+        const std::string orderSn = world.nextOrderSn();
+        rememberOrder(world, orderSn, order);
         Json reply{{"ret", 1},
-                   {"order_sn", world.nextOrderSn()},
+                   {"order_sn", orderSn},
                    {"param", "dev|" + std::to_string(intField(order, "product_id").value_or(0))}};
         std::string out = impl.aes.aesEncrypt(reply.dump());
         if (out.empty()) {

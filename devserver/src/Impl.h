@@ -68,6 +68,7 @@ void addGameHandlers(TcpHandlers& into, DevServer::Impl& impl);
 void addChatHandlers(TcpHandlers& into, DevServer::Impl& impl);
 void addPlayerHandlers(TcpHandlers& into, DevServer::Impl& impl);
 void addHttpHandlers(HttpHandlers& into, DevServer::Impl& impl);
+void addPaymentHttpHandlers(HttpHandlers& into, DevServer::Impl& impl);
 
 // Form encoding as HTML forms do it: blank as "+", other bytes outside
 // [A-Za-z0-9*-._] as %XX.

@@ -1,5 +1,6 @@
 #include "devserver/Payments.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ struct Payments {
     bool testPayments = false;
     PaymentClock clock;
     std::map<int64_t, Card> cards;
+    std::map<std::string, Json> orders;  // made and not paid yet, by order number
 
     int64_t today() const {
         const int64_t s = clock ? clock()
@@ -190,6 +192,54 @@ bool creditPurchase(DevServer& server, int64_t playerId, int goodsId) {
         server.pushTo(link, "notifyTradeFinished", tradeFinished(role));
     }
     return true;
+}
+
+void rememberOrder(World& world, const std::string& orderSn, const Json& order) {
+    auto p = paymentsOf(world);
+    std::lock_guard lk(p->mu);
+    p->orders[orderSn] = order;
+}
+
+std::string goodsIdForPrice(int64_t fen) {
+    static const std::map<int64_t, std::string> ids{{64800, "1"}, {32800, "2"}, {9800, "3"}, {5000, "4"},
+                                                    {1800, "5"},  {600, "6"},   {3000, "7"}};
+    auto it = ids.find(fen);
+    return it == ids.end() ? std::string() : it->second;
+}
+
+void addPaymentHttpHandlers(HttpHandlers& into, DevServer::Impl& impl) {
+    DevServer& server = impl.owner;
+    into[{"pay/desktop_sdk.php", ""}] = [&impl, &server](const HttpRequest& r) {
+        auto field = [&r](const char* name) {
+            auto it = r.fields.find(name);
+            return it == r.fields.end() ? std::string() : it->second;
+        };
+        const auto fail = HttpReply::json({{"result", "fail"}});
+        Json order;
+        {
+            auto p = paymentsOf(server.world());
+            std::lock_guard lk(p->mu);
+            auto it = p->orders.find(field("order_sn"));
+            if (it == p->orders.end()) {
+                impl.log("http: desktop SDK pay for an order the service did not make");
+                return fail;
+            }
+            order = it->second;
+            p->orders.erase(it);
+        }
+        const int64_t product = intField(order, "product_id").value_or(0);
+        const int64_t amount = intField(order, "order_amt").value_or(0);
+        const Json* row = packRow(static_cast<int>(std::clamp<int64_t>(product, 0, 1000)));
+        if (!row || wholeValue(memberOf(*row, "rmb")) != amount || goodsIdForPrice(amount) != field("goods_id")) {
+            impl.log("http: desktop SDK pay whose goods and price do not match the pack");
+            return fail;
+        }
+        if (!creditPurchase(server, intField(order, "player_id").value_or(0), static_cast<int>(product))) {
+            impl.log("http: desktop SDK pay refused (test payments off, or no such role)");
+            return fail;
+        }
+        return HttpReply::json({{"result", "success"}});
+    };
 }
 
 }  // namespace devserver

@@ -24,6 +24,10 @@
 //       and today's gold is not claimed.
 //   getMonthCardGold {} -> {state 1, getGold 100} and gold + 100, or {state 0}
 //       when nothing can be claimed.
+// The desktop SDK's pay call (HTTP, pay/desktop_sdk.php, fields order_sn and
+// goods_id) pays an order the pay-order service made, once: the goods id must
+// be the one of the order's price. Its answer is the SDK's pay result,
+// {"result": "success"} or {"result": "fail"}; the credit comes as above.
 // Days are the clock's seconds / 86400. Codes: -2 no role on the link.
 namespace devserver {
 
@@ -46,5 +50,9 @@ bool testPayments(const World& world);
 // payments are off, the id is unknown or the role has no record. The desktop
 // SDK's pay call ends here.
 bool creditPurchase(DevServer& server, int64_t playerId, int goodsId);
+// The pay-order service's orders by order number, kept until paid.
+void rememberOrder(World& world, const std::string& orderSn, const Json& order);
+// The channel's goods id of a price in fen; empty for another price.
+std::string goodsIdForPrice(int64_t fen);
 
 }  // namespace devserver
