@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <atomic>
 #include <memory>
 
@@ -129,6 +131,32 @@ TEST_F(PaymentsTest, ACreditFromOutsideTheGameLinkReachesTheRolesLinks) {
     EXPECT_EQ(name, "notifyTradeFinished");
     EXPECT_EQ(body["gold"], 1860 + 960);
     EXPECT_EQ(gold(), 1860 + 960);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop SDK's pay call pays only an order the service made, for the goods of its price, once.
+TEST_F(PaymentsTest, TheDesktopSdkPaysAKnownOrderOnceForTheGoodsOfItsPrice) {
+    setTestPayments(server->world(), true);
+    rememberOrder(server->world(), "DEV1", {{"player_id", kPlayer}, {"product_id", 2}, {"order_amt", 32800}});
+    rememberOrder(server->world(), "DEV2", {{"player_id", kPlayer}, {"product_id", 2}, {"order_amt", 600}});
+    httplib::Client http("127.0.0.1", server->httpPort());
+    auto pay = [&](const char* sn, const char* goods) {
+        auto r = http.Post("/pay/desktop_sdk.php", httplib::Params{{"order_sn", sn}, {"goods_id", goods}});
+        return r ? Json::parse(r->body, nullptr, false).value("result", std::string("<none>")) : "<no answer>";
+    };
+    EXPECT_EQ(pay("DEV9", "2"), "fail") << "an order the service did not make";
+    EXPECT_EQ(pay("DEV2", "6"), "fail") << "pack 2 at the price of pack 6";
+    EXPECT_EQ(pay("DEV1", "1"), "fail") << "the goods of another price";
+    EXPECT_EQ(gold(), 1860);
+    rememberOrder(server->world(), "DEV1", {{"player_id", kPlayer}, {"product_id", 2}, {"order_amt", 32800}});
+    EXPECT_EQ(pay("DEV1", "2"), "success");
+    EXPECT_EQ(nextPush().first, "notifyTradeFinished");
+    EXPECT_EQ(gold(), 1860 + 3420);
+    EXPECT_EQ(pay("DEV1", "2"), "fail") << "paid once";
+    EXPECT_EQ(gold(), 1860 + 3420);
 }
 
 }  // namespace
