@@ -1,6 +1,8 @@
 #include "devserver/DevServer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "Impl.h"
@@ -333,7 +335,14 @@ void DevServer::start() {
 
     const std::string aesPath =
         m.opt.aesSettings.empty() ? platform::AesHelper::defaultSettingsPath() : m.opt.aesSettings;
-    if (!m.aes.loadSettings(aesPath)) m.log("pay order: no cipher setting in " + aesPath + "; pay orders will fail");
+    // Without a setting the cipher is not asked at all: its log lines would go
+    // to the program's standard output, whose first line tells the ports.
+    std::error_code missing;
+    const bool haveFile = !aesPath.empty() && std::filesystem::exists(aesPath, missing);
+    const bool haveEnv = std::getenv("TANK_AES_KEY") && std::getenv("TANK_AES_IV");
+    if (!(haveFile || haveEnv) || !m.aes.loadSettings(haveFile ? aesPath : std::string())) {
+        m.log("pay order: no cipher setting in " + aesPath + " (scripts/setup writes one); pay orders will fail");
+    }
 
     auto listenEnded = std::make_shared<std::atomic<bool>>(false);
     m.httpThread = std::thread([&svr, listenEnded] {

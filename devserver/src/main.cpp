@@ -131,14 +131,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (testPaymentsFlag) {
-        devserver::setTestPayments(server.world(), true);
-        std::printf("test payments on: purchases are credited without any payment\n");
-    }
+    if (testPaymentsFlag) devserver::setTestPayments(server.world(), true);
     if (marchSeconds > 0) devserver::installMarchHandlers(server, {.clock = {}, .legSeconds = marchSeconds});
     std::printf("devserver http=127.0.0.1:%d game=127.0.0.1:%d chat=127.0.0.1:%d\n", server.httpPort(),
                 server.gamePort(), server.chatPort());
     std::printf("entrance %s\n", server.entranceUrl().c_str());
+    if (testPaymentsFlag) std::printf("test payments on: purchases are credited without any payment\n");
     std::fflush(stdout);
 
     // The timed pushes, each on the server's own clock; a stop ends the wait.

@@ -38,8 +38,13 @@ Json PayOrder::toJson() const {
 PayOrderReply PayOrderReply::from(const Json& reply) {
     PayOrderReply r;
     r.ret = static_cast<int>(JsonRecord::getInt(reply, "ret"));
-    r.order_sn = JsonRecord::getText(reply, "order_sn");
-    r.param = JsonRecord::getText(reply, "param");
+    // A service may write the order number as a number.
+    auto text = [&reply](const char* key) {
+        const Json& v = JsonRecord::field(reply, key);
+        return v.is_number_integer() ? JsonRecord::asText(v) : JsonRecord::toText(v, {});
+    };
+    r.order_sn = text("order_sn");
+    r.param = text("param");
     return r;
 }
 

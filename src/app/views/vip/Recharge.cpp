@@ -39,6 +39,7 @@ std::shared_ptr<Recharge> Recharge::show(const engine::NodePtr& parent, std::opt
         engine::log("Recharge: show without a parent; nothing opens");
         return nullptr;
     }
+    engine::logf("Recharge: show on \"{}\", page {}", parent->getName(), page.value_or(kGoldTab));
     auto open = [](const engine::NodePtr& into, int tab, std::optional<Json> info) {
         auto window = PanelTabLayer::create<Recharge>(
             into, {StringRes::text("buy_gold"),

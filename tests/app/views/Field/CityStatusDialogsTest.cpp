@@ -281,6 +281,7 @@ TEST_F(CityStatusDialogsTest, OkPaysWhenTheGoldIsEnoughElseOffersTheRecharge) {
             clearLog();
             tapDialogAt("Button_ok");
             EXPECT_TRUE(logContains("Recharge: show on \"layer_resource_stop_info\"")) << "recharge inside the dialog";
+            advance(0.3);  // the recharge window's pop-in blocks touches meanwhile
         }
         EXPECT_EQ(dialog->getParent(), scene().get());
         dialog->removeFromParent();

@@ -205,6 +205,7 @@ TEST_F(ManyDialogInfoTest, RechargeAndClosePopOutThenClose) {
     advance(0.3);
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(logContains("Recharge: show on"));
+    advance(0.3);  // the recharge window's pop-in blocks touches meanwhile
 
     dialog = queueFull(30, "buildQueue", 0);
     tapAndPop(dialog, "btn_close");

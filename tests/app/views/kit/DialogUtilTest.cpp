@@ -70,6 +70,7 @@ TEST_F(DialogUtilTest, EveryGoldHelperOffersRechargeWhenThePriceIsAboveTheGoldOw
         tapDialogAt("Button_ok");
         EXPECT_TRUE(logContains("Recharge: show on \"WorldScene\""));
         EXPECT_EQ(runs, 0);
+        advance(0.3);  // the recharge window's pop-in blocks touches meanwhile
     }
 }
 

@@ -276,6 +276,7 @@ TEST_F(PromptViewTest, NotEnoughGoldFormatsNeededOwnedAndTheDifferenceAndLeadsTo
     PromptView::goldUnenought(120, 100);
     tapIn(page(), "Button_ok");
     EXPECT_TRUE(logContains("Recharge: show on \"WorldScene\""));
+    advance(0.3);  // the recharge window's pop-in blocks touches meanwhile
     gWorldScene.reset();
     PromptView::goldUnenought(120, 100);
     clearLog();
