@@ -10,6 +10,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/PlayerInfo/PlayerInfoUtil.h"
+#include "app/views/kit/CityView.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/login/RegisterView.h"
 #include "app/views/prompt/PromptView.h"
@@ -17,6 +18,7 @@
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/vip/VipInfo.h"
 #include "engine/CheckBox.h"
+#include "engine/Director.h"
 #include "engine/Layout.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
@@ -218,29 +220,29 @@ void Recharge::buy(int packId, const std::string& name) {
     if (!order) return;
     std::weak_ptr<Recharge> weak = self();
     const int price = order->order_amt;
-    // Each reply goes on with the name and price of its own order.
+    // Each reply goes on with the name and price of its own order, the window
+    // open or not: the service has made the order.
     PayOrders::requestPayHttp(*order, [weak, name, price](const PayOrderReply& reply) {
-        if (auto s = weak.lock()) {
-            s->pay(reply, name, price);
-        } else {
-            engine::log("Recharge: a pay-order reply came after the window closed; dropped");
-        }
+        handOver(weak, reply, name, price, {});
     });
 }
 
-bool Recharge::guestAsked() {
+bool Recharge::guestAsked(const std::weak_ptr<Recharge>& window) {
     if (SecureStore::get("type") == kRegisteredType || !SDKPlatform::isSelfProgram()) return false;
-    std::weak_ptr<Recharge> weak = self();
     PromptView::type2(StringRes::text("text_world00038"), StringRes::text("text_world00039"),
-                      StringRes::text("text_world00040"), StringRes::text("cancel"), [weak] {
-                          if (auto s = weak.lock()) RegisterView::open(s, true);
+                      StringRes::text("text_world00040"), StringRes::text("cancel"), [window] {
+                          // The bind form opens on the window, or on the city once the window has gone.
+                          engine::NodePtr parent = window.lock();
+                          if (!parent) parent = CityView::scene();
+                          if (!parent) parent = engine::Director::getInstance().getRunningScene();
+                          if (parent) RegisterView::open(parent, true);
                       });
     return true;
 }
 
-void Recharge::pay(const PayOrderReply& reply, const std::string& name, int price,
-                   SDKPlatform::ResultCallback callback) {
-    if (guestAsked()) return;
+void Recharge::handOver(const std::weak_ptr<Recharge>& window, const PayOrderReply& reply, const std::string& name,
+                        int price, SDKPlatform::ResultCallback callback) {
+    if (guestAsked(window)) return;
     if (!reply.made()) {
         PromptView::type1("", StringRes::text("order_error"), StringRes::text("ok"));
         return;
@@ -248,8 +250,13 @@ void Recharge::pay(const PayOrderReply& reply, const std::string& name, int pric
     SDKPlatform::pay(name, price, reply.toJson(), std::move(callback));
 }
 
+void Recharge::pay(const PayOrderReply& reply, const std::string& name, int price,
+                   SDKPlatform::ResultCallback callback) {
+    handOver(self(), reply, name, price, std::move(callback));
+}
+
 void Recharge::testPay(int goodsId) {
-    if (guestAsked()) return;
+    if (guestAsked(self())) return;
     Connect::sendMsg(kAction, "buyGold", Json{{"goodsId", goodsId}});
 }
 

@@ -71,7 +71,10 @@ private:
     // Starts a purchase of the pack by the build's path; `name` is the product name the SDK shows.
     void buy(int packId, const std::string& name);
     // True when the account is an own-login guest; then the bind dialog is shown.
-    bool guestAsked();
+    static bool guestAsked(const std::weak_ptr<Recharge>& window);
+    // The SDK path's hand-over; the window may have closed since the order was asked for.
+    static void handOver(const std::weak_ptr<Recharge>& window, const PayOrderReply& reply, const std::string& name,
+                         int price, SDKPlatform::ResultCallback callback);
     void showMonthCard();
     void setupMonthCard();
     void requestMonthCardInfo();

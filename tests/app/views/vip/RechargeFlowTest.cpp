@@ -208,6 +208,18 @@ TEST_F(RechargeFlowTest, NoSdkResultChangesGoldAndAnExpiredLoginSaysSo) {
     EXPECT_FALSE(logContains("DEV1")) << "no order number is logged";
 }
 
+TEST_F(RechargeFlowTest, AnOrderWhoseReplyComesAfterTheWindowClosedStillReachesTheSdk) {
+    auto& bridge = withBridge();
+    open();
+    payFor(2);
+    window->removeFromParent();
+    window.reset();
+    settleHttp();
+    ASSERT_EQ(bridge.pays.size(), 1u);
+    EXPECT_EQ(bridge.pays[0].goodsId, "2");
+    EXPECT_EQ(bridge.pays[0].name, "3420" + StringRes::text("coin"));
+}
+
 TEST_F(RechargeFlowTest, ARefusedOrderShowsOrderErrorAndReachesNoSdk) {
     auto& bridge = withBridge();
     server().setHttpHandler("pay/interface.php", "", [](const HttpRequest&) {
