@@ -34,6 +34,7 @@
 #include "app/data/gDailyReward.h"
 #include "app/data/gDailyTask.h"
 #include "app/data/gVIP.h"
+#include "app/data/draw.h"
 #include "app/data/parts.h"
 #include "app/data/pve_mission.h"
 #include "engine/Log.h"
@@ -52,6 +53,7 @@ TableFile::AnyTable* const kTables[] = {
     &gMilitaryAcademy::table, &gRecruit::table, &gGeneralskill::table, &gGeneralbreachcost::table, &gGeneralskillup::table,
     &gDailyTask::table,   &gDailyReward::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
+    &draw::table,
 };
 
 bool gLoaded = false;
