@@ -238,7 +238,8 @@ void LotteryView::setRewardInfo(int rowId, int chosen) {
     const auto& size = box->getContentSize();
     const engine::Vec2 from =
         icon->getParent()->convertToNodeSpace(box->convertToWorldSpace({size.width / 2, size.height / 2}));
-    NodeTranslator::transMove(icon, from, icon->getPosition());
+    const engine::Vec2 to = icon->getPosition();  // a copy: transMove moves the node first
+    NodeTranslator::transMove(icon, from, to);
 }
 
 void LotteryView::subTipsData() { LuckyDraw::subTipsData(*PlayerData::getInstanse(), type_); }

@@ -125,6 +125,8 @@ TEST_F(LotteryMainViewTest, GoldEqualToTheCostBuysAndOneLessAsksForRecharge) {
 TEST_F(LotteryMainViewTest, ADrawOpensTheChosenBoxOnTheWonRowAndTheOthersOnEightOtherRows) {
     open(2, 3);
     ASSERT_EQ(page(2)->state(), State::Pick);
+    auto icon = page(2)->layout().find("Image_reward");
+    const engine::Vec2 home = icon->getPosition();
     tap(page(2)->boxes()[3]);  // box 4
     ASSERT_NE(last("draw"), nullptr);
     EXPECT_EQ(last("draw")->data, (Json{{"index", 4}, {"type", 1}}));
@@ -149,6 +151,11 @@ TEST_F(LotteryMainViewTest, ADrawOpensTheChosenBoxOnTheWonRowAndTheOthersOnEight
     // Row 30 is 1 item 24.
     EXPECT_EQ(textAt(page(2)->layout().root, "Panel_prize/Text_reward_name"), StringRes::text("Item_Name_24") + " x1");
     EXPECT_EQ(window->coins()->count, 0);
+    // The prize flies from the chosen box to its place in the prize panel.
+    EXPECT_NE(icon->getPosition().x, home.x);
+    advance(0.5);
+    EXPECT_FLOAT_EQ(icon->getPosition().x, home.x);
+    EXPECT_FLOAT_EQ(icon->getPosition().y, home.y);
 
     tap(page(2)->layout().find("Button_confirm"));
     EXPECT_EQ(page(2)->state(), State::Buy) << "no coins left";
