@@ -182,6 +182,13 @@ void BagAndStore::openBagSendMes() {
     });
 }
 
+void BagAndStore::freshBadges(const NodePtr& scene) {
+    if (!scene) return;
+    for (const auto& child : scene->getChildren()) {
+        if (auto window = std::dynamic_pointer_cast<BagAndStore>(child)) window->dobiaoqian();
+    }
+}
+
 void BagAndStore::dobiaoqian() {
     auto badge = gLittleUi ? engine::LayoutLoader::lookup(gLittleUi, "Image_7") : nullptr;
     if (!badge || !bag_.root) return;

@@ -42,6 +42,10 @@ public:
     std::string typeName() const override { return kName; }
     void onEnter() override;
 
+    // The new-item counters changed (the core folded notifyItesmCount): the
+    // windows open on the scene redraw their category badges.
+    static void freshBadges(const engine::NodePtr& scene);
+
     // The category shown on both pages.
     int SelectType = 1;
 

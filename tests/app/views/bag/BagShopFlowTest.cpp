@@ -7,6 +7,7 @@
 #include "app/scenes/CityFixture.h"
 #include "app/unit/Bag.h"
 #include "app/views/bag/BagAndStore.h"
+#include "app/views/kit/ViewGlobals.h"
 #include "app/views/lottery/LotteryMainView.h"
 #include "app/views/prompt/PromptView.h"
 #include "devserver/BagShop.h"
@@ -101,6 +102,22 @@ TEST_F(BagShopFlowTest, AnOpenedChestPutsItsContentsInTheBag) {
     bool listed = false;
     for (int64_t id : window->bagRows()) listed |= Bag::entry(*pd(), id)->templateId == 46;
     EXPECT_TRUE(listed);
+}
+
+TEST_F(BagShopFlowTest, PushedNewItemCountsRedrawTheOpenBagsBadges) {
+    loadLittleUi();  // the badge template, which the include list loads at start-up
+    tapBottom("Button_6");
+    auto window = windowOnCity<BagAndStore>();
+    ASSERT_NE(window, nullptr);
+    auto badge = [&](const char* button) {
+        auto b = window->bagPage().find(button)->getChildByName("Image_7");
+        return b && b->isVisible() ? textNamed(b, "Text_num") : std::string();
+    };
+    EXPECT_EQ(badge("Button_Chest"), "1");
+    server().pushTo(serverLink(), "notifyItesmCount",
+                    {{"itemsType1", 0}, {"itemsType2", 4}, {"itemsType3", 0}, {"itemsType4", 0}});
+    ASSERT_TRUE(pumpUntil([&] { return badge("Button_Battle") == "4"; }));
+    EXPECT_EQ(badge("Button_Chest"), "");
 }
 
 TEST_F(BagShopFlowTest, TheDrawTakesItsCostAndGrantsTheRowTheServerPicked) {
