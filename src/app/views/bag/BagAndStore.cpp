@@ -156,17 +156,31 @@ void BagAndStore::clearList(const engine::LayoutResult& page) {
 
 // ---- the bag ------------------------------------------------------------------------------
 
-void BagAndStore::BagQuest() {
+void BagAndStore::pageQuest(int page) {
     std::weak_ptr<BagAndStore> weak = self();
-    Connect::sendMsg("BagAction", "openBag", Json(), [weak](const Json& reply) {
-        auto s = weak.lock();
-        if (!s) return;
-        Bag::applyOpenBag(*PlayerData::getInstanse(), reply);
-        if (!s->bag_.root) s->bag_ = s->buildPage(true);
-        s->FreshBag();
-        s->ViewPage(kBagPage);
-    });
+    const bool bag = page == kBagPage;
+    Connect::sendMsg(bag ? "BagAction" : "ShopAction", bag ? "openBag" : "openShop", Json(),
+                     [weak, bag, page](const Json& reply) {
+                         auto s = weak.lock();
+                         if (!s) return;
+                         auto& state = *PlayerData::getInstanse();
+                         if (bag) {
+                             Bag::applyOpenBag(state, reply);
+                         } else {
+                             Bag::applyOpenShop(state, reply);
+                         }
+                         auto& layout = bag ? s->bag_ : s->store_;
+                         if (!layout.root) layout = s->buildPage(bag);
+                         s->ViewPage(page);
+                         if (bag) {
+                             s->FreshBag();
+                         } else {
+                             s->FreshStore();
+                         }
+                     });
 }
+
+void BagAndStore::BagQuest() { pageQuest(kBagPage); }
 
 void BagAndStore::BagChangeType(int category) {
     SelectType = category;
@@ -343,17 +357,7 @@ void BagAndStore::UseQianYiQuest(int64_t entryId) {
 
 // ---- the shop -----------------------------------------------------------------------------
 
-void BagAndStore::StoreQuest() {
-    std::weak_ptr<BagAndStore> weak = self();
-    Connect::sendMsg("ShopAction", "openShop", Json(), [weak](const Json& reply) {
-        auto s = weak.lock();
-        if (!s) return;
-        Bag::applyOpenShop(*PlayerData::getInstanse(), reply);
-        if (!s->store_.root) s->store_ = s->buildPage(false);
-        s->FreshStore();
-        s->ViewPage(kStorePage);
-    });
-}
+void BagAndStore::StoreQuest() { pageQuest(kStorePage); }
 
 void BagAndStore::StoreChangeType(int category) {
     SelectType = category;

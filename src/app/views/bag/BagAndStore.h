@@ -75,6 +75,8 @@ private:
     friend class PanelTabLayer;
 
     void init(int page);
+    // Sends the page's list request; its reply builds the page once, shows and redraws it.
+    void pageQuest(int page);
     std::shared_ptr<BagAndStore> self();
     engine::LayoutResult buildPage(bool bag);
     void drawCategoryButtons(const engine::LayoutResult& page);

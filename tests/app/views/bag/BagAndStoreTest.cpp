@@ -62,20 +62,9 @@ protected:
         advance(0.4);
         answer(page == 1 ? "openBag" : "openShop", reply);
     }
-    const Connect::Request* last(const std::string& method) {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->method == method) return &*it;
-        }
-        return nullptr;
-    }
+    const Connect::Request* last(const std::string& method) { return lastSent(method); }
     size_t count(const std::string& method) {
         return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [&](const auto& r) { return r.method == method; }));
-    }
-    void answer(const std::string& method, const Json& body) {
-        const auto* r = last(method);
-        ASSERT_NE(r, nullptr) << "no " << method << " sent";
-        auto callback = r->callback;
-        callback(body);
     }
     std::shared_ptr<engine::Button> button(const engine::NodePtr& root, const char* name) {
         return root ? std::dynamic_pointer_cast<engine::Button>(root->seekNodeByName(name)) : nullptr;

@@ -18,33 +18,8 @@ namespace {
 
 using engine::Json;
 
-class BagShopFlowTest : public CityFixture {
+class BagShopFlowTest : public CityWindowFixture {
 protected:
-    void SetUp() override {
-        CityFixture::SetUp();
-        loadGameTables();
-        city = enter();
-        pumpUntil([] { return false; }, 30);
-        settle();
-    }
-    void TearDown() override {
-        city.reset();
-        clearGameTables();
-        CityFixture::TearDown();
-    }
-    void settle() {
-        pumpUntil([this] {
-            auto running = director().getRunningScene();
-            return !running || !running->getChildByName(Connect::kWaitLayerName);
-        }, 300);
-    }
-    template <typename T>
-    std::shared_ptr<T> windowOnCity() {
-        for (const auto& c : city->getChildren()) {
-            if (auto w = std::dynamic_pointer_cast<T>(c)) return w;
-        }
-        return nullptr;
-    }
     void tapBottom(const char* name) {
         tap(city->BottomUI().find(std::string("ListView_1/") + name));
         advance(0.4);
@@ -57,8 +32,6 @@ protected:
         return nullptr;
     }
     int64_t serverGold() { return server().world().playerInfo(10001)->value("gold", 0); }
-
-    std::shared_ptr<WorldScene> city;
 };
 
 TEST_F(BagShopFlowTest, AShopPurchaseWithGoldEqualToThePriceGoesAheadAfterTheConfirmation) {

@@ -43,18 +43,7 @@ protected:
         ASSERT_NE(last("getCostItemNum"), nullptr);
         answer("getCostItemNum", {{"baseId", 56}, {"count", coins}});
     }
-    const Connect::Request* last(const std::string& method) {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->method == method) return &*it;
-        }
-        return nullptr;
-    }
-    void answer(const std::string& method, const Json& body) {
-        const auto* r = last(method);
-        ASSERT_NE(r, nullptr) << "no " << method << " sent";
-        auto callback = r->callback;
-        callback(body);
-    }
+    const Connect::Request* last(const std::string& method) { return lastSent(method); }
     std::shared_ptr<LotteryView> page(int type) { return window->page(type); }
     bool shown(int type, const char* panel) {
         auto p = page(type)->layout().find(panel);
