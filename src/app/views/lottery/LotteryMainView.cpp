@@ -15,6 +15,7 @@
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/SpecialView.h"
 #include "app/views/public/ViewManager.h"
+#include "engine/Action.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/Log.h"
@@ -311,9 +312,13 @@ void LotteryMainView::selectLabel(int page) {
     if (!seniorTab) return;
     if (page == kSenior) {
         // The tint stays where it stands.
-        if (pulse_) seniorTab->stopAction(pulse_);
-        pulse_ = nullptr;
-    } else if (!isLocked(kSenior) && !pulse_) {
-        pulse_ = NodeTranslator::transColorLoop(seniorTab);
+        seniorTab->stopActionByTag(kPulseTag);
+    } else if (!isLocked(kSenior) && !seniorTab->getActionByTag(kPulseTag)) {
+        if (auto* pulse = NodeTranslator::transColorLoop(seniorTab)) pulse->setTag(kPulseTag);
     }
+}
+
+bool LotteryMainView::seniorPulsing() const {
+    const auto& t = tabs();
+    return t.size() >= 2 && t[1] && t[1]->getActionByTag(kPulseTag) != nullptr;
 }

@@ -12,7 +12,6 @@
 #include "engine/LayoutLoader.h"
 
 namespace engine {
-class Action;
 class ImageView;
 }  // namespace engine
 
@@ -81,6 +80,8 @@ public:
     static constexpr const char* kName = "LotteryMainView";
     static constexpr int kNormal = 1;
     static constexpr int kSenior = 2;
+    // The tag of the senior title's pulse on its tab.
+    static constexpr int kPulseTag = 0x10770;
 
     // Builds the window on the parent, asks for the coins held and then
     // selects the page (2 the senior page, anything else the normal one).
@@ -100,7 +101,7 @@ public:
 
     const std::shared_ptr<LukyMoneyInfo>& coins() const { return coins_; }
     std::shared_ptr<LotteryView> page(int type) const { return type == kSenior ? senior_ : normal_; }
-    bool seniorPulsing() const { return pulse_ != nullptr; }
+    bool seniorPulsing() const;
 
 private:
     LotteryMainView() = default;
@@ -111,5 +112,4 @@ private:
     std::shared_ptr<LukyMoneyInfo> coins_ = std::make_shared<LukyMoneyInfo>();
     std::shared_ptr<LotteryView> normal_;
     std::shared_ptr<LotteryView> senior_;
-    engine::Action* pulse_ = nullptr;
 };
