@@ -606,6 +606,26 @@ for _iid, _st in FIXED_ITEM_STYPE.items():
     assert ITEMS[_iid][0] == 1 and ITEMS[_iid][1] == _st and ITEMS[_iid][2] == 0 and ITEMS[_iid][3] == 1, _iid
 
 
+# The lucky draw's prizes: 21 rows of the normal draw (type 1), then 21 of the senior draw (type 2).
+DRAW_PRIZES = {
+    1: ["item:2_1", "item:4_1", "item:6_1", "item:8_1", "item:10_1", "item:55_1", "item:19_1", "item:21_1",
+        "item:23_1", "item:17_1", "item:42_3", "item:43_1", "item:46_1", "item:48_1", "item:50_1", "item:52_1",
+        "item:54_1", "warunit:9_5", "warunit:10_5", "warunit:11_5", "warunit:12_5"],
+    2: ["item:3_1", "item:5_1", "item:7_1", "item:9_1", "item:11_1", "item:102_1", "item:20_1", "item:22_1",
+        "item:24_1", "item:17_1", "item:42_10", "item:43_3", "item:12_1", "item:13_1", "item:14_1", "item:15_1",
+        "item:16_1", "warunit:13_2", "warunit:14_2", "warunit:15_2", "warunit:16_2"],
+}
+
+
+def gen_draw():
+    rows = {}
+    for dtype in (1, 2):
+        for reward in DRAW_PRIZES[dtype]:
+            rid = len(rows) + 1
+            rows[rid] = {"id": rid, "type": dtype, "reward": reward}
+    return rows
+
+
 def gen_store():
     return {iid: {"id": iid, "price": price} for iid, price in STORE.items()}
 
@@ -1848,6 +1868,7 @@ def build_all():
         "building_Consumption.json": gen_consumption(),
         "item.json": gen_items(),
         "store.json": gen_store(),
+        "draw.json": gen_draw(),
         "General.json": gen_generals(),
         "tankskill.json": gen_tankskills(),
         "parts.json": gen_parts(),

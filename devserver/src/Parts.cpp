@@ -62,9 +62,8 @@ struct Factory {
 };
 
 // The role's parts state as stored, made whole (lists and the crystal record present).
-Json stateOf(const World& world, int64_t player) {
-    const auto body = world.interfaceOf(player);
-    Json s = body ? memberOf(*body, "partsState") : Json();
+Json stateOfBody(const Json& body) {
+    Json s = memberOf(body, "partsState");
     if (!s.is_object()) s = Json::object();
     Json list = Json::array();
     for (const Json& e : memberOf(s, "partsVOs").is_array() ? memberOf(s, "partsVOs") : Json::array()) {
@@ -76,6 +75,11 @@ Json stateOf(const World& world, int64_t player) {
     for (const char* k : {"blueCrystal", "yellowCrystal", "redCrystal"}) cry[k] = intField(cry, k).value_or(0);
     s["crystalVO"] = cry;
     return s;
+}
+
+Json stateOf(const World& world, int64_t player) {
+    const auto body = world.interfaceOf(player);
+    return stateOfBody(body ? *body : Json());
 }
 
 Json* entryById(Json& state, int64_t id) {
@@ -446,6 +450,13 @@ Reply exchangeParts(World& world, Factory&, int64_t player, const Json& info, Js
 }
 
 }  // namespace
+
+void addPartsToBody(Json& body, int64_t templateId, int64_t n) {
+    if (!body.is_object()) return;
+    Json state = stateOfBody(body);
+    addStack(state, templateId, n);
+    body["partsState"] = std::move(state);
+}
 
 double partsStrengthChance(int64_t strLv, int quality, int64_t vipLv, int64_t toolboxes) {
     if (quality < 1 || quality > 4) return 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <random>
 
 #include "Impl.h"
 #include "Role.h"
@@ -175,20 +176,36 @@ Reply transferBase(World& world, const TcpRequest& req) {
         if (items < 1) return Reply::withCode(codes::kNoItems);
         items -= 1;
     }
-    const auto oldX = intField(info, "x"), oldY = intField(info, "y");
-    world.patchPlayerInfo(playerId, {{"x", *x}, {"y", *y}, {"gold", gold}});
+    world.patchPlayerInfo(playerId, {{"gold", gold}});
     world.patchInterface(playerId, {{"transferItems", items}});
-    world.setWorldCell(*x, *y, nullptr);
     Reply reply = Reply::ok({{"itemsCount", items}, {"gold", gold}});
-    reply.thenPush(kOccupyPush, worldCell(world, *x, *y));
-    if (oldX && oldY && onMap(*oldX, *oldY)) {
-        world.setWorldCell(*oldX, *oldY, landCell(*oldX, *oldY, world.worldSeed()));
-        reply.thenPush(kOccupyPush, worldCell(world, *oldX, *oldY));
-    }
+    moveBase(world, playerId, *x, *y, reply);
     return reply;
 }
 
 }  // namespace
+
+void moveBase(World& world, int64_t playerId, int64_t x, int64_t y, Reply& reply) {
+    const Json info = world.playerInfo(playerId).value_or(Json::object());
+    const auto oldX = intField(info, "x"), oldY = intField(info, "y");
+    world.patchPlayerInfo(playerId, {{"x", x}, {"y", y}});
+    world.setWorldCell(x, y, nullptr);
+    reply.thenPush(kOccupyPush, worldCell(world, x, y));
+    if (oldX && oldY && onMap(*oldX, *oldY)) {
+        world.setWorldCell(*oldX, *oldY, landCell(*oldX, *oldY, world.worldSeed()));
+        reply.thenPush(kOccupyPush, worldCell(world, *oldX, *oldY));
+    }
+}
+
+std::optional<std::pair<int64_t, int64_t>> randomEmptyLand(const World& world, uint64_t draw) {
+    std::mt19937_64 rng(world.worldSeed() ^ (draw * 0x9E3779B97F4A7C15ull));
+    std::uniform_int_distribution<int64_t> cell(0, kWorldSize - 1);
+    for (int tries = 0; tries < 1000; ++tries) {
+        const int64_t x = cell(rng), y = cell(rng);
+        if (emptyLand(worldCell(world, x, y))) return std::make_pair(x, y);
+    }
+    return std::nullopt;
+}
 
 const std::map<std::pair<int64_t, int64_t>, Json>& demoCells() {
     // The generator of seed 0 puts resource points, rebel camps and a burning

@@ -7,11 +7,25 @@
 
 #include "devserver/DevServer.h"
 
-// The devserver's bag and shop: a small bag per role (made on first use), the
-// resource items offered by the client's more-resources cards, and their
-// prices. Answers PlayerAction getPlayerItemsByResourse, BagAction
-// useBagItems and ShopAction buyShopItems; a use adds the item's resource to
-// the role's record, a purchase takes its price from the role's gold.
+// The devserver's bag, shop and lucky draw: a small bag per role (made on
+// first use), the prices of the client's store table, the chests' contents
+// and the draw's prize table.
+//   PlayerAction getPlayerItemsByResourse {type}  the entries of that resource's packs
+//   BagAction openBag                        the entries held [{id, templateId, count}]
+//   BagAction resetItemsNewCount {type}      that category's new-item counter to 0 (3 outside 1-4)
+//   BagAction useBagItems {id, count}        {state, id, templateId, count, getBagItemsVOs}: a
+//       resource pack adds to the record, a chest's contents go to the bag (counted new and
+//       pushed with notifyItesmCount), the units or the parts; state 0 for an item that is
+//       not usable, the relocation item, or more than held
+//   BagAction userTrans {id}                 {state, x, y, id, count}: the base to random empty land
+//   ShopAction openShop                      {ids}: every item with a price
+//   ShopAction buyShopItems {id}             {state, gold, id (entry), templateId, count}: state 0
+//       without a price or with less gold than it
+//   DrawAction getCostItemNum                {baseId: 56, count}
+//   DrawAction buyCostItems {id: 56, num}    {state, gold, count}: lukymoney gold a coin (3 for
+//       another id or num outside 1-999; state 0 short of gold)
+//   DrawAction draw {index 1-9, type 0|1}    {id: the row won, count}: a free draw of the badge
+//       counters first, else lottery1 or lottery2 coins (10 short); 21 below the page's level
 namespace devserver {
 
 // The handlers by (action, method), sharing one bag.

@@ -40,6 +40,9 @@ std::map<std::pair<std::string, std::string>, TcpHandler> partsHandlers(World& w
 // Sets them on a running or stopped server (they replace handlers of the same names).
 void installPartsHandlers(DevServer& server, PartsRoll roll = {});
 
+// Adds n parts (or fragments, materials) of a template to a role's body.
+void addPartsToBody(Json& body, int64_t templateId, int64_t n);
+
 // The chance the server rolls against, as above.
 double partsStrengthChance(int64_t strLv, int quality, int64_t vipLv, int64_t toolboxes);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,13 @@ Json worldCell(const World& world, int64_t x, int64_t y);
 Json worldCellsIn(const World& world, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 // The intoWorld reply for a role and a centre in the client's numbering.
 Json intoWorldReply(const World& world, int64_t playerId, int64_t mapX, int64_t mapY);
+
+// Moves the role's base to (x, y), which the caller found empty: the record's
+// x and y change, the old cell becomes empty land, and the reply is followed
+// by the two notifyOccupyWorldInfo pushes (new base, old cell).
+void moveBase(World& world, int64_t playerId, int64_t x, int64_t y, Reply& reply);
+// Empty land picked at random from the draw number (the same draw, the same cell); none when no try finds any.
+std::optional<std::pair<int64_t, int64_t>> randomEmptyLand(const World& world, uint64_t draw);
 
 std::map<std::pair<std::string, std::string>, TcpHandler> worldMapHandlers(World& world);
 // Sets them on a running or stopped server (they replace handlers of the same names).

@@ -35,6 +35,7 @@
 #include "app/data/gDailyTask.h"
 #include "app/data/gVIP.h"
 #include "app/data/gRecharge.h"
+#include "app/data/draw.h"
 #include "app/data/parts.h"
 #include "app/data/pve_mission.h"
 #include "engine/Log.h"
@@ -53,6 +54,7 @@ TableFile::AnyTable* const kTables[] = {
     &gMilitaryAcademy::table, &gRecruit::table, &gGeneralskill::table, &gGeneralbreachcost::table, &gGeneralskillup::table,
     &gDailyTask::table,   &gDailyReward::table,
     &gRecharge::table,
+    &draw::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 

@@ -29,6 +29,7 @@
 #include "app/util/ScreenHooks.h"
 #include "app/views/Field/Field.h"
 #include "app/views/Field/ManyDialogInfo.h"
+#include "app/views/bag/BagAndStore.h"
 #include "app/views/buildings/TankBasement.h"
 #include "app/views/chat/ChatMainView.h"
 #include "app/views/chat/ChatServer.h"
@@ -292,7 +293,10 @@ void WorldScene::onStateChanged(const ScreenHooks::StateChange& change) {
             if (city) city->freshGametips();
             break;
         case What::Items:
-            if (city) city->freshNewTaskNum();
+            if (city) {
+                city->freshNewTaskNum();
+                BagAndStore::freshBadges(city);
+            }
             break;
         // The 1 s redraw shows them; the marches go to the troops window's fan-out.
         case What::Units:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/IPConfig.h"
+#include "app/data/GameTables.h"
 #include "app/scenes/BattleScene.h"
 #include "app/scenes/WorldScene.h"
 #include "app/unit/PlayerPushes.h"
@@ -115,4 +116,39 @@ protected:
     }
 
     Json fixture;
+};
+
+// The city entered with the game tables loaded and its first requests
+// answered, for the flows of the windows it opens.
+class CityWindowFixture : public CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        loadGameTables();
+        city = enter();
+        pumpUntil([] { return false; }, 30);
+        settle();
+    }
+    void TearDown() override {
+        city.reset();
+        clearGameTables();
+        CityFixture::TearDown();
+    }
+    // Until no wait layer is up.
+    void settle() {
+        pumpUntil([this] { return waitLayers() == 0; }, 300);
+    }
+    int waitLayers() {
+        auto running = director().getRunningScene();
+        return running && running->getChildByName(Connect::kWaitLayerName) ? 1 : 0;
+    }
+    template <typename T>
+    std::shared_ptr<T> windowOnCity() {
+        for (const auto& c : city->getChildren()) {
+            if (auto w = std::dynamic_pointer_cast<T>(c)) return w;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<WorldScene> city;
 };

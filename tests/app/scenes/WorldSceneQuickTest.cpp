@@ -671,7 +671,7 @@ TEST_F(WorldSceneHudTest, EachButtonOfTheTopBarAndTheMiddleLayerOpensItsOwnWindo
     const Case cases[] = {
         {"middle", "Buttonjiangli_10", {}, {notOpen("MilitaryExerciseAward")}},
         {"middle", "Button_L1", {}, {windowOf("BuffInfo")}},
-        {"middle", "Button_L2", {}, {notOpen("LotteryMainView")}},
+        {"middle", "Button_L2", {}, {windowOf("LotteryMainView")}},
         {"middle", "Button_L5", {}, {notOpen("MainActivity")}},
         {"middle", "panel_women", {}, {windowOf("AssistantView")}},
         // The sign-in: seven days in state 1, thirty days in state 2, nothing otherwise.

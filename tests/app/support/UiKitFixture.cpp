@@ -1,5 +1,7 @@
 #include "app/support/UiKitFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/Text.h"
 
 #include "app/NotificationNode.h"
@@ -100,4 +102,19 @@ std::string UiKitFixture::textAt(const engine::NodePtr& root, const std::string&
 std::string UiKitFixture::textNamed(const engine::NodePtr& root, const std::string& name) {
     auto t = root ? std::dynamic_pointer_cast<engine::Text>(root->seekNodeByName(name)) : nullptr;
     return t ? t->getString() : std::string("<none>");
+}
+
+const Connect::Request* UiKitFixture::lastSent(const std::string& method) const {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+        if (it->method == method) return &*it;
+    }
+    return nullptr;
+}
+
+void UiKitFixture::answer(const std::string& method, const engine::Json& body) {
+    const auto* r = lastSent(method);
+    ASSERT_NE(r, nullptr) << "no " << method << " sent";
+    // A copy: the callback may send again and move the list.
+    auto callback = r->callback;
+    callback(body);
 }

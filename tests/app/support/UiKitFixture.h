@@ -40,6 +40,11 @@ protected:
     std::string dialogTextAt(const std::string& path);
     void tapDialogAt(const std::string& path);
 
+    // The last request sent with that method; null when none was.
+    const Connect::Request* lastSent(const std::string& method) const;
+    // Runs the callback of the last request of that method with the body, as its reply would.
+    void answer(const std::string& method, const engine::Json& body);
+
     std::vector<Connect::Request> sent;
     std::shared_ptr<engine::Button> probe;
     int probeTaps = 0;

@@ -117,8 +117,7 @@ void PlayerInfo::buySkillItems() {
     auto keep = shared_from_this();
     removeFromParent();
     if (!parent) return;
-    // The store's category 4 is chosen by the store once it exists.
-    if (auto store = BagAndStore::create(parent, kStorePage)) parent->addChild(store);
+    if (auto store = BagAndStore::create(parent, kStorePage, 4)) parent->addChild(store);
 }
 
 void PlayerInfo::sendSkill(const char* method, int64_t skillId) {

@@ -171,7 +171,7 @@ void open(int code, const std::string& argument, const NodePtr& scene) {
             Recharge::show(scene);
             break;
         case 15:
-            LotteryMainView::open(scene);
+            LotteryMainView::open(scene, LotteryMainView::kSenior);
             break;
         case 16:
             if (auto window = BagAndStore::create(scene, 2)) scene->addChild(window);

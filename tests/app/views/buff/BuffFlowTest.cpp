@@ -16,37 +16,7 @@ namespace {
 
 using engine::Json;
 
-class BuffFlowTest : public CityFixture {
-protected:
-    void SetUp() override {
-        CityFixture::SetUp();
-        loadGameTables();
-        city = enter();
-        pumpUntil([] { return false; }, 30);
-        settle();
-    }
-    void TearDown() override {
-        city.reset();
-        clearGameTables();
-        CityFixture::TearDown();
-    }
-    void settle() {
-        pumpUntil([this] { return waitLayers() == 0; }, 300);
-    }
-    int waitLayers() {
-        auto running = director().getRunningScene();
-        return running && running->getChildByName(Connect::kWaitLayerName) ? 1 : 0;
-    }
-    template <typename T>
-    std::shared_ptr<T> windowOnCity() {
-        for (const auto& c : city->getChildren()) {
-            if (auto w = std::dynamic_pointer_cast<T>(c)) return w;
-        }
-        return nullptr;
-    }
-
-    std::shared_ptr<WorldScene> city;
-};
+class BuffFlowTest : public CityWindowFixture {};
 
 TEST_F(BuffFlowTest, TheBuffButtonOpensTheServersListAndABoughtItemLengthensItsBuff) {
     tap(city->MiddleUI().find("Button_L1"));

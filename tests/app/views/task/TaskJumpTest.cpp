@@ -137,7 +137,7 @@ TEST_F(TaskJumpTest, EveryCodeOpensItsScreenOrIsRefusedByItsGate) {
         {"10", group, [](TaskJumpTest& t) { t.record(1).buildLv = 4; }, false, {groupTip}, {}, {}},
         {"11", group, [](TaskJumpTest& t) { t.base({building(2, 1)}); }, false, {groupTip}, {}, {}},
         {"12", "", [](TaskJumpTest& t) { t.record(1).buildLv = 4; }, false, {}, {}, {}},
-        {"16", "", none, true, {window("BagAndStore")}, {}, {}},
+        {"16", "", none, true, {}, {"ShopAction.openShop"}, {}},
         {"17", science, [](TaskJumpTest& t) { t.base({building(1, 5)}); }, false, {scienceTip}, {}, {}},
         {"20", science, [](TaskJumpTest& t) { t.record(5) = building(5, 0); }, false, {scienceTip}, {}, {}},
         {"22", "", none, true, {window("VipInfo")}, {}, {}},
@@ -209,7 +209,7 @@ TEST_F(TaskJumpTest, TheCodesOpenTheirWindowsOnTheirTabs) {
         {"17", building0, "ScienceCenterView", 1, {}, nullptr},
         {"20", building0, "ScienceCenterView", 1, {}, nullptr},
         {"14", none, nullptr, 0, {}, "Recharge: show on"},
-        {"15", none, nullptr, 0, {window("LotteryMainView")}, nullptr},
+        {"15", none, "LotteryMainView", 2, {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("code \"") + c.code + "\"");
@@ -217,7 +217,12 @@ TEST_F(TaskJumpTest, TheCodesOpenTheirWindowsOnTheirTabs) {
         c.setup(*this);
         for (const auto& n : director().getNotificationNode()->getChildren()) n->removeFromParent();
         clearLog();
+        sent.clear();
         EXPECT_TRUE(TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{c.code, ""}));
+        // The draw window chooses its tab once it knows the coins held.
+        for (const auto& r : sent) {
+            if (r.method == "getCostItemNum") r.callback(engine::Json{{"baseId", 56}, {"count", 0}});
+        }
         if (c.window) {
             EXPECT_EQ(shownTab(c.window), c.tab);
         }
