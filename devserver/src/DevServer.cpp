@@ -6,6 +6,7 @@
 #include "Impl.h"
 #include "devserver/Airdrop.h"
 #include "devserver/Arena.h"
+#include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
 #include "devserver/Buffs.h"
@@ -177,6 +178,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
+    for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
