@@ -104,6 +104,9 @@ std::shared_ptr<ArmyGroupInfo> ArmyGroupInfo::create(const std::shared_ptr<ArmyG
     std::weak_ptr<ArmyGroupInfo> weak = tab;
     if (panel) {
         caption(panel);
+        // No row of an earlier opening shows, not even before this one's replies.
+        for (const char* name : {"list_member", "list_contr", "list_apply"})
+            emptyList(std::dynamic_pointer_cast<engine::ListView>(panel->seekNodeByName(name)));
         for (int i = kOverview; i <= kApplications; ++i) {
             const std::string name = "btn_sub_" + std::to_string(i);
             if (auto b = panel->seekNodeByName(name)) {
