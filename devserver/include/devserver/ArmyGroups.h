@@ -29,8 +29,8 @@ inline constexpr int64_t kJoinContribution = 120;
 inline constexpr int64_t kMaxDeputies = 2;
 // A post-holder away this long may be impeached by the post below.
 inline constexpr int64_t kImpeachAwayMinutes = 3 * 24 * 60;
-inline constexpr size_t kMaxSignature = 60;
-inline constexpr size_t kMaxNotice = 400;
+inline constexpr size_t kMaxSignature = 120;  // bytes: 30 characters of any script
+inline constexpr size_t kMaxNotice = 1200;  // bytes: 200 characters of any script
 
 std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
 

@@ -119,7 +119,11 @@ void ArmyGroupMain::closed() {
 }
 
 void ArmyGroupMain::onExit() {
-    // Leaving the scene by any way stops the push, not only the close button.
+    // Leaving the scene by any way stops the push and drops the record, not only the close button.
     if (info_) info_->stop();
+    if (currentWindow().lock().get() == this) {
+        currentWindow().reset();
+        ArmyGroupData::drop();
+    }
     PanelTabLayer::onExit();
 }
