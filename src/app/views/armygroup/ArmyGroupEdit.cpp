@@ -7,6 +7,7 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/views/armygroup/ArmyGroupInfo.h"
+#include "app/views/armygroup/ArmyGroupPopup.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/FlyWordPrompt.h"
@@ -29,22 +30,15 @@ constexpr const char* kCombatField = "tf_combat";
 
 std::shared_ptr<ArmyGroupEdit> ArmyGroupEdit::show(const engine::NodePtr& parent, const ArmyGroupData::Record& record,
                                                    const std::shared_ptr<ArmyGroupInfo>& overview) {
-    if (!parent || !record) {
-        engine::log("ArmyGroupEdit: no parent or no overview record; no pop-up");
+    if (!record) {
+        engine::log("ArmyGroupEdit: no overview record; no pop-up");
         return nullptr;
     }
     std::shared_ptr<ArmyGroupEdit> edit(new ArmyGroupEdit());
     edit->setName("ArmyGroupEdit");
     edit->record_ = record;
     edit->overview_ = overview;
-    edit->layout_ = engine::LayoutLoader::load(kLayout);
-    if (!edit->layout_) {
-        engine::logf("ArmyGroupEdit: no layout {}; no pop-up", kLayout);
-        return nullptr;
-    }
-    edit->addChild(edit->layout_.root);
-    parent->addChild(edit, 10);
-    edit->setPosition(parent->convertToNodeSpace({0, 0}));
+    if (!ArmyGroupPopup::mount(edit, edit->layout_, kLayout, parent)) return nullptr;
     edit->build();
     NodeTranslator::transZoomOut(edit->layout_.find("panel_edit"));
     return edit;
@@ -140,8 +134,5 @@ void ArmyGroupEdit::save() {
 void ArmyGroupEdit::close() {
     if (closing_) return;
     closing_ = true;
-    std::weak_ptr<engine::Node> weak = shared_from_this();
-    NodeTranslator::transZoomIn(layout_.find("panel_edit"), [weak] {
-        if (auto e = weak.lock()) e->removeFromParent();
-    });
+    ArmyGroupPopup::popOut(shared_from_this(), layout_.find("panel_edit"));
 }

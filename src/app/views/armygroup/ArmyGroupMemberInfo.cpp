@@ -8,6 +8,7 @@
 #include "app/util/StringTemp.h"
 #include "app/views/armygroup/ArmyGroupInfo.h"
 #include "app/views/armygroup/ArmyGroupOpeners.h"
+#include "app/views/armygroup/ArmyGroupPopup.h"
 #include "app/views/kit/CommonWidgets.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/NodeTranslator.h"
@@ -35,8 +36,8 @@ void setText(const engine::LayoutResult& l, const char* name, const std::string&
 std::shared_ptr<ArmyGroupMemberInfo> ArmyGroupMemberInfo::show(const engine::NodePtr& parent, const Json& record,
                                                                const ArmyGroupData::Record& selfData,
                                                                const std::shared_ptr<ArmyGroupInfo>& info) {
-    if (!parent || !selfData) {
-        engine::log("ArmyGroupMemberInfo: no parent or no overview record; no card");
+    if (!selfData) {
+        engine::log("ArmyGroupMemberInfo: no overview record; no card");
         return nullptr;
     }
     std::shared_ptr<ArmyGroupMemberInfo> card(new ArmyGroupMemberInfo());
@@ -44,15 +45,7 @@ std::shared_ptr<ArmyGroupMemberInfo> ArmyGroupMemberInfo::show(const engine::Nod
     card->record_ = record.is_object() ? record : Json::object();
     card->selfData_ = selfData;
     card->info_ = info;
-    card->layout_ = engine::LayoutLoader::load(kLayout);
-    if (!card->layout_) {
-        engine::logf("ArmyGroupMemberInfo: no layout {}; no card", kLayout);
-        return nullptr;
-    }
-    card->addChild(card->layout_.root);
-    parent->addChild(card, 10);
-    // Covers the screen whatever the parent's offset.
-    card->setPosition(parent->convertToNodeSpace({0, 0}));
+    if (!ArmyGroupPopup::mount(card, card->layout_, kLayout, parent)) return nullptr;
     card->build();
     NodeTranslator::transZoomOut(card->layout_.find("panel_card"));
     return card;
@@ -123,10 +116,7 @@ void ArmyGroupMemberInfo::build() {
 void ArmyGroupMemberInfo::close() {
     if (closing_) return;
     closing_ = true;
-    std::weak_ptr<engine::Node> weak = shared_from_this();
-    NodeTranslator::transZoomIn(layout_.find("panel_card"), [weak] {
-        if (auto c = weak.lock()) c->removeFromParent();
-    });
+    ArmyGroupPopup::popOut(shared_from_this(), layout_.find("panel_card"));
 }
 
 void ArmyGroupMemberInfo::saveSignature() {

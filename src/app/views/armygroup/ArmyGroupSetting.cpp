@@ -9,6 +9,7 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/util/StringTemp.h"
+#include "app/views/armygroup/ArmyGroupPopup.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/FlyWordPrompt.h"
@@ -18,20 +19,9 @@
 #include "engine/Text.h"
 
 std::shared_ptr<ArmyGroupSetting> ArmyGroupSetting::show(const engine::NodePtr& parent) {
-    if (!parent) {
-        engine::log("ArmyGroupSetting: no parent to open on");
-        return nullptr;
-    }
     std::shared_ptr<ArmyGroupSetting> window(new ArmyGroupSetting());
     window->setName("ArmyGroupSetting");
-    window->layout_ = engine::LayoutLoader::load(kLayout);
-    if (!window->layout_) {
-        engine::logf("ArmyGroupSetting: no layout {}; no window", kLayout);
-        return nullptr;
-    }
-    window->addChild(window->layout_.root);
-    parent->addChild(window, 10);
-    window->setPosition(parent->convertToNodeSpace({0, 0}));
+    if (!ArmyGroupPopup::mount(window, window->layout_, kLayout, parent)) return nullptr;
     window->build();
     NodeTranslator::transUp(window);
     return window;
