@@ -26,12 +26,19 @@ RIM = (104, 116, 126)
 GREEN = (53, 226, 143)
 
 
-def overview_panel():
-    img = canvas(600, 300)
-    plate(img, (2, 2, 598, 298), 14, (70, 80, 90), (40, 46, 54), rim=GOLD_DARK, rim_w=3, gloss=0.25)
-    for x, y in ((14, 14), (586, 14), (14, 286), (586, 286)):
+def framed(w, h, radius, light, dark, gloss, inset, header=None):
+    """A gold-rimmed steel plate with a rivet in each corner, and an optional header strip."""
+    img = canvas(w, h)
+    plate(img, (2, 2, w - 2, h - 2), radius, light, dark, rim=GOLD_DARK, rim_w=3, gloss=gloss)
+    if header:
+        plate(img, header, 10, (90, 102, 112), (52, 60, 68), rim=RIM, rim_w=2, gloss=0.35)
+    for x, y in ((inset, inset), (w - inset, inset), (inset, h - inset), (w - inset, h - inset)):
         rivet(img, x, y)
-    save(img, f"{INFO}/panel_overview.png")
+    return img
+
+
+def overview_panel():
+    save(framed(600, 300, 14, (70, 80, 90), (40, 46, 54), 0.25, 14), f"{INFO}/panel_overview.png")
 
 
 def member_row():
@@ -58,11 +65,7 @@ def badge(name, face, stars):
 
 
 def card():
-    img = canvas(560, 620)
-    plate(img, (2, 2, 558, 618), 16, (66, 76, 86), (36, 42, 50), rim=GOLD_DARK, rim_w=3, gloss=0.2)
-    plate(img, (20, 20, 540, 100), 10, (90, 102, 112), (52, 60, 68), rim=RIM, rim_w=2, gloss=0.35)
-    for x, y in ((12, 12), (548, 12), (12, 608), (548, 608)):
-        rivet(img, x, y)
+    img = framed(560, 620, 16, (66, 76, 86), (36, 42, 50), 0.2, 12, header=(20, 20, 540, 100))
     save(img, f"{INFO}/panel_card.png")
 
 
