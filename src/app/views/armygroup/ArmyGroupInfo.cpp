@@ -117,7 +117,7 @@ std::shared_ptr<ArmyGroupInfo> ArmyGroupInfo::create(const std::shared_ptr<ArmyG
         }
         if (auto b = panel->seekNodeByName("btn_leave")) {
             DialogUtil::addClickEvent(b, [weak] {
-                if (auto t = weak.lock()) t->leave();
+                if (auto t = weak.lock()) t->leave(t->armyGroupInfoData);
             });
         }
         if (auto b = panel->seekNodeByName("btn_edit")) {
@@ -423,10 +423,10 @@ void ArmyGroupInfo::answerApply(int64_t playerId, bool agree) {
                      });
 }
 
-void ArmyGroupInfo::leave() {
-    if (!armyGroupInfoData) return;
-    const int64_t job = getInt(*armyGroupInfoData, "job");
-    if (job == ArmyGroupData::kLeader && getInt(*armyGroupInfoData, "count") > 1) {
+void ArmyGroupInfo::leave(const ArmyGroupData::Record& record) {
+    if (!record) return;
+    const int64_t job = getInt(*record, "job");
+    if (job == ArmyGroupData::kLeader && getInt(*record, "count") > 1) {
         FlyWordPrompt::prompt(StringRes::text("leader_cannot_quite"));
         return;
     }

@@ -31,8 +31,9 @@ public:
     void updateOverview();
     // Drops the four records and asks for them again.
     void refreshArmyGroupInfo();
-    // The leaving flow of the overview and the member card.
-    void leave();
+    // The leaving flow of the overview and the member card, with the
+    // viewer's job and the member count of that overview record.
+    void leave(const ArmyGroupData::Record& record);
     // Unregisters the push; the window is going.
     void stop();
 

@@ -138,7 +138,7 @@ void ArmyGroupMemberInfo::act(Slot slot) {
     std::weak_ptr<ArmyGroupMemberInfo> weak = std::static_pointer_cast<ArmyGroupMemberInfo>(shared_from_this());
     switch (slot) {
         case Slot::Leave:
-            if (auto info = info_.lock()) info->leave();
+            if (auto info = info_.lock()) info->leave(selfData_);
             return;
         case Slot::ImpeachInfo:
             FlyWordPrompt::prompt(StringRes::text("accuse_info"));

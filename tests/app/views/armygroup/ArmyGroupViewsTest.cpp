@@ -565,6 +565,27 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     EXPECT_EQ(card(), nullptr);
 }
 
+TEST_F(ArmyGroupViewsTest, TheOwnCardsLeaveFollowsTheLeavingRulesAndALeaderAloneLeavesWithTheWindow) {
+    open(overview(1, 2));
+    auto c = cardFor(1, member(kSelf, 1), true);
+    tap(slot(c, 1));
+    EXPECT_EQ(toasts(), (Strings{StringRes::text("leader_cannot_quite")}));
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    closeWindow();
+
+    open(overview(1, 1));
+    c = cardFor(1, member(kSelf, 1), true);
+    tap(slot(c, 1));
+    EXPECT_EQ(dialogText(), StringRes::text("leader_quite"));
+    typeOk("ok");
+    ASSERT_EQ(count("quitGuild"), 1);
+    answer("quitGuild", {{"state", 1}});
+    advance(0.5);
+    EXPECT_EQ(ArmyGroupMain::current(), nullptr);
+    EXPECT_EQ(c->getParent() ? c->getParent()->getParent() : nullptr, nullptr) << "the card goes with the window";
+    EXPECT_EQ(PlayerData::getInstanse()->basic().guildId, 0);
+}
+
 class ArmyGroupEditTest : public ArmyGroupViewsTest {
 protected:
     std::shared_ptr<ArmyGroupEdit> openEdit(const std::string& cond) {
