@@ -170,6 +170,33 @@ protected:
     }
 };
 
+TEST_F(ArmyGroupViewsTest, EveryLayoutHoldsTheNodesTheWindowsLookUp) {
+    const std::pair<const char*, Strings> layouts[] = {
+        {ArmyGroupMain::kLayout,
+         {"panel_info", "panel_group_function", "panel_group_list", "btn_sub_1", "btn_sub_2", "btn_sub_3", "btn_sub_4",
+          "panel_sub_1", "panel_sub_2", "panel_sub_3", "panel_sub_4", "text_name", "text_leader", "text_level",
+          "text_combat", "text_capital", "text_rank", "text_member", "text_join_type", "text_join_cond",
+          "scroll_notice/text_notice", "btn_active/text_active_lv", "btn_active/text_active", "btn_active/bar_active",
+          "btn_leave", "btn_edit", "text_member_info", "btn_mail_all", "list_member", "list_contr", "list_apply",
+          "text_no_apply", "btn_refuse_all", "panel_member_row/img_bg", "panel_member_row/text_rank",
+          "panel_member_row/text_name", "panel_member_row/text_lv", "panel_member_row/text_combat",
+          "panel_member_row/img_job", "panel_member_row/btn_check", "panel_apply_row/text_name",
+          "panel_apply_row/text_lv", "panel_apply_row/text_combat", "panel_apply_row/btn_refuse",
+          "panel_apply_row/btn_agree", "panel_group_function/btn_setting", "panel_group_list/panel_attack_other"}},
+        {ArmyGroupMemberInfo::kLayout,
+         {"panel_card", "text_name", "text_lv", "text_combat", "text_contr", "text_job", "text_login", "tf_signature",
+          "btn_save", "btn_mail", "btn_chat", "btn_close", "btn_slot_1", "btn_slot_2", "btn_slot_3", "btn_slot_4"}},
+        {ArmyGroupEdit::kLayout,
+         {"panel_edit", "tf_notice", "tf_decl", "cb_join_1", "cb_join_2", "cb_level", "tf_level", "cb_combat",
+          "tf_combat", "btn_save", "btn_close"}},
+        {ArmyGroupSetting::kLayout,
+         {"text_title", "cb_option_1", "cb_option_2", "cb_option_3", "btn_info", "btn_close"}},
+    };
+    for (const auto& [path, names] : layouts) {
+        EXPECT_EQ(engine::LayoutLoader::missingNames(path, names), Strings{}) << path;
+    }
+}
+
 TEST_F(ArmyGroupViewsTest, TheOpeningAsksTheOverviewThenTheApplicationsAndEachSubTabAsksAsItShould) {
     sent.clear();
     ArmyGroupMain::show(scene());
