@@ -279,7 +279,9 @@ Reply quitGuild(World&, const TcpRequest&, Role& role, Guild& g, Member& self, G
     g.members.erase(std::remove_if(g.members.begin(), g.members.end(), [&](const Member& m) { return m.playerId == id; }),
                     g.members.end());
     storeJob(role, nullptr, 0);
-    if (g.members.empty()) gs.all.erase(g.id);
+    // The last member out dissolves the army group (the key copied: it lives in the erased entry).
+    const int64_t guildId = g.id;
+    if (g.members.empty()) gs.all.erase(guildId);
     return Reply::ok({{"state", 1}});
 }
 
