@@ -140,6 +140,18 @@ TEST_F(ArmyGroupsTest, SignatureDutyAndLeavingAreKeptInTheRolesRecord) {
     EXPECT_EQ(guild("openGuild").first, 21) << "no army group any more";
 }
 
+TEST_F(ArmyGroupsTest, ALeaderAloneLeavesAndTheArmyGroupIsDissolved) {
+    becomeLeader();
+    for (int64_t id : {kSeedLeader, kSeedDeputy, int64_t{930003}, int64_t{930004}, int64_t{930005}}) {
+        ASSERT_EQ(guild("kickGuildPlayer", {{"kickId", id}}).second["state"], 1) << id;
+    }
+    EXPECT_EQ(guild("openGuild").second["count"], 1);
+    ASSERT_EQ(guild("quitGuild").second["state"], 1);
+    // Its id in the record again finds no army group.
+    server->world().patchPlayerInfo(kPlayer, {{"guildId", kSeedGuild}});
+    EXPECT_EQ(guild("openGuild").first, 21);
+}
+
 TEST_F(ArmyGroupsTest, ALinkWithoutARoleIsRefused) {
     BlockingLink bare;
     ASSERT_TRUE(bare.connect(server->gamePort()));
