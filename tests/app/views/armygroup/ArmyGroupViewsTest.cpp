@@ -156,13 +156,13 @@ protected:
         auto w = ArmyGroupMain::current();
         return w ? std::dynamic_pointer_cast<ArmyGroupMemberInfo>(w->getChildByName("ArmyGroupMemberInfo")) : nullptr;
     }
-    std::shared_ptr<ArmyGroupMemberInfo> cardFor(int viewerJob, const Json& target, bool self) {
+    // The card of the target, over the window opened with the viewer's overview.
+    std::shared_ptr<ArmyGroupMemberInfo> cardFor(const Json& target, bool self) {
         auto window = ArmyGroupMain::current();
         Json record = target;
         record["isSelf"] = self;
         auto c = ArmyGroupMemberInfo::show(window->content(), record, ArmyGroupData::overview(), window->info());
         advance(0.5);
-        (void)viewerJob;
         return c;
     }
     std::shared_ptr<engine::Button> slot(const std::shared_ptr<ArmyGroupMemberInfo>& c, int i) {
@@ -452,7 +452,7 @@ TEST_F(ArmyGroupViewsTest, TheCardsSlotsFollowTheViewerTheTargetAndTheOwnCard) {
     for (const CardCase& c : kCards) {
         SCOPED_TRACE(c.what);
         open(overview(c.viewer));
-        auto card = cardFor(c.viewer, member(c.self ? kSelf : 8, c.target), c.self);
+        auto card = cardFor(member(c.self ? kSelf : 8, c.target), c.self);
         ASSERT_NE(card, nullptr);
         for (int i = 1; i <= 4; ++i) {
             SCOPED_TRACE(i);
@@ -501,7 +501,7 @@ TEST_F(ArmyGroupViewsTest, EachWorkingSlotSendsItsRequestAfterItsConfirmationAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open(overview(c.viewer));
-        auto card = cardFor(c.viewer, member(8, c.target), false);
+        auto card = cardFor(member(8, c.target), false);
         sent.clear();
         clearToasts();
         tap(slot(card, c.slot));
@@ -522,7 +522,7 @@ TEST_F(ArmyGroupViewsTest, EachWorkingSlotSendsItsRequestAfterItsConfirmationAnd
 
 TEST_F(ArmyGroupViewsTest, ASuccessfulActionRefreshesInOrderClosesTheCardAndToastsAnotherStateKeepsIt) {
     open(overview(1));
-    auto c = cardFor(1, member(8, 3), false);
+    auto c = cardFor(member(8, 3), false);
     tap(slot(c, 3));
     EXPECT_EQ(dialogText(), StringRes::format("comfirm_kick", "P8"));
     typeOk("ok");
@@ -543,7 +543,7 @@ TEST_F(ArmyGroupViewsTest, SelfPromotionWantsOneHundredContributionAndAsksFirst)
     for (int contr : {99, 100}) {
         SCOPED_TRACE(contr);
         open(overview(3));
-        auto c = cardFor(3, member(kSelf, 3, 1, contr), true);
+        auto c = cardFor(member(kSelf, 3, 1, contr), true);
         sent.clear();
         clearToasts();
         tap(slot(c, 2));
@@ -563,7 +563,7 @@ TEST_F(ArmyGroupViewsTest, SelfPromotionWantsOneHundredContributionAndAsksFirst)
 
 TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     open(overview(3));
-    auto other = cardFor(3, member(8, 3), false);
+    auto other = cardFor(member(8, 3), false);
     tap(other->layout().find("btn_mail"));
     tap(other->layout().find("btn_chat"));
     ASSERT_EQ(ArmyGroupOpeners::calls().size(), 2u);
@@ -574,7 +574,7 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     other->close();
     advance(0.5);
 
-    auto own = cardFor(3, member(kSelf, 3), true);
+    auto own = cardFor(member(kSelf, 3), true);
     tap(own->layout().find("btn_mail"));
     tap(own->layout().find("btn_chat"));
     EXPECT_EQ(ArmyGroupOpeners::calls().size(), 2u) << "greyed on the own card";
@@ -594,14 +594,14 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
 
 TEST_F(ArmyGroupViewsTest, TheOwnCardsLeaveFollowsTheLeavingRulesAndALeaderAloneLeavesWithTheWindow) {
     open(overview(1, 2));
-    auto c = cardFor(1, member(kSelf, 1), true);
+    auto c = cardFor(member(kSelf, 1), true);
     tap(slot(c, 1));
     EXPECT_EQ(toasts(), (Strings{StringRes::text("leader_cannot_quite")}));
     EXPECT_EQ(PromptView::currentPage(), nullptr);
     closeWindow();
 
     open(overview(1, 1));
-    c = cardFor(1, member(kSelf, 1), true);
+    c = cardFor(member(kSelf, 1), true);
     tap(slot(c, 1));
     EXPECT_EQ(dialogText(), StringRes::text("leader_quite"));
     typeOk("ok");
