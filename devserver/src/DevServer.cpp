@@ -9,6 +9,7 @@
 #include "devserver/Airdrop.h"
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
+#include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
 #include "devserver/Buffs.h"
@@ -181,6 +182,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
+    for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);

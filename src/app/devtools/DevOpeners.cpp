@@ -20,6 +20,7 @@
 #include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
 #include "app/views/combat/CombatCenterView.h"
+#include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
 #include "engine/Types.h"
@@ -50,6 +51,12 @@ void registerDevOpeners() {
         int tab = 1;
         if (std::sscanf(text.c_str(), "%d", &tab) != 1) tab = 1;
         MilitaryExerciseView::open(city, engine::Json(), tab);
+    });
+    // The army-group main window on the city, as the army-group building opens it for a member.
+    ScriptDriver::addOpener("ArmyGroupMain", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ArmyGroupMain opens on the city, which is not running");
+        ArmyGroupMain::show(city);
     });
     // The war college's entry window on the city, as entering building 9 opens it.
     ScriptDriver::addOpener("AcademyMain", [](const std::string&) {

@@ -26,7 +26,7 @@
 #include "app/views/buildings/Buildings.h"
 #include "app/views/buildings/ResBuild.h"
 #include "app/views/buildings/ResBuilding.h"
-#include "app/views/public/NotOpenYet.h"
+#include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/public/TankInfoPanel.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
@@ -278,7 +278,7 @@ void WorldScene::drawArmyGroup(const PlayerState& pd) {
     DialogUtil::onTouchEnded(button, [weak] {
         auto city = cityOf(weak);
         // Below its level the notice, without an army group the search window.
-        if (city && Buildings::checkArmyGroup(city)) NotOpenYet::show("ArmyGroupMain");
+        if (city && Buildings::checkArmyGroup(city)) ArmyGroupMain::show(city);
     });
 }
 

@@ -18,6 +18,7 @@
 #include "app/scenes/MapArt.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/kit/showShader.h"
+#include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/buildings/ResBuild.h"
 #include "app/views/buildings/TankBasement.h"
@@ -622,7 +623,7 @@ TEST_F(WorldSceneMapTest, TheArmyGroupBuildingShowsTheArmyGroupAndLeadsToItsWind
     const Tap taps[] = {
         {2, 0, StringRes::format("buildingunlockdes_4", 5), ""},
         {5, 0, "", text("window_name_ArmyGroupApply")},
-        {5, 301, "", text("window_name_ArmyGroupMain")},
+        {5, 301, "", ""},
     };
     for (const Tap& t : taps) {
         SCOPED_TRACE(t.lv * 1000 + t.guildId);
@@ -641,7 +642,12 @@ TEST_F(WorldSceneMapTest, TheArmyGroupBuildingShowsTheArmyGroupAndLeadsToItsWind
             ASSERT_EQ(toasts().size(), before + 1);
             EXPECT_NE(toasts().back().find(t.toast), std::string::npos) << toasts().back();
         }
+        // With an army group the main window opens on the city.
+        auto window = ArmyGroupMain::current();
+        EXPECT_EQ(window != nullptr, t.guildId != 0);
+        if (window) window->removeFromParent();
     }
+    ArmyGroupMain::resetForTests();
 }
 
 TEST_F(WorldSceneMapTest, TheStatueCarriesTheFirstPlaceOnABackdropFiftyPointsWider) {

@@ -13,6 +13,7 @@
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/accessories/AccessoriesView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/BuildingOnlyBuild.h"
 #include "app/views/buildings/CommandCentre.h"
 #include "app/views/buildings/DeviceFactory.h"
@@ -59,7 +60,7 @@ std::map<int, Opener> defaultOpeners() {
         if (PlayerData::getInstanse()->basic().guildId == 0) {
             ArmyGroupApply::show(parent, tab.value_or(1));
         } else {
-            NotOpenYet::show("ArmyGroupMain");
+            ArmyGroupMain::show(parent);
         }
     };
     out[BuildingId::ScienceCentre] = [](const engine::NodePtr& parent, const BaseBuildVO& record, std::optional<int> tab) {

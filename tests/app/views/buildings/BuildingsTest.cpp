@@ -6,6 +6,7 @@
 #include "app/data/GameTables.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
+#include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/PanelTabLayer.h"
@@ -194,7 +195,14 @@ TEST_F(BuildingsTest, TheArmyGroupBuildingOpensTheSearchOutsideAGroupAndTheGroup
     dropToasts();
     setPlayerRecord({{"lv", 1}, {"guildId", 42}});
     Buildings::enter(&hq, parent);
-    EXPECT_EQ(toasts(), (Strings{"军团暂未开放"}));
+    EXPECT_TRUE(toasts().empty());
+    auto window = ArmyGroupMain::current();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getParent(), parent.get());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().method, "openGuild");
+    window->removeFromParent();
+    ArmyGroupMain::resetForTests();
 }
 
 TEST_F(BuildingsTest, AMissingRecordOrAnUnknownBuildingOpensNothing) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "devserver/DevServer.h"
+
+// The devserver's army groups: members with their posts, contribution and
+// signatures, pending applications, the notice, declaration and join rules,
+// and the duty option of each role. GuildAction openGuild, getGuildPlayerInfo,
+// getContrRank, getGuildApplyList, refuseApply, agreeGuildApply,
+// refuseAllApply, quitGuild, attornGuild, kickGuildPlayer, promoteGuildPlayer,
+// resignationDeputy, impeGuildLeader, promotion, editGuildPlayerInfo,
+// editGuildInfo and setGarrison, each checking the asker's post itself: a
+// refused right answers kNotMet, a malformed request kInvalid.
+//
+// Army group 301 is seeded with a leader who has been away for days (so a
+// deputy may impeach them), a deputy, members and two applications; a role
+// whose record names that army group joins it as a member with 120
+// contribution on its first request.
+namespace devserver {
+
+inline constexpr int64_t kSeedGuild = 301;
+inline constexpr int64_t kSeedLeader = 930001;
+inline constexpr int64_t kSeedDeputy = 930002;
+inline constexpr int64_t kSeedApplicant = 930101;
+inline constexpr int64_t kJoinContribution = 120;
+inline constexpr int64_t kMaxDeputies = 2;
+// A post-holder away this long may be impeached by the post below.
+inline constexpr int64_t kImpeachAwayMinutes = 3 * 24 * 60;
+inline constexpr size_t kMaxSignature = 120;  // bytes: 30 characters of any script
+inline constexpr size_t kMaxNotice = 1200;  // bytes: 200 characters of any script
+
+std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
+
+}  // namespace devserver

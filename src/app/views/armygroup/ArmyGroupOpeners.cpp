@@ -1,0 +1,35 @@
+#include "app/views/armygroup/ArmyGroupOpeners.h"
+
+#include "app/views/public/NotOpenYet.h"
+
+namespace ArmyGroupOpeners {
+
+namespace {
+
+std::vector<Call>& recorded() {
+    static std::vector<Call> list;
+    return list;
+}
+
+void record(Call call) {
+    NotOpenYet::show(call.window);
+    recorded().push_back(std::move(call));
+}
+
+}  // namespace
+
+void activity(const engine::NodePtr& parent, const ArmyGroupData::Record&) {
+    record({"ArmyGroupActivity", "", 0, parent});
+}
+
+void mailWrite(const engine::NodePtr& parent, const std::string& recipient, int type) {
+    record({"MailWriteView", recipient, type, parent});
+}
+
+void privateChat(const std::string& name) { record({"ChatMainView", name, 0, nullptr}); }
+
+const std::vector<Call>& calls() { return recorded(); }
+
+void resetCalls() { recorded().clear(); }
+
+}  // namespace ArmyGroupOpeners
