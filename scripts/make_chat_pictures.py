@@ -17,7 +17,7 @@ from PIL import ImageDraw, ImageFont
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_troops_pictures import (  # noqa: E402
     GOLD, GOLD_DARK, S, canvas, darker, disc_button, inner_shadow, lighter, line, m_ellipse, m_poly, m_rect,
-    paint, plate, rivet, save, tint)
+    paint, plate, rivet, save, star, tint)
 
 CHAT = "res/pic/chat"
 WORLD = (48, 104, 150)
@@ -112,6 +112,17 @@ def buttons():
     text_button(f"{CHAT}/btn/btn_blocked.png", 72, 60, (120, 50, 50), "X")
 
 
+def post_icons():
+    """The army-group posts of the chat rows: leader, deputy and member, by stars on a disc."""
+    for name, face, stars in (("icon_leader", (190, 140, 40), 3), ("icon_deputy", (130, 140, 150), 2),
+                              ("icon_soldier", (140, 96, 60), 1)):
+        img, r = disc_button(72, face)
+        xs = {1: [36], 2: [26, 46], 3: [20, 36, 52]}[stars]
+        for i, x in enumerate(xs):
+            star(img, x, 36 if stars != 3 or i == 1 else 40, 9 if stars < 3 else 8)
+        save(img, f"res/pic/common/icon/player/{name}.png")
+
+
 def vip_badges():
     for lv in range(1, 16):
         img = canvas(52, 28)
@@ -131,4 +142,5 @@ if __name__ == "__main__":
     float_button()
     panels()
     buttons()
+    post_icons()
     vip_badges()
