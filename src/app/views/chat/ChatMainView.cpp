@@ -7,7 +7,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/net/Connect.h"
-#include "app/unit/ChatServer.h"
+#include "app/net/ChatServer.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/Field/ManyDialogInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/unit/ChatServer.h"
+#include "app/net/ChatServer.h"
 #include "engine/Node.h"
 
 // The screens' part of the chat client: the little chat panel of the main

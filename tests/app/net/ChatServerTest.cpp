@@ -1,4 +1,4 @@
-#include "app/unit/ChatServer.h"
+#include "app/net/ChatServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/unit/ChatServer.h"
+#include "app/net/ChatServer.h"
 
 #include <atomic>
 
@@ -7,7 +7,7 @@
 #include "app/net/ResultPrompts.h"
 #include "app/net/SDKPlatform.h"
 #include "app/net/SecureStore.h"
-#include "app/unit/PlayerData.h"
+#include "app/net/Session.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "engine/Director.h"
@@ -55,18 +55,16 @@ Link connectedLink() {
 // when the link connects.
 Json loginBody() {
     Json body{{"sessionKey", SecureStore::get(Connect::kSessionKey)}};
-    if (PlayerData::hasInstance() && PlayerData::getInstanse()->hasBasicData()) {
-        const BasicData b = PlayerData::getInstanse()->basic();
-        body["guildId"] = b.guildId;
-        body["name"] = b.name;
-        body["warLv"] = b.warLv;
-        body["vip"] = b.vipLv;
-        body["lv"] = b.lv;
-        body["guildName"] = b.guildName;
-        body["combat"] = b.comat;
-        body["job"] = b.job;
-        body["state"] = b.state;
+    const auto role = Session::role();
+    if (!role || !role->basic.is_object()) return body;
+    const Json& b = role->basic;
+    for (const auto& [to, from] : {std::pair{"guildId", "guildId"}, std::pair{"warLv", "warLv"},
+                                   std::pair{"vip", "vipLv"}, std::pair{"lv", "lv"}, std::pair{"combat", "comat"},
+                                   std::pair{"job", "job"}, std::pair{"state", "state"}}) {
+        body[to] = JsonRecord::getInt(b, from);
     }
+    body["name"] = JsonRecord::getText(b, "name");
+    body["guildName"] = JsonRecord::getText(b, "guildName");
     return body;
 }
 
