@@ -200,12 +200,22 @@ TEST_F(ChatMainViewTest, RowTapsOpenTheCardOrGrabTheRedPacket) {
     auto card = view->getChildByName("layer_chat_character_else_info");
     ASSERT_NE(card, nullptr);
     card->removeFromParent();
-    const size_t games = requestsOf("ActivityRedpacketAction", "getActivityRedpacket").size();
+    int state = 1;
+    server().setHandler("ActivityRedpacketAction", "getActivityRedpacket", [&state](const devserver::TcpRequest&) {
+        return devserver::Reply::ok({{"state", state}, {"dgold", 50}});
+    });
+    const size_t before = toasts().size();
     tap(row(1, 1));
-    ASSERT_TRUE(pumpUntil([&] {
-        return requestsOf("ActivityRedpacketAction", "getActivityRedpacket").size() == games + 1;
-    }));
+    ASSERT_TRUE(pumpUntil([&] { return toasts().size() == before + 1; }));
+    EXPECT_EQ(toasts().back(), StringRes::format("activity_descript_21", "50"));
     EXPECT_EQ(requestsOf("ActivityRedpacketAction", "getActivityRedpacket").back().data["redpacketId"], 77);
+    state = 0;  // nothing to grab: no word
+    tap(row(1, 1));
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("ActivityRedpacketAction", "getActivityRedpacket").size() == 2; }));
+    for (int i = 0; i < 5; ++i) pumpUntil([] { return false; }, 1);
+    EXPECT_EQ(toasts().size(), before + 1);
+    tap(row(1, 2));  // a plain system line does nothing
+    EXPECT_EQ(requestsOf("ActivityRedpacketAction", "getActivityRedpacket").size(), 2u);
     EXPECT_EQ(iconOf(row(1, 1)), ChatMainView::kSystemIcon);
     EXPECT_FALSE(row(1, 1)->seekNodeByName("icon_military_rank")->isVisible());
 }
