@@ -7,14 +7,6 @@ namespace devserver {
 
 namespace {
 
-// {shieldId, shieldName}: a player to block; the chat stand-in keeps no list.
-Reply shieldChatPlayer(const TcpRequest& req) {
-    const int64_t id = intField(req.data, "shieldId").value_or(0);
-    const Json& name = memberOf(req.data, "shieldName");
-    if (id <= 0 || !name.is_string() || name.get<std::string>().empty()) return Reply::withCode(codes::kInvalid);
-    return Reply::ok({{"state", 1}});
-}
-
 Reply addFriend(World& world, const TcpRequest& req) {
     const int64_t player = world.link(req.connection).playerId;
     if (player <= 0) return Reply::withCode(codes::kNoSession);
@@ -53,7 +45,6 @@ Reply getJoinGuildGift(World& world, const TcpRequest& req) {
 
 std::map<std::pair<std::string, std::string>, TcpHandler> chatCardHandlers(World& world) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
-    h[{"ChatAction", "shieldChatPlayer"}] = [](const TcpRequest& req) { return shieldChatPlayer(req); };
     h[{"FriendAction", "addFriend"}] = [&world](const TcpRequest& req) { return addFriend(world, req); };
     h[{"GuildAction", "getJoinGuildGift"}] = [&world](const TcpRequest& req) { return getJoinGuildGift(world, req); };
     return h;

@@ -1,5 +1,5 @@
-// The built-in answers of the game and chat servers: enough of a world for the
-// session start, the heartbeat and the chat login of the client.
+// The built-in answers of the game server: enough of a world for the session
+// start and the heartbeat of the client.
 #include <cctype>
 #include <ctime>
 
@@ -176,93 +176,6 @@ void addGameHandlers(TcpHandlers& into, DevServer::Impl& impl) {
     };
 }
 
-namespace {
-
-// Who each chat link said it is at its login.
-struct ChatState {
-    std::mutex mu;
-    std::map<int, Json> users;  // link -> the loginInit body
-};
-
-}  // namespace
-
-void addChatHandlers(TcpHandlers& into, DevServer::Impl& impl) {
-    auto state = std::make_shared<ChatState>();
-    World& world = impl.world;
-    impl.onClose.push_back([state](Side side, int id) {
-        if (side != Side::Chat) return;
-        std::lock_guard lk(state->mu);
-        state->users.erase(id);
-    });
-
-    // Reply name "sesseionData" comes with the request's callback.
-    into[{"ChatAction", "loginInit"}] = [state, &world](const TcpRequest& req) {
-        const std::string key = textField(req.data, "sessionKey");
-        if (!world.accountOfSession(key)) return Reply::ok({{"state", 0}});
-        {
-            std::lock_guard lk(state->mu);
-            state->users[req.connection] = req.data.is_object() ? req.data : Json::object();
-        }
-        Json reply = req.data.is_object() ? req.data : Json::object();
-        reply.erase("sessionKey");
-        reply["state"] = 1;
-        return Reply::ok(reply);
-    };
-
-    into[{"ChatAction", "heart"}] = [](const TcpRequest&) { return Reply::ok(); };
-
-    // A line comes back as a "chat" frame to everyone on the chat side (a
-    // private line only to its sender and its addressee).
-    into[{"ChatAction", "sendMsg"}] = [state](const TcpRequest& req) {
-        Json user;
-        std::vector<int> privateTo{req.connection};
-        const int channel = static_cast<int>(intField(req.data, "channel").value_or(1));
-        const std::string toName = textField(req.data, "toName");
-        {
-            std::lock_guard lk(state->mu);
-            auto it = state->users.find(req.connection);
-            if (it != state->users.end()) user = it->second;
-            if (channel == 3) {
-                for (const auto& [id, u] : state->users) {
-                    if (id != req.connection && textField(u, "name") == toName) privateTo.push_back(id);
-                }
-            }
-        }
-        Json line{{"fromId", intField(user, "playerId").value_or(0)},
-                  {"fromName", textField(user, "name")},
-                  {"toName", toName},
-                  {"channel", channel},
-                  {"type", intField(req.data, "type").value_or(1)},
-                  {"content", formEncode(textField(req.data, "content"))},
-                  {"time", static_cast<int64_t>(std::time(nullptr))},
-                  {"job", intField(user, "job").value_or(0)},
-                  {"warLv", intField(user, "warLv").value_or(1)},
-                  {"vip", intField(user, "vip").value_or(0)},
-                  {"lv", intField(user, "lv").value_or(1)},
-                  {"combat", intField(user, "combat").value_or(0)},
-                  {"guildName", textField(user, "guildName")},
-                  {"recordId", req.data.is_object() ? req.data.value("recordId", Json("")) : Json("")}};
-        Reply r;
-        Frame f;
-        f.name = "chat";
-        f.body = std::move(line);
-        if (channel == 3) {
-            for (int id : privateTo) {
-                f.to = id;
-                r.frames.push_back(f);
-            }
-        } else {
-            f.toAllOnSide = true;
-            r.frames.push_back(f);
-        }
-        return r;
-    };
-
-    into[{"ChatAction", "showShield"}] = [](const TcpRequest&) {
-        return Reply::ok({{"shieldVOs", Json::array()}, {"nowCount", 0}, {"allCount", 50}});
-    };
-    // shieldChatPlayer: ChatCard.cpp.
-    into[{"ChatAction", "unShieldChatPlayer"}] = [](const TcpRequest&) { return Reply::ok({{"state", 1}}); };
-}
+// ChatAction: ChatServer.cpp.
 
 }  // namespace devserver

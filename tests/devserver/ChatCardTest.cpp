@@ -60,23 +60,4 @@ TEST_F(ChatCardServerTest, AddingAFriendOnceThenAgain) {
     EXPECT_EQ(server->world().interfaceOf(kPlayer).value_or(Json::object())["friendIds"], Json::array({10002}));
 }
 
-TEST_F(ChatCardServerTest, BlockingNeedsAPlayerIdAndName) {
-    struct Case {
-        Json data;
-        int code;
-    };
-    const Case cases[] = {{{{"shieldId", 10002}, {"shieldName", "Raven"}}, 1},
-                          {{{"shieldId", 0}, {"shieldName", "Raven"}}, 3},
-                          {{{"shieldId", 10002}}, 3},
-                          {{{"shieldId", 10002}, {"shieldName", ""}}, 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.data.dump());
-        auto [code, reply] = request("ChatAction", "shieldChatPlayer", c.data);
-        ASSERT_EQ(code, c.code) << reply;
-        if (code == 1) {
-            EXPECT_EQ(reply, Json({{"state", 1}}));
-        }
-    }
-}
-
 }  // namespace

@@ -407,6 +407,9 @@ TEST_F(DevServerTest, ChatLoginAndLinesToEveryoneEncoded) {
     EXPECT_EQ(login->callback, "sesseionData");
     EXPECT_EQ(body(login)["state"], 1);
     EXPECT_FALSE(body(login).contains("sessionKey"));
+    // Lines reach the links that logged in.
+    ASSERT_TRUE(call(other, "ChatAction", "loginInit", {{"sessionKey", sessionOf("novice", "novice123")}},
+                     "sesseionData"));
 
     me.send("ChatAction", "sendMsg", Json{{"channel", 1}, {"content", "a b&c"}, {"type", 1}}.dump(), "chat");
     for (BlockingLink* l : {&me, &other}) {

@@ -189,7 +189,7 @@ void WorldScene::applyBase(const Json& reply) {
         city->ChangeTurnBtn();
         city->freshNewTaskNum();
     }
-    ChatServer::connect();
+    ChatServer::conect();
     statistics::sendLogin();
     // The online gift is collected through its own view, never straight away.
     if (pd->timeGiftVO.is_object()) pd->timeGiftVO["canAttach"] = false;

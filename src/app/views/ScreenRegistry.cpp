@@ -13,6 +13,7 @@
 #include "app/views/activity/NewPlayerPkg.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/TankFactory.h"
+#include "app/views/chat/ChatServer.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "app/views/login/CreateRoleView.h"
 #include "app/views/mission/Mission.h"
@@ -149,6 +150,7 @@ void registerScreenHooks() {
     ScreenHooks::setSessionScreens(std::make_shared<SessionScreens>());
     ScreenHooks::setPopouts(std::make_shared<Popouts>());
     registerGuideEndPopout();
+    ChatServer::registerScreens();
     // A tabbed window's close asks the city for its shortcut timers and badges.
     PanelTabLayer::setCityRefresh([](const std::shared_ptr<engine::Scene>& scene) {
         auto city = std::dynamic_pointer_cast<WorldScene>(scene);

@@ -268,7 +268,7 @@ TEST_F(WorldSceneTest, TheCityLayoutsHaveEveryNodeTheCodeLooksUp) {
 TEST_F(WorldSceneTest, ALostChatLinkIsForgottenAndTheNextReloadLogsInAgain) {
     enter();
     ASSERT_TRUE(pumpUntil([] { return ChatServer::isLoggedIn(); }));
-    ChatServer::connect();  // a link exists: nothing new
+    ChatServer::conect();  // a link exists: nothing new
     server().dropAll(devserver::Side::Chat);
     ASSERT_TRUE(pumpUntil([] { return ChatServer::socket() == nullptr; }));
     EXPECT_FALSE(ChatServer::isLoggedIn());

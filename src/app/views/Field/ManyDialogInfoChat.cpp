@@ -75,9 +75,9 @@ void wireOtherCard(const engine::LayoutResult& layout, const Json& line) {
         });
     }
     if (auto privateChat = layout.find("btn_chat_privite")) {
-        DialogUtil::addClickEvent(privateChat, [weak] {
+        DialogUtil::addClickEvent(privateChat, [weak, name] {
             removeNow(weak);
-            NotOpenYet::show("ChatMainView");
+            if (auto chat = ChatMainView::getInstanse()) chat->priveteChat(name);
         });
     }
     if (auto block = layout.find("btn_block")) {
@@ -214,8 +214,7 @@ void claimGift(const std::weak_ptr<engine::Node>& weakNotice) {
 
 void toArmyGroup(const std::weak_ptr<engine::Node>& weakNotice, int tab) {
     removeNow(weakNotice);
-    // The chat window is still a stand-in; hiding it is all its closing does.
-    if (gChatMainView) gChatMainView->setVisible(false);
+    if (auto chat = ChatMainView::current()) chat->close();
     Buildings::checkArmyGroup(gWorldScene.lock(), tab);
 }
 

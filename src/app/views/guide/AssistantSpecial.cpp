@@ -3,7 +3,6 @@
 #include "app/scenes/WorldScene.h"
 #include "app/views/Ranks/Ranks.h"
 #include "app/views/chat/ChatMainView.h"
-#include "app/views/public/NotOpenYet.h"
 
 namespace AssistantSpecial {
 
@@ -11,11 +10,7 @@ Hook get(int stepId) {
     switch (stepId) {
         case 29:
             return [](const std::shared_ptr<WorldScene>&) {
-                if (gChatMainView) {
-                    gChatMainView->setVisible(true);
-                } else {
-                    NotOpenYet::show("ChatMainView");
-                }
+                if (auto chat = ChatMainView::getInstanse()) chat->open();
             };
         case 30:
             return [](const std::shared_ptr<WorldScene>& city) {

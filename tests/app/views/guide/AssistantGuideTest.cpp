@@ -11,6 +11,7 @@
 #include "app/data/AssistantData.h"
 #include "app/scenes/CityFixture.h"
 #include "app/util/RegisterCleanUp.h"
+#include "app/views/chat/ChatMainView.h"
 #include "app/views/guide/AssistantGuide.h"
 #include "app/views/guide/AssistantStepView.h"
 #include "app/views/guide/AssistantView.h"
@@ -246,9 +247,15 @@ TEST_F(AssistantGuideTest, HooksTwentyNineAndThirtyOpenTheirWindowsBeforeTheBloc
     for (const auto& [step, window] : {std::pair{29, "ChatMainView"}, std::pair{30, "Ranks"}}) {
         SCOPED_TRACE(step);
         AssistantGuide::handle(step);
-        ASSERT_FALSE(toasts().empty());
-        EXPECT_NE(toasts().back().find(StringRes::text(std::string("window_name_") + window)), std::string::npos)
-            << "asked at once";
+        if (step == 29) {
+            auto chat = ChatMainView::current();
+            ASSERT_NE(chat, nullptr) << "asked at once";
+            EXPECT_TRUE(chat->isOpen() && chat->isVisible());
+        } else {
+            ASSERT_FALSE(toasts().empty());
+            EXPECT_NE(toasts().back().find(StringRes::text(std::string("window_name_") + window)), std::string::npos)
+                << "asked at once";
+        }
         EXPECT_EQ(overlay(), nullptr);
         advance(1.05);
         auto v = overlay();
