@@ -5,6 +5,7 @@
 
 #include "Impl.h"
 #include "devserver/Airdrop.h"
+#include "devserver/Activities.h"
 #include "devserver/Arena.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -174,6 +175,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : settingsHandlers(world)) t[k] = h;
     for (auto& [k, h] : playerInfoHandlers(world)) t[k] = h;
     for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
+    for (auto& [k, h] : activityHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
