@@ -30,6 +30,7 @@ public:
     std::shared_ptr<engine::ListView> list() const;
     // The entries of the kept reply.
     const engine::Json& entries() const { return list_; }
+    const engine::LayoutResult& layout() const { return layout_; }
     void collect(size_t index);
     void collectAll();
     void close();
