@@ -32,6 +32,9 @@ struct Running {
 // The activities the devserver runs for every role.
 const std::vector<Running>& running() {
     static const std::vector<Running> list = {
+        {1, "2026-12-20 00:00", "2027-01-10 23:59", 0},
+        {2, "2026-12-24 00:00", "2027-01-03 23:59", 0},
+        {3, "-1", "-1", 0},
         {6, "2026-12-01 00:00", "2027-01-31 23:59", 1},
         {57, "2026-12-26 00:00", "2026-12-31 23:59", 0},
         {35, "-1", "2027-03-01 00:00", 0},
@@ -84,7 +87,19 @@ int64_t wallSeconds() {
 
 Json& stateOf(Role& role) {
     Json& s = role.body[kState];
-    if (!s.is_object()) s = Json::object();
+    if (!s.is_object()) {
+        s = Json::object();
+        // A role whose hints say a reward waits starts with one: last season's arena gold.
+        const Json& tips = memberOf(role.body, "getGametipsVO");
+        if (wholeValue(memberOf(tips, "haveRewardGift")) == 1) {
+            s["rewards"] = Json::array({{{"id", 1},
+                                         {"createTime", "2024-06-02 21:00"},
+                                         {"gifts", Json::array({{{"type", 4}, {"baseId", 0}, {"num", 300}},
+                                                                {{"type", 7}, {"baseId", 0}, {"num", 20000}}})}}});
+            s["nextReward"] = 2;
+        }
+        role.changed = true;
+    }
     for (const char* list : {"opened", "codes", "kinds", "rewards"}) {
         if (!s[list].is_array()) s[list] = Json::array();
     }
