@@ -244,6 +244,20 @@ Reply getAllReward(World& world, Role& role) {
     return Reply::ok({{"state", 1}}).thenPush("notifyUpdateMainData", {{"playerInfoVO", role.info()}});
 }
 
+Reply getCombatGift(World& world, Role& role) {
+    Json& gift = role.body["combatGiftVOs"];
+    if (!gift.is_array() || gift.empty()) return Reply::ok({{"state", 0}});
+    std::map<int64_t, int64_t> items;
+    for (const Json& g : gift) {
+        if (wholeValue(memberOf(g, "giftType")) != 1) continue;  // parts and units are not kept here
+        items[wholeValue(memberOf(g, "giftId")).value_or(0)] += std::max<int64_t>(0, wholeValue(memberOf(g, "giftCount")).value_or(0));
+    }
+    if (!items.empty()) changeBag(world, role.id, items);
+    gift = Json::array();
+    role.changed = true;
+    return Reply::ok({{"state", 1}});
+}
+
 }  // namespace
 
 bool handReward(World& world, int64_t playerId, const Json& gifts, const std::string& createTime, Json* tips) {
@@ -287,6 +301,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> activityHandlers(World
              std::lock_guard lk(used->first);
              return exchange(world, r, q, used->second);
          })},
+        {{"GiftAction", "getCombatGift"}, on([&world](Role& r, const TcpRequest&) { return getCombatGift(world, r); })},
         {{"RewardAction", "getRewardList"},
          on([](Role& r, const TcpRequest&) { return Reply::ok({{"list", stateOf(r)["rewards"]}}); })},
         {{"RewardAction", "getReward"}, on([&world](Role& r, const TcpRequest& q) { return getReward(world, r, q); })},

@@ -32,7 +32,9 @@
 //   RewardAction getRewardList -> {list: [{id, createTime, gifts}]};
 //       getReward {id} -> {state 1, gifts} credited, {state 0} for an id not
 //       held; getAllReward -> {state 1} when anything was held, {state 0}.
-//       Each change sets the hints' haveRewardGift (1 while records remain).
+//       Each change sets the hints' haveRewardGift (1 while records remain);
+//   GiftAction getCombatGift -> {state 1} and the role's combatGiftVOs
+//       emptied (its items, giftType 1, go to the bag); {state 0} without a gift.
 // A role whose hints say a reward waits (haveRewardGift 1) before this state
 // exists starts with one record: 300 gold and 20000 iron ore of the arena.
 // Codes: -2 no role on the link, 3 a body that is not an object.

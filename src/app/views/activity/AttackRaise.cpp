@@ -90,6 +90,8 @@ void AttackRaise::show(const engine::NodePtr& parent, bool claimable, const Json
     if (!list.is_array()) list = Json::array();
 
     layout.root->setName(kName);
+    // One pop-up at a time: a second interface load replaces the first.
+    if (auto shown = parent->getChildByName(kName)) shown->removeFromParent();
     CardUtil::setText(layout.find("text_title"), StringRes::text(claimable ? "attack_raise" : "attack_raise_tomorrow"));
     CardUtil::setText(layout.find("text_desc"),
                       StringRes::text(claimable ? "attack_raise_des" : "attack_raise_tomorrow_des"));
