@@ -54,8 +54,8 @@ TableFile::AnyTable* const kTables[] = {
     &gResources::table,   &gMaterialCoordinate::table,
     &gMilitaryAcademy::table, &gRecruit::table, &gGeneralskill::table, &gGeneralbreachcost::table, &gGeneralskillup::table,
     &gDailyTask::table,   &gDailyReward::table,
-    &gTerritory::table,   &gGuildwarbuffshop::table,
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
+    &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 
 bool gLoaded = false;

@@ -7,6 +7,11 @@
 
 #include "app/data/ActivityEntryCfg.h"
 #include "app/data/gActivity.h"
+#include "app/data/gActivityNO1guildreward.h"
+#include "app/data/gHappyTime.h"
+#include "app/views/kit/EventWindow.h"
+#include "engine/Layer.h"
+#include "engine/ListView.h"
 #include "app/views/activity/ActivityFixture.h"
 #include "app/views/activity/WeekEndBuff.h"
 
@@ -144,6 +149,55 @@ TEST_F(ActivityEntriesTest, TheWeekendEventIsBuiltAndAddedToTheCentreAtOnce) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(textNamed(window, "text_time"), kTime);
     EXPECT_TRUE(ActivityEntries::recorded().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class WeekendHub : public engine::Layer, public EventWindow::Hub {
+public:
+    static std::shared_ptr<WeekendHub> make() { return std::shared_ptr<WeekendHub>(new WeekendHub()); }
+    void getActivityList() override { ++reloads; }
+    int reloads = 0;
+};
+
+TEST_F(ActivityEntriesTest, TheWeekendFeaturesListTheTableAndAJumpRemovesTheCentre) {
+    for (int feature = 1; feature <= 3; ++feature) {
+        SCOPED_TRACE("feature " + std::to_string(feature));
+        auto hub = WeekendHub::make();
+        scene()->addChild(hub);
+        auto window = WeekEndBuff::show(hub, kTime);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->list()->getItemCount(), 3u);
+        auto row = window->list()->getItem(feature - 1);
+        EXPECT_EQ(textNamed(row, "text_name"), gHappyTime::get(feature)->name);
+        EXPECT_EQ(textNamed(row, "text_des"), gHappyTime::get(feature)->des);
+        tap(row->seekNodeByName("btn_go"));
+        EXPECT_EQ(hub->getParent(), nullptr) << "the jump removes the centre at once";
+        EXPECT_EQ(hub->reloads, 0);
+    }
+    EXPECT_EQ(gHappyTime::get(1)->jump, "3:0");
+    EXPECT_EQ(gHappyTime::get(2)->jump, "1:0");
+    EXPECT_EQ(gHappyTime::get(3)->jump, "2:0");
+    EXPECT_EQ(countSent("openPve"), 1u) << "the campaign asks for its data";
+}
+
+TEST_F(ActivityEntriesTest, TheWeekendCloseRemovesItWithoutReloadingTheCentre) {
+    auto hub = WeekendHub::make();
+    scene()->addChild(hub);
+    auto window = WeekEndBuff::show(hub, kTime);
+    tap(window->panel().find("btn_close"));
+    EXPECT_EQ(window->getParent(), nullptr);
+    EXPECT_EQ(hub->reloads, 0);
+    EXPECT_NE(hub->getParent(), nullptr);
+}
+
+TEST_F(ActivityEntriesTest, TheTopArmyGroupRewardsAreTheThreeRanksGold) {
+    std::vector<int> gold;
+    for (const auto& [key, row] : gActivityNO1guildreward::rows()) gold.push_back(row.gold);
+    EXPECT_EQ(gold, (std::vector<int>{6000, 3000, 2000}));
+    EXPECT_FALSE(gActivityNO1guildreward::get(1)->rankdes.empty());
 }
 
 }  // namespace
