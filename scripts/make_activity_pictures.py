@@ -6,7 +6,7 @@
 The thirty activity icons of the hub's rows (round badges, each with its own
 colour and emblem; number 9 is the territory script's and is left alone), the
 row icons of the daily tab (war store, energy, campaign experience, army-group
-activity) and of the gift list (item 80), the hub's row plate, info and get
+activity), of the gift list (item 80) and of the announcements, the hub's row plate, info and get
 buttons, the banner of the gift-code window and its input plate, and the plate
 of the reward centre's entries. Drawn at twice the size with the helpers of
 make_window_pictures.py and scaled down; the same files every run.
@@ -96,6 +96,14 @@ def flag(d, cx, cy, r):
               fill=(230, 50, 50, 255))
 
 
+def scroll(d, cx, cy, r):
+    d.rounded_rectangle(p([(cx - r * 0.8, cy - r), (cx + r * 0.8, cy + r)]), 4 * S, fill=(244, 236, 210, 255),
+                        outline=(120, 100, 60, 255), width=2 * S)
+    for i in range(4):
+        y = cy - r * 0.55 + i * r * 0.4
+        d.line(p([(cx - r * 0.5, y), (cx + r * 0.5, y)]), fill=(120, 100, 60, 255), width=2 * S)
+
+
 EMBLEMS = [star, gift, coin, tank, shield, arrow, bolt, wheel, flag]
 COLOURS = [(200, 60, 50), (60, 120, 200), (70, 150, 80), (170, 90, 190), (220, 150, 40), (60, 160, 170),
            (150, 110, 70), (110, 110, 130), (200, 80, 130), (90, 90, 200)]
@@ -114,6 +122,7 @@ def row_icons():
     save(badge((90, 160, 70), star), "res/pic/world/icon/icon_exp.png")
     save(badge((170, 60, 60), flag), "res/pic/army_group/activity/icon_activity_2.png")
     save(badge((200, 120, 40), gift), "res/pic/common/item/icon_item80.png")
+    save(badge((70, 110, 170), scroll), BASE + "icon_notice.png")
 
 
 def plates():
