@@ -199,6 +199,7 @@ void MainActivity::enterActivity(int64_t id, const std::string& time) {
 }
 
 void MainActivity::enterRow(int64_t id, const std::string& startTime, const std::string& endTime) {
+    // The opened view may remove the centre (a jump elsewhere): it stays alive for the steps below.
     auto keep = shared_from_this();
     enterActivity(id, startTime + kTilde + endTime);
     ActivityState::markSeen(ActivityState::kActivityMarks, id);
