@@ -1860,6 +1860,107 @@ FIXED_RECHARGE = {
     }.items()
 }
 
+# ---------------------------------------------------------------------------
+# Activity centre: the activity catalogue (gActivity), the top army-group
+# rewards (gActivityNO1guildreward) and the weekend features (gHappyTime).
+
+ACT_ICON = "res/pic/mainmap_left/activiey_announcement/activity/icon_activity{:02d}.png"
+# The rows the game fixes: id -> (name key, desc key, icon, order, glow).
+FIXED_ACTIVITIES = {
+    1: ("activitydes_1", "tdes_1", "res/pic/common/item/icon_item60.png", 37, 0),
+    2: ("activitydes_17", "tdes_2", ACT_ICON.format(11), 25, 0),
+    3: ("activitydes_4", "tdes_4", ACT_ICON.format(8), 12, 0),
+    4: ("activitydes_6", "tdes_6", "res/pic/army_group/activity/icon_activity_2.png", 13, 0),
+    5: ("activitydes_5", "tdes_5", "res/pic/common/item/icon_item80.png", 15, 0),
+    6: ("activitydes_3", "tdes_3", ACT_ICON.format(28), 11, 0),
+    7: ("activitydes_8", "tdes_8", ACT_ICON.format(1), 2, 1),
+    8: ("activitydes_9", "tdes_9", ACT_ICON.format(12), 1, 0),
+    9: ("activitydes_10", "tdes_6", ACT_ICON.format(21), 21, 0),
+    101: ("activitydes_7", "tdes_6", ACT_ICON.format(18), 9, 0),
+    102: ("activitydes_7", "tdes_6", ACT_ICON.format(18), 10, 0),
+}
+FIXED_ACTIVITY_TEXTS = {
+    "activitydes_1": ("军需补给", "Military supplies"), "activitydes_17": ("坦克拉霸", "Tank jackpot"),
+    "activitydes_4": ("新兵升级", "Recruit level-up"), "activitydes_6": ("新服战役榜", "New server campaign race"),
+    "activitydes_5": ("新服荣誉榜", "New server honour race"), "activitydes_3": ("战力比拼", "Combat power race"),
+    "activitydes_8": ("成长计划", "Growth plan"), "activitydes_9": ("首充礼包", "First recharge gift"),
+    "activitydes_10": ("副本之王", "King of the dungeon"), "activitydes_7": ("每日登录", "Daily login"),
+    "tdes_1": ("活动期间充值可领取军需补给", "Recharge during the event to receive military supplies"),
+    "tdes_2": ("转动拉霸赢取坦克", "Spin the jackpot to win tanks"),
+    "tdes_4": ("指挥官升级即可领取奖励", "Raise your commander level to claim rewards"),
+    "tdes_6": ("按排名发放奖励", "Rewards are handed out by rank"),
+    "tdes_5": ("荣誉越高奖励越好", "The more honour, the better the reward"),
+    "tdes_3": ("战力达到目标即可领取奖励", "Reach the combat power targets to claim rewards"),
+    "tdes_8": ("购买成长计划，升级返还金币", "Buy the growth plan and get gold back as you level up"),
+    "tdes_9": ("首次充值即可领取超值礼包", "Your first recharge brings a valuable gift"),
+}
+# The other ids of the dispatch table: (ids, cn name, en name); icons cycle through the thirty drawn.
+ACTIVITY_KINDS = [
+    ((59,), "军需补给", "Military supplies"), ((23, 24, 25, 26, 27, 28, 79, 80, 81, 82, 83, 84), "坦克拉霸", "Tank jackpot"),
+    ((10,), "巅峰挑战", "Top challenge"), (tuple(range(11, 19)), "限时折扣", "Limited discount"),
+    ((19,), "军团升级奖励", "Army group level race"), ((20, 89), "积少成多", "Gathering race"),
+    ((21,), "军团齐欢乐", "Army group celebration"), ((22, 60, 91, 92, 93, 94), "红包", "Red packets"),
+    ((29, 85), "连续充值", "Continuous recharge"), ((30,), "坚守阵地", "Hold the battlefield"),
+    ((31, 90), "零件搜寻", "Part search"), ((32,), "最强军团", "Top army group"),
+    ((33, 34), "精英军功", "Elite military merit"), ((35,), "黄金坦克", "Golden tank"),
+    ((36, 96), "幸运转盘", "Lucky roulette"), ((37,), "特权活动", "Privilege event"),
+    ((38,), "全军动员", "General mobilisation"), ((39,), "装备比拼", "Equipment race"),
+    ((40,), "隐藏宝藏", "Hidden treasure"), ((41, 95), "每日充值", "Daily recharge"),
+    ((42,), "补给线挑战", "Supply line challenge"), ((43,), "幸运宝藏", "Lucky treasure"),
+    ((44,), "新春祝福", "Spring blessing"), (tuple(range(45, 52)), "军备竞赛", "Arms race"),
+    ((52, 53, 54, 55, 56, 86, 87, 88), "月度将星", "Commander of the month"), ((57,), "周末狂欢", "Weekend feast"),
+    ((58,), "零件升级", "Part upgrade"), ((61, 62, 63, 64, 97, 98, 99, 200), "学院名将", "Academy collection"),
+    (tuple(range(65, 70)), "限时首充", "Limited first recharge"), ((70, 71), "每日转盘", "Daily wheel"),
+    ((72, 73), "满载而归", "Fully loaded return"), ((74, 75), "投资计划", "Investment plan"),
+    ((76,), "军事论坛", "Military forum"), ((77,), "招募资金", "Recruitment funds"),
+    ((78,), "补给拦截", "Supply interception"), ((100,), "活动预告", "Coming soon"),
+]
+
+
+def gen_activities():
+    rows = {}
+    for key, (cn, en) in FIXED_ACTIVITY_TEXTS.items():
+        add_text(key, cn, en)
+    for aid, (name, desc, icon, order, glow) in FIXED_ACTIVITIES.items():
+        rows[aid] = {"id": aid, "name": name, "desc": desc, "icon": icon, "order": order, "animatiaon": glow}
+    order = 40
+    for n, (ids, cn, en) in enumerate(ACTIVITY_KINDS):
+        for i, aid in enumerate(ids):
+            name, desc = f"activitydes_{1000 + aid}", f"tdes_{1000 + aid}"
+            suffix_cn, suffix_en = ("", "") if len(ids) == 1 else (f"{i + 1}", f" {i + 1}")
+            add_text(name, cn + suffix_cn, en + suffix_en)
+            add_text(desc, f"{cn}活动进行中，详情见活动页", f"{en} is running; see its page for the rules")
+            order += 1
+            rows[aid] = {"id": aid, "name": name, "desc": desc, "icon": ACT_ICON.format(n % 30 + 1),
+                         "order": order, "animatiaon": 1 if aid in (35, 36) else 0}
+    return dict(sorted(rows.items()))
+
+
+def gen_no1_guild_reward():
+    texts = {1: ("第一名军团\n全体成员", "The first army group\nevery member"),
+             2: ("第二名军团\n全体成员", "The second army group\nevery member"),
+             3: ("第三名军团\n全体成员", "The third army group\nevery member")}
+    rows = {}
+    for rank, gold in ((1, 6000), (2, 3000), (3, 2000)):
+        add_text(f"rankdes_{rank}", *texts[rank])
+        rows[rank] = {"rank": rank, "rankdes": f"rankdes_{rank}", "gold": gold}
+    return rows
+
+
+def gen_happy_time():
+    feats = [(1, "text_world00025", "text_world00026", "res/pic/common/item/icon_item68.png", "3:0",
+              ("双倍经验", "Double experience"), ("周末指挥官经验翻倍", "Commander experience is doubled at weekends")),
+             (2, "text_world00030", "text_world00027", "res/pic/world/icon/icon_exp.png", "1:0",
+              ("战役加成", "Campaign bonus"), ("周末战役奖励提升", "Campaign rewards are raised at weekends")),
+             (3, "text_world00031", "text_world00028", "res/pic/army_group/activity/icon_activity_2.png", "2:0",
+              ("采集加速", "Faster gathering"), ("周末世界采集加速", "Gathering on the world map is faster at weekends"))]
+    rows = {}
+    for fid, name, des, icon, jump, tn, td in feats:
+        add_text(name, *tn)
+        add_text(des, *td)
+        rows[fid] = {"ID": fid, "name": name, "des": des, "icon": icon, "jump": jump}
+    return rows
+
 
 def build_all():
     tables = {
@@ -1896,6 +1997,9 @@ def build_all():
         "Recruit.json": gen_recruit(),
         "Generalbreachcost.json": gen_general_breach_cost(),
         "recharge.json": FIXED_RECHARGE,
+        "activity.json": gen_activities(),
+        "activityNO1guildreward.json": gen_no1_guild_reward(),
+        "happyTime.json": gen_happy_time(),
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

@@ -1,5 +1,7 @@
 #include "devserver/Arena.h"
 
+#include "devserver/Activities.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -52,6 +54,7 @@ struct Entrant {
     int64_t coolUntil = 0;
     int64_t steak = 0;
     int64_t oldRank = 0;
+    int64_t settled = 0;  // a settlement's rank whose reward is not handed yet
     std::vector<Json> records;  // newest first
     std::set<int64_t> defiers;  // the ids offered by the last openArena
 };
@@ -81,6 +84,7 @@ struct Arena {
         Entrant& r = roles[id];
         const int64_t today = now() / kDay;
         if (r.day != today) {
+            if (r.day >= 0) r.settled = rank;
             r.day = today;
             r.fightCount = 0;
             r.ticket = kArenaFreeTickets;
@@ -272,7 +276,16 @@ int64_t infoInt(const Json& info, const char* key) { return intField(info, key).
 
 Reply openArena(World& world, Arena& arena, int64_t player, const Json&, const TcpRequest&) {
     Entrant& role = arena.of(player);
-    return Reply::ok(stateOf(world, arena, role, player));
+    Json tips;
+    const int64_t settled = std::exchange(role.settled, 0);
+    const bool handed = settled > 0 &&
+                        handReward(world, player, Json::array({{{"type", 4}, {"baseId", 0}, {"num", rewardOf(settled)}}}),
+                                   timeText(arena.now()), &tips);
+    Json state = stateOf(world, arena, role, player);
+    Reply reply = Reply::ok(state);
+    // The reward goes to the reward centre; the hints and the arena window hear of it.
+    if (handed) reply.thenPush("notifyGameTips", tips).thenPush(kRewardPush, state);
+    return reply;
 }
 
 Reply fightOne(World& world, Arena& arena, int64_t player, const Json& info, const TcpRequest& req) {

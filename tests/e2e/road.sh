@@ -28,7 +28,9 @@ if [ "$status" -ne 0 ]; then
 fi
 
 # The session start's requests and the city's page requests, in the order the server saw them.
-mapfile -t got < <(grep -E '^game (LoginAction (initLogin|createPlayer|loadPlayer)|InterfaceAction (loadInterface|changeOutskirtsInterface)|WorldAction intoWorld) ' record.txt)
+# ROAD_REQUESTS, when set, names the requests to compare instead (an extended regular expression).
+requests="${ROAD_REQUESTS:-LoginAction (initLogin|createPlayer|loadPlayer)|InterfaceAction (loadInterface|changeOutskirtsInterface)|WorldAction intoWorld}"
+mapfile -t got < <(grep -E "^game (${requests}) " record.txt)
 i=0
 for want in "$@"; do
   line="${got[$i]:-}"

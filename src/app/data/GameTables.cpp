@@ -6,6 +6,8 @@
 #include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
 #include "app/data/gBlock.h"
+#include "app/data/gActivity.h"
+#include "app/data/gActivityNO1guildreward.h"
 #include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
@@ -29,6 +31,7 @@
 #include "app/data/gStrongpoint.h"
 #include "app/data/gTerritory.h"
 #include "app/data/gGuildwarbuffshop.h"
+#include "app/data/gHappyTime.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
 #include "app/data/gDailyReward.h"
@@ -55,6 +58,7 @@ TableFile::AnyTable* const kTables[] = {
     &gDailyTask::table,   &gDailyReward::table,
     &gRecharge::table,
     &draw::table,
+    &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 

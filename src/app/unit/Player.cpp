@@ -7,6 +7,7 @@
 #include "app/net/Session.h"
 #include "app/net/Connect.h"
 #include "app/net/LoginService.h"
+#include "app/unit/ActivityState.h"
 #include "app/unit/PlayerPushes.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/RegisterCleanUp.h"
@@ -96,6 +97,7 @@ void Player::initPlayer(const Json& reply) {
     RegisterCleanUp::handle(true);
     // A session begins: the core folds the pushes that change the player state.
     PlayerPushes::registerAll();
+    ActivityState::registerPush();
     if (state == 0) {
         // A link lost while the view was open asks again: the screen keeps one view.
         ScreenHooks::sessionScreens()->openRoleView(&Player::onRoleChosen);

@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 37u);
+    ASSERT_EQ(files.size(), 40u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -239,7 +239,8 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[30], "Generalskillup.json");
     EXPECT_EQ(files[33], "recharge.json");
     EXPECT_EQ(files[34], "draw.json");
-    // The territory war's tables come last.
+    // The activity centre's three tables, then the territory war's come last.
+    EXPECT_EQ(files[files.size() - 5], "activity.json");
     EXPECT_EQ(files[files.size() - 2], "territory.json");
     EXPECT_EQ(files.back(), "guildwarbuffshop.json");
     // The campaign buffs stand where the client's load order has them: after

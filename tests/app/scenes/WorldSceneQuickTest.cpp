@@ -669,10 +669,10 @@ TEST_F(WorldSceneHudTest, EachButtonOfTheTopBarAndTheMiddleLayerOpensItsOwnWindo
         Strings opened;
     };
     const Case cases[] = {
-        {"middle", "Buttonjiangli_10", {}, {notOpen("MilitaryExerciseAward")}},
+        {"middle", "Buttonjiangli_10", {}, {windowOf("MilitaryExerciseAward")}},
         {"middle", "Button_L1", {}, {windowOf("BuffInfo")}},
         {"middle", "Button_L2", {}, {windowOf("LotteryMainView")}},
-        {"middle", "Button_L5", {}, {notOpen("MainActivity")}},
+        {"middle", "Button_L5", {}, {windowOf("MainActivity")}},
         {"middle", "panel_women", {}, {windowOf("AssistantView")}},
         // The sign-in: seven days in state 1, thirty days in state 2, nothing otherwise.
         {"middle", "Button_L3", 1, {notOpen("Sign7Days")}},

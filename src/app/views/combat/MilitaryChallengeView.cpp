@@ -342,7 +342,10 @@ void MilitaryChallengeView::tapLog() {
 }
 
 void MilitaryChallengeView::tapReward() {
-    if (auto w = window()) MilitaryExerciseAward::show(w);
+    std::weak_ptr<MilitaryChallengeView> weak = self_;
+    if (auto w = window()) MilitaryExerciseAward::show(w, [weak] {
+        if (auto self = weak.lock()) self->updateRank();
+    });
 }
 
 void MilitaryChallengeView::attack(int64_t targetId) {
