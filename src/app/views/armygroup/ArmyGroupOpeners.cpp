@@ -1,5 +1,6 @@
 #include "app/views/armygroup/ArmyGroupOpeners.h"
 
+#include "app/views/chat/ChatMainView.h"
 #include "app/views/public/NotOpenYet.h"
 
 namespace ArmyGroupOpeners {
@@ -26,7 +27,10 @@ void mailWrite(const engine::NodePtr& parent, const std::string& recipient, int 
     record({"MailWriteView", recipient, type, parent});
 }
 
-void privateChat(const std::string& name) { record({"ChatMainView", name, 0, nullptr}); }
+void privateChat(const std::string& name) {
+    recorded().push_back({"ChatMainView", name, 0, nullptr});
+    if (auto chat = ChatMainView::getInstanse()) chat->priveteChat(name);
+}
 
 const std::vector<Call>& calls() { return recorded(); }
 

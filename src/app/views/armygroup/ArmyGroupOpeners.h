@@ -6,10 +6,10 @@
 #include "app/unit/ArmyGroupData.h"
 #include "engine/Node.h"
 
-// The least entry points of the windows the army-group windows lead to and
-// that are not built yet: the activity window, the mail composer and the
-// private chat. Each records the call and shows the not-open-yet toast, so a
-// button leading there does something visible and tests can see what it asked.
+// The windows the army-group windows lead to. The activity window and the
+// mail composer are not built yet: they record the call and show the
+// not-open-yet toast, so a button leading there does something visible. The
+// private chat opens the chat window; it records the call as well.
 namespace ArmyGroupOpeners {
 
 struct Call {

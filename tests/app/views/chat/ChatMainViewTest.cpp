@@ -7,6 +7,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/scenes/CityFixture.h"
+#include "app/views/armygroup/ArmyGroupOpeners.h"
 #include "app/views/chat/ChatServer.h"
 #include "app/views/public/ViewManager.h"
 #include "engine/ImageView.h"
@@ -147,6 +148,12 @@ TEST_F(ChatMainViewTest, PriveteChatOpensOnThePrivateTabWithTheName) {
     view->priveteChat("Owl");
     EXPECT_EQ(view->CurLabIndex(), 3);
     EXPECT_EQ(view->recipient()->getString(), "Owl");
+    // The army-group member card's chat button comes the same way.
+    view->close();
+    ArmyGroupOpeners::privateChat("Lynx");
+    EXPECT_TRUE(view->isOpen());
+    EXPECT_EQ(view->CurLabIndex(), 3);
+    EXPECT_EQ(view->recipient()->getString(), "Lynx");
 }
 
 TEST_F(ChatMainViewTest, SendingNeedsTextAndALinkAndTheLineShowsWhenTheServerEchoesIt) {
