@@ -49,8 +49,14 @@ void DrawOrder::rebuild(Node& root) {
     version_ = Node::treeVersion();
 }
 
+bool DrawOrder::flatten(Node& root) {
+    if (&root == root_ && Node::treeVersion() == version_) return false;
+    rebuild(root);
+    return true;
+}
+
 void DrawOrder::update(Node& root, const Affine& base, const Rect* view) {
-    if (&root != root_ || Node::treeVersion() != version_) rebuild(root);
+    flatten(root);
     const size_t n = entries_.size();
     for (size_t i = 0; i < n;) {
         if (i + kAhead < n) {

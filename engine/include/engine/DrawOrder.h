@@ -44,8 +44,17 @@ public:
     // zero, the node, the other children; hidden subtrees left out.
     template <typename F>
     void forEachDrawn(F&& f) {
+        walk([](size_t) { return true; }, f, [](size_t) {});
+    }
+
+    // The same order, with each shown subtree opened and closed: enter(place)
+    // before anything of it (false leaves the whole subtree out), draw(place)
+    // at the node's own turn when it is in view, leave(place) after its last
+    // child. Iterative: a tree may be deeper than the stack.
+    template <typename Enter, typename Draw, typename Leave>
+    void walk(Enter&& enter, Draw&& draw, Leave&& leave) {
         walk_.clear();
-        if (entries_.empty() || !shown(0)) return;
+        if (entries_.empty() || !shown(0) || !enter(size_t{0})) return;
         walk_.push_back({0, 1, false});
         while (!walk_.empty()) {
             Step& s = walk_.back();
@@ -55,24 +64,31 @@ public:
                 const Entry& child = entries_[static_cast<size_t>(c)];
                 if (child.z >= 0 && !s.selfDone) {
                     s.selfDone = true;
-                    if (inView(static_cast<size_t>(at))) f(static_cast<size_t>(at));
+                    if (inView(static_cast<size_t>(at))) draw(static_cast<size_t>(at));
                     continue;
                 }
                 s.next = child.end;
-                if (!shown(static_cast<size_t>(c))) continue;
+                const auto place = static_cast<size_t>(c);
+                if (!shown(place) || !enter(place)) continue;
                 if (child.end == c + 1) {
-                    // A leaf: drawn at once.
-                    if (inView(static_cast<size_t>(c))) f(static_cast<size_t>(c));
+                    // A leaf: done at once.
+                    if (inView(place)) draw(place);
+                    leave(place);
                     continue;
                 }
-                walk_.push_back({c, c + 1, false});
+                walk_.push_back({c, c + 1, false});  // s is not used past here
                 continue;
             }
             const bool selfDone = s.selfDone;
             walk_.pop_back();
-            if (!selfDone && inView(static_cast<size_t>(at))) f(static_cast<size_t>(at));
+            if (!selfDone && inView(static_cast<size_t>(at))) draw(static_cast<size_t>(at));
+            leave(static_cast<size_t>(at));
         }
     }
+
+    // Flattens `root` again if its shape changed, computing nothing; true
+    // when it did.
+    bool flatten(Node& root);
 
 private:
     void rebuild(Node& root);
