@@ -26,7 +26,8 @@ bool reportGoals() {
     for (const auto& [what, g] : goals()) {
         const bool ok = g.value <= g.limit;
         met = met && ok;
-        std::printf("bench: %s: %.2f (goal: at most %.2f): %s\n", what.c_str(), g.value, g.limit, ok ? "met" : "MISSED");
+        std::printf("bench: %s: %.2f (goal: at most %.2f): %s\n", what.c_str(), g.value, g.limit,
+                    ok ? "met" : "MISSED");
     }
     return met;
 }

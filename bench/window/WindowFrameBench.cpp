@@ -284,8 +284,9 @@ int main(int argc, char** argv) {
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     bool met = true;
     for (const auto& [renderer, share] : wholeFrameShares()) {
-        std::printf("window_bench: the whole frame took %.1f %% of a frame with the %s renderer (goal: at most %.0f %%): %s\n",
-                    share, renderer.c_str(), kWholeFrameGoal, share <= kWholeFrameGoal ? "met" : "MISSED");
+        std::printf(
+            "window_bench: the whole frame took %.1f %% of a frame with the %s renderer (goal: at most %.0f %%): %s\n",
+            share, renderer.c_str(), kWholeFrameGoal, share <= kWholeFrameGoal ? "met" : "MISSED");
         met = met && share <= kWholeFrameGoal;
     }
     for (const auto& [renderer, why] : windowFailures()) {
