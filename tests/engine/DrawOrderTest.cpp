@@ -139,25 +139,19 @@ TEST_F(DrawOrderTest, AfterChangesMatchesATreeComputedFromScratch) {
     // draw order that never saw the tree computes.
     auto root = named("r");
     std::vector<NodePtr> all;
+    auto add = [&](Node& parent, float side, float x, float y, int z) {
+        auto n = named("n");
+        n->setContentSize({side, side});
+        n->setPosition(x, y);
+        parent.addChild(n, z);
+        all.push_back(n);
+        return n;
+    };
     for (int i = 0; i < 4; ++i) {
-        auto a = named("a");
-        a->setContentSize({50, 50});
-        a->setPosition(100.0f * i, 0);
-        root->addChild(a);
-        all.push_back(a);
+        auto a = add(*root, 50, 100.0f * static_cast<float>(i), 0, 0);
         for (int j = 0; j < 4; ++j) {
-            auto b = named("b");
-            b->setContentSize({20, 20});
-            b->setPosition(0, 30.0f * j);
-            a->addChild(b, j - 2);
-            all.push_back(b);
-            for (int k = 0; k < 3; ++k) {
-                auto c = named("c");
-                c->setContentSize({5, 5});
-                c->setPosition(7.0f * k, 3);
-                b->addChild(c);
-                all.push_back(c);
-            }
+            auto b = add(*a, 20, 0, 30.0f * static_cast<float>(j), j - 2);
+            for (int k = 0; k < 3; ++k) add(*b, 5, 7.0f * static_cast<float>(k), 3, 0);
         }
     }
     const Rect view(0, 0, 250, 80);
