@@ -152,6 +152,15 @@ void DrawOrder::update(Node& root, const Affine& base, const Rect* view) {
     reread_ = count;
     for (size_t k = 0; k < count; ++k) {
         if (k + kAhead < count) __builtin_prefetch(told_[k + kAhead].node);
+        if (k + kAhead / 2 < count) {
+            // Its places in the arrays, as scattered as the nodes.
+            const auto j = static_cast<size_t>(told_[k + kAhead / 2].place);
+            __builtin_prefetch(&entries_[j]);
+            __builtin_prefetch(&local_[j]);
+            __builtin_prefetch(&world_[j]);
+            __builtin_prefetch(&opacity_[j]);
+            __builtin_prefetch(&shown_[j]);
+        }
         const auto i = static_cast<size_t>(told_[k].place);
         read(i);
         compute(i, static_cast<size_t>(entries_[i].end));
