@@ -4,7 +4,7 @@
 // whole tree (DrawOrder): each node's world transform and displayed opacity,
 // then the nodes in view in draw order, as a renderer walks them before it
 // draws. "budget_%" is the share of a 30 fps frame (33.3 ms) the work takes;
-// the goal is under 1 % at 10,000 nodes.
+// the goal is under 1 % at 10,000 nodes, which the program checks (Goals.h).
 //
 // "x_flat" compares the frame with a flat loop doing the same work over
 // arrays: the same nodes in draw order with their properties, each world
@@ -12,7 +12,7 @@
 // actions moving, turning, fading, scaling or tinting their node, and of
 // timers counting time. What the engine adds (a tree of shared nodes, the
 // scheduler's and action manager's bookkeeping, the guards around every
-// callback) is the ratio; the goal is at most 4 at 100,000 nodes. The two
+// callback) is the ratio; the goal, checked too, is at most 4 at 100,000 nodes. The two
 // take turns in the same loop, four frames each, timed on the thread's CPU
 // clock, so a loaded machine slows both alike. "x_per_node_vs_10k" is the cost per node
 // against the 10,000-node run: 1 when the cost grows linearly.
@@ -28,6 +28,7 @@
 #include <random>
 #include <vector>
 
+#include "Goals.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -321,6 +322,8 @@ void BM_Frame(benchmark::State& state) {
     if (auto it = perNodeRuns().find(10000); it != perNodeRuns().end() && it->second > 0) {
         state.counters["x_per_node_vs_10k"] = perNode / it->second;
     }
+    if (nodes == 10000) bench::goalAtMost("frame at 10,000 nodes, % of a frame", perFrame / kFrameSeconds * 100.0, 1);
+    if (nodes == 100000) bench::goalAtMost("frame at 100,000 nodes, times the flat loop", state.counters["x_flat"], 4);
     state.counters["drawn"] = static_cast<double>(last.drawn);
     state.counters["actions"] = static_cast<double>(screen.runningActions());
 }

@@ -5,8 +5,8 @@
 // time a frame (the renderer's threads included) as a share of a 30 fps frame
 // (33.3 ms); "wall_%" the same for the wall time. The goal is a cpu_% under
 // 25 for a frame drawn whole, with either renderer, which the program checks
-// after the runs and names in its last lines; "whole_%" and "in_part_%" say
-// how the frames were drawn.
+// after the runs and names in its last lines, failing when one is missed;
+// "whole_%" and "in_part_%" say how the frames were drawn.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/window_bench
 // Each renderer's window is opened once and kept for all the runs that draw
 // with it. When a window cannot be opened the program says why and fails.
@@ -282,12 +282,15 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     keptWindow().reset();
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    bool met = true;
     for (const auto& [renderer, share] : wholeFrameShares()) {
-        std::printf("window_bench: the whole frame took %.1f %% of a frame with the %s renderer (goal: at most %.0f %%): %s\n",
-                    share, renderer.c_str(), kWholeFrameGoal, share <= kWholeFrameGoal ? "met" : "MISSED");
+        std::printf(
+            "window_bench: the whole frame took %.1f %% of a frame with the %s renderer (goal: at most %.0f %%): %s\n",
+            share, renderer.c_str(), kWholeFrameGoal, share <= kWholeFrameGoal ? "met" : "MISSED");
+        met = met && share <= kWholeFrameGoal;
     }
     for (const auto& [renderer, why] : windowFailures()) {
         std::fprintf(stderr, "window_bench: FAILED: no %s window: %s\n", renderer.c_str(), why.c_str());
     }
-    return windowFailures().empty() ? 0 : 1;
+    return windowFailures().empty() && met ? 0 : 1;
 }

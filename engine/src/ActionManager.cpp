@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Action.h"
 #include "engine/Guard.h"
@@ -6,6 +7,18 @@
 #include "engine/Node.h"
 
 namespace engine {
+
+namespace {
+// Where a weak pointer's count lies, read by lock(): the second word of the
+// pointer in the standard libraries in use. Only ever prefetched, which
+// cannot fault: a library laid out otherwise loses the gain, nothing else.
+const void* controlBlockOf(const std::weak_ptr<Node>& p) {
+    static_assert(sizeof(p) == 2 * sizeof(void*));
+    const void* words[2];
+    std::memcpy(words, static_cast<const void*>(&p), sizeof(words));
+    return words[1];
+}
+}  // namespace
 
 // Every loop below walks entries_ by index and copies the entry it works on:
 // an action's stop() or step() may add or remove actions.
@@ -122,8 +135,13 @@ void ActionManager::update(float dt) {
             const Entry& ahead = *entries_[i + 4];
             __builtin_prefetch(ahead.targetRaw);
             __builtin_prefetch(ahead.action.get());
+            __builtin_prefetch(controlBlockOf(ahead.target));
         }
-        std::shared_ptr<Entry> e = entries_[i];
+        // Then an action's parts, a pointer further each step closer.
+        for (size_t k = 1; k <= 3 && i + k < count; ++k) entries_[i + k]->action->prefetch(static_cast<int>(3 - k));
+        // Entries are erased only by a sweep outside the loop: the pointer
+        // holds while the steps add or stop others.
+        Entry* e = entries_[i].get();
         if (!e->alive) continue;
         auto target = e->target.lock();
         if (!target) {

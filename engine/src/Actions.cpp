@@ -523,6 +523,17 @@ void Sequence::update(float t) {
     }
 }
 
+void Sequence::prefetch(int depth) const {
+    if (depth <= 0) {
+        __builtin_prefetch(actions_.data());
+        __builtin_prefetch(ends_.data());
+        return;
+    }
+    // The action the next step runs.
+    const size_t at = static_cast<size_t>(currentRunning_ ? current_ : current_ + 1);
+    if (at < actions_.size()) prefetchInner(actions_[at].get(), depth - 1);
+}
+
 std::shared_ptr<Action> Sequence::clone() const {
     std::vector<FiniteTimeActionPtr> copies;
     copies.reserve(actions_.size());

@@ -5,6 +5,7 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/DrawOrder.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 
@@ -21,6 +22,7 @@ constexpr float kPi = 3.14159265358979323846f;
 Node::Node() = default;
 Node::~Node() {
     ++treeVersion_;
+    if (drawOwner_) drawOwner_->forget(drawPlace_);
     // Children that outlive this node (held elsewhere, like pooled rows) must
     // not keep pointing at it.
     for (auto& child : children_) {

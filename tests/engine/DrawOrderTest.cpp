@@ -132,3 +132,100 @@ TEST_F(DrawOrderTest, FlattensAgainOnlyWhenATreeChangesShape) {
         EXPECT_EQ(drawn(), k.want) << k.what;
     }
 }
+
+TEST_F(DrawOrderTest, AfterChangesMatchesATreeComputedFromScratch) {
+    // Three levels, 4 x 4 x 3 nodes; each frame a few nodes at every level
+    // move, turn, fade, hide or show, and the updated order must give what a
+    // draw order that never saw the tree computes.
+    auto root = named("r");
+    std::vector<NodePtr> all;
+    auto add = [&](Node& parent, float side, float x, float y, int z) {
+        auto n = named("n");
+        n->setContentSize({side, side});
+        n->setPosition(x, y);
+        parent.addChild(n, z);
+        all.push_back(n);
+        return n;
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto a = add(*root, 50, 100.0f * static_cast<float>(i), 0, 0);
+        for (int j = 0; j < 4; ++j) {
+            auto b = add(*a, 20, 0, 30.0f * static_cast<float>(j), j - 2);
+            for (int k = 0; k < 3; ++k) add(*b, 5, 7.0f * static_cast<float>(k), 3, 0);
+        }
+    }
+    const Rect view(0, 0, 250, 80);
+    order_.update(*root, {}, &view);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000; };
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int m = 0; m < 6; ++m) {
+            Node& n = *all[next() % all.size()];
+            switch (next() % 5) {
+                case 0:
+                    n.setPosition(static_cast<float>(next() % 300), static_cast<float>(next() % 100));
+                    break;
+                case 1:
+                    n.setRotation(static_cast<float>(next() % 360));
+                    break;
+                case 2:
+                    n.setOpacity(static_cast<uint8_t>(next() % 256));
+                    break;
+                case 3:
+                    n.setVisible(!n.isVisible());
+                    break;
+                default:
+                    n.setScale(0.5f + static_cast<float>(next() % 3));
+                    break;
+            }
+        }
+        order_.update(*root, {}, &view);
+        DrawOrder fresh;
+        fresh.update(*root, {}, &view);
+        ASSERT_EQ(fresh.size(), order_.size());
+        EXPECT_LE(order_.reread(), 6u) << "frame " << frame << ": only the nodes changed are read";
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            ASSERT_EQ(order_.shown(i), fresh.shown(i)) << "frame " << frame << " place " << i;
+            ASSERT_EQ(order_.inView(i), fresh.inView(i)) << "frame " << frame << " place " << i;
+            if (!fresh.shown(i)) continue;
+            const Affine &w = order_.world(i), &f = fresh.world(i);
+            ASSERT_FLOAT_EQ(w.tx, f.tx) << "frame " << frame << " place " << i;
+            ASSERT_FLOAT_EQ(w.ty, f.ty) << "frame " << frame << " place " << i;
+            ASSERT_FLOAT_EQ(w.a, f.a) << "frame " << frame << " place " << i;
+            ASSERT_FLOAT_EQ(w.c, f.c) << "frame " << frame << " place " << i;
+            ASSERT_FLOAT_EQ(order_.opacity(i), fresh.opacity(i)) << "frame " << frame << " place " << i;
+        }
+        // The fresh one took the tree over: this one flattens it again once.
+        order_.update(*root, {}, &view);
+    }
+}
+
+TEST_F(DrawOrderTest, ATreeFollowedByTwoDrawOrdersAndNodesGoneStayRight) {
+    auto root = named("r");
+    auto a = named("a"), b = named("b");
+    root->addChild(a);
+    a->addChild(b);
+    order_.update(*root);
+    {
+        DrawOrder other;
+        other.update(*root);
+        a->setPosition(10, 0);
+        other.update(*root);
+        EXPECT_FLOAT_EQ(other.world(2).tx, 10);
+        // This one lost the tree to the other and reads it whole again.
+        const uint64_t before = order_.rebuilds();
+        order_.update(*root);
+        EXPECT_EQ(order_.rebuilds(), before + 1);
+        EXPECT_FLOAT_EQ(order_.world(2).tx, 10);
+    }
+    // The other is gone; changes still reach this one.
+    b->setPosition(0, 5);
+    order_.update(*root);
+    EXPECT_FLOAT_EQ(order_.world(2).ty, 5);
+    // A node changed, then destroyed before the update.
+    b->setPosition(1, 1);
+    a->removeChild(b);
+    b.reset();
+    order_.update(*root);
+    EXPECT_EQ(drawn(), "ra");
+}

@@ -154,66 +154,117 @@ SceneRenderer::Kind SceneRenderer::kindOf(const Node& n) {
 }
 
 void SceneRenderer::draw(Director& director) {
-    Affine identity;
-    if (auto scene = director.getRunningScene()) visit(*scene, identity, 1, 1, 1, 1);
-    if (auto top = director.getNotificationNode()) visit(*top, identity, 1, 1, 1, 1);
+    if (auto scene = director.getRunningScene()) drawTree(*scene, scene_);
+    if (auto top = director.getNotificationNode()) drawTree(*top, top_);
 }
 
-void SceneRenderer::visit(Node& n, const Affine& parent, float opacity, float r, float g, float b) {
-    if (!n.isVisible()) return;
-    Paint p;
-    p.opacity = opacity * static_cast<float>(n.getOpacity()) / 255.0f;
-    if (p.opacity <= 0) return;
-    const Color3B& c = n.getColor();
-    p.r = r * c.r / 255.0f;
-    p.g = g * c.g / 255.0f;
-    p.b = b * c.b / 255.0f;
-    p.grey = n.isGrey();
-    p.world = parent * n.nodeToParentTransform();
-    Kind kind = kindOf(n);
+void SceneRenderer::flatten(Node& root, Tree& tree) {
+    tree.order.flatten(root);
+    if (tree.rebuilds == tree.order.rebuilds()) return;
+    tree.rebuilds = tree.order.rebuilds();
+    const size_t n = tree.order.size();
+    tree.kinds.resize(n);
+    tree.colors.resize(n);
+    for (size_t i = 0; i < n; ++i) tree.kinds[i] = kindOf(*tree.order.entry(i).node);
+}
 
-    bool clipped = false;
-    bool masked = false;
-    if (kind == Kind::Layout) {
-        auto& layout = static_cast<Layout&>(n);
-        // A layout asked for since it last ran is done before drawing.
-        if (layout.isLayoutDirty()) runGuarded("layout", [&] { layout.doLayout(); });
-        if (layout.isClippingEnabled()) {
-            canvas_.pushClip(worldBox(p.world, boxOf(n)));
-            clipped = true;
+void SceneRenderer::prepare(Node& root, Tree& tree) {
+    // Each round ends when the tree changes shape (what was flattened may be
+    // gone then); layouts done stay done, so the rounds come to an end.
+    constexpr int kRounds = 64;
+    for (int round = 0; round < kRounds; ++round) {
+        flatten(root, tree);
+        const uint64_t version = Node::treeVersion();
+        bool changed = false;
+        const size_t n = tree.order.size();
+        for (size_t i = 0; i < n && !changed;) {
+            const DrawOrder::Entry& e = tree.order.entry(i);
+            Node& node = *e.node;
+            if (!node.isVisible() || node.getOpacity() == 0) {
+                i = static_cast<size_t>(e.end);
+                continue;
+            }
+            if (tree.kinds[i] == Kind::Layout) {
+                auto& layout = static_cast<Layout&>(node);
+                if (layout.isLayoutDirty()) runGuarded("layout", [&] { layout.doLayout(); });
+            } else if (tree.kinds[i] == Kind::RichText) {
+                // Its pieces are the children drawn below it.
+                static_cast<RichText&>(node).getLines();
+            }
+            changed = Node::treeVersion() != version;
+            ++i;
         }
-    } else if (kind == Kind::ClippingNode) {
-        // Scissor clipping: the stencil's box. An inverted stencil cuts its
-        // box out of what the children draw.
-        auto& clip = static_cast<ClippingNode&>(n);
-        if (auto rect = clip.getStencilWorldRect()) {
-            if (!clip.isInverted()) {
-                canvas_.pushClip(*rect);
-                clipped = true;
-                masked = clip.getAlphaThreshold() < 1 && pushStencilMask(clip, p.world);
-            } else {
-                masked = pushHoleMask(*rect);
+        if (!changed) return;
+    }
+}
+
+namespace {
+constexpr uint8_t kClip = 1, kMask = 2;
+}  // namespace
+
+void SceneRenderer::drawTree(Node& root, Tree& tree) {
+    prepare(root, tree);
+    DrawOrder& order = tree.order;
+    order.update(root);
+    flatten(root, tree);  // nothing changes the shape between the two
+    const size_t n = order.size();
+    // Parents come before their children.
+    for (size_t i = 0; i < n; ++i) {
+        if (!order.shown(i)) continue;
+        const DrawOrder::Entry& e = order.entry(i);
+        const Color3B& c = e.node->getColor();
+        const Color3F up = e.parent < 0 ? Color3F{} : tree.colors[static_cast<size_t>(e.parent)];
+        tree.colors[i] = {up.r * c.r / 255.0f, up.g * c.g / 255.0f, up.b * c.b / 255.0f};
+    }
+    tree.opened.clear();
+    auto enter = [&](size_t i) {
+        if (order.opacity(i) <= 0) return false;
+        Node& node = *order.entry(i).node;
+        uint8_t opened = 0;
+        if (tree.kinds[i] == Kind::Layout) {
+            if (static_cast<Layout&>(node).isClippingEnabled()) {
+                canvas_.pushClip(worldBox(order.world(i), boxOf(node)));
+                opened = kClip;
+            }
+        } else if (tree.kinds[i] == Kind::ClippingNode) {
+            // Scissor clipping: the stencil's box. An inverted stencil cuts its
+            // box out of what the children draw.
+            auto& clip = static_cast<ClippingNode&>(node);
+            if (auto rect = clip.getStencilWorldRect()) {
+                if (!clip.isInverted()) {
+                    canvas_.pushClip(*rect);
+                    opened = kClip;
+                    if (clip.getAlphaThreshold() < 1 && pushStencilMask(clip, order.world(i))) opened |= kMask;
+                } else if (pushHoleMask(*rect)) {
+                    opened = kMask;
+                }
             }
         }
-    } else if (kind == Kind::RichText) {
-        // Formats now if pending, so its pieces are the children drawn below.
-        static_cast<RichText&>(n).getLines();
-    }
-    if (clipped && canvas_.clippedAway()) {
-        if (masked) canvas_.popMask();
-        canvas_.popClip();
-        return;
-    }
-
-    const auto& children = n.getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        visit(*children[i], p.world, p.opacity, p.r, p.g, p.b);
-    }
-    drawSelf(n, kind, p);
-    for (; i < children.size(); ++i) visit(*children[i], p.world, p.opacity, p.r, p.g, p.b);
-    if (masked) canvas_.popMask();
-    if (clipped) canvas_.popClip();
+        if ((opened & kClip) && canvas_.clippedAway()) {
+            if (opened & kMask) canvas_.popMask();
+            canvas_.popClip();
+            return false;
+        }
+        tree.opened.push_back(opened);
+        return true;
+    };
+    auto drawOne = [&](size_t i) {
+        Node& node = *order.entry(i).node;
+        Paint p;
+        p.world = order.world(i);
+        p.opacity = order.opacity(i);
+        const Color3F& c = tree.colors[i];
+        p.r = c.r, p.g = c.g, p.b = c.b;
+        p.grey = node.isGrey();
+        drawSelf(node, tree.kinds[i], p);
+    };
+    auto leave = [&](size_t) {
+        const uint8_t opened = tree.opened.back();
+        tree.opened.pop_back();
+        if (opened & kMask) canvas_.popMask();
+        if (opened & kClip) canvas_.popClip();
+    };
+    order.walk(enter, drawOne, leave);
 }
 
 const std::vector<AlphaMask::Piece>* SceneRenderer::stencilPieces(const Texture& texture,

@@ -14,11 +14,13 @@
 #include "engine/AlphaMask.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
+#include "engine/DrawOrder.h"
 #include "engine/Sprite.h"
 
 namespace engine::sdl {
 
-// Draws the running scene and then the notification node: children with a
+// Draws the running scene and then the notification node from their draw
+// orders (DrawOrder): children with a
 // negative z-order before their parent, the rest after it, each with its
 // position, anchor, scale, rotation, colour and opacity multiplied down the
 // tree; invisible subtrees are skipped. Panels with clipping, scroll views and
@@ -71,8 +73,27 @@ private:
         bool grey = false;          // this node alone
     };
 
+    struct Color3F {
+        float r = 1, g = 1, b = 1;
+    };
+    // A tree flattened, with what the renderer keeps by place: each node's
+    // kind (found again only when the tree is flattened again) and its colour
+    // multiplied down the tree.
+    struct Tree {
+        DrawOrder order;
+        uint64_t rebuilds = ~uint64_t{0};
+        std::vector<Kind> kinds;
+        std::vector<Color3F> colors;
+        std::vector<uint8_t> opened;  // by depth: what enter pushed (kClip, kMask)
+    };
     Kind kindOf(const Node& n);
-    void visit(Node& n, const Affine& parent, float opacity, float r, float g, float b);
+    // Flattens the tree again if it changed shape, with the kinds.
+    void flatten(Node& root, Tree& tree);
+    // Lays out the layouts asked for and formats the rich texts pending, in
+    // the shown part of the tree, before anything is computed: either may
+    // change the tree, which is then flattened again.
+    void prepare(Node& root, Tree& tree);
+    void drawTree(Node& root, Tree& tree);
     void drawSelf(Node& n, Kind kind, const Paint& p);
 
     SDL_Color tint(const Paint& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) const;
@@ -109,6 +130,7 @@ private:
 
     Canvas& canvas_;
     TextRenderer& text_;
+    Tree scene_, top_;
     std::shared_ptr<RendererLife> life_;
     std::string composition_;
     std::unordered_map<std::type_index, Kind> kinds_;

@@ -23,6 +23,10 @@ public:
     // t: progress from 0 to 1.
     virtual void update(float t) { (void)t; }
     virtual std::shared_ptr<Action> clone() const = 0;
+    // Fetches ahead what the next step reads, `depth` pointers away from
+    // this object (0: what it points at), so that the action manager can
+    // have an action's parts in the cache by the time it steps it.
+    virtual void prefetch(int depth) const { (void)depth; }
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }

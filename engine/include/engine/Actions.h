@@ -374,6 +374,16 @@ using FiniteTimeActionPtr = std::shared_ptr<FiniteTimeAction>;
 
 // Runs its actions one after the other (any number, nested freely). Several
 // instants in a row all run in the same step. Progress only moves forward.
+// An action's prefetch through the one it wraps.
+inline void prefetchInner(const Action* inner, int depth) {
+    if (!inner) return;
+    if (depth <= 0) {
+        __builtin_prefetch(inner);
+    } else {
+        inner->prefetch(depth - 1);
+    }
+}
+
 class Sequence : public ActionInterval {
 public:
     // Null entries are left out with a log line.
@@ -389,6 +399,7 @@ public:
     std::shared_ptr<Action> clone() const override;
     std::shared_ptr<FiniteTimeAction> reverse() const override;
     size_t size() const { return actions_.size(); }
+    void prefetch(int depth) const override;
 
 protected:
     explicit Sequence(std::vector<FiniteTimeActionPtr> actions);
@@ -428,6 +439,7 @@ public:
     std::shared_ptr<Action> clone() const override;
     std::shared_ptr<FiniteTimeAction> reverse() const override;
     unsigned getTimes() const { return times_; }
+    void prefetch(int depth) const override { prefetchInner(inner_.get(), depth); }
 
 protected:
     Repeat(FiniteTimeActionPtr action, unsigned times);
@@ -450,6 +462,7 @@ public:
     std::shared_ptr<Action> clone() const override;
     std::shared_ptr<RepeatForever> reverse() const;
     const std::shared_ptr<ActionInterval>& getInnerAction() const { return inner_; }
+    void prefetch(int depth) const override { prefetchInner(inner_.get(), depth); }
 
 protected:
     explicit RepeatForever(std::shared_ptr<ActionInterval> action) : inner_(std::move(action)) {}
@@ -467,6 +480,7 @@ public:
     const std::shared_ptr<ActionInterval>& getInnerAction() const { return inner_; }
     // The progress curve: ease(0) = 0, ease(1) = 1; may leave [0, 1] between.
     virtual float ease(float t) const = 0;
+    void prefetch(int depth) const override { prefetchInner(inner_.get(), depth); }
 
 protected:
     explicit ActionEase(std::shared_ptr<ActionInterval> inner);

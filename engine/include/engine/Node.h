@@ -14,6 +14,7 @@
 namespace engine {
 
 class Action;
+class DrawOrder;
 class Node;
 struct TouchListener;
 using NodePtr = std::shared_ptr<Node>;
@@ -68,29 +69,65 @@ public:
     void setLocalZOrder(int z);
 
     const Vec2& getPosition() const { return position_; }
-    void setPosition(const Vec2& p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(const Vec2& p) {
+        position_ = p;
+        touched();
+    }
+    void setPosition(float x, float y) {
+        position_ = {x, y};
+        touched();
+    }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) {
+        position_.x = x;
+        touched();
+    }
+    void setPositionY(float y) {
+        position_.y = y;
+        touched();
+    }
     const Vec2& getAnchorPoint() const { return anchor_; }
-    void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+    void setAnchorPoint(const Vec2& a) {
+        anchor_ = a;
+        touched();
+    }
     const Size& getContentSize() const { return size_; }
-    virtual void setContentSize(const Size& s) { size_ = s; }
+    virtual void setContentSize(const Size& s) {
+        size_ = s;
+        touched();
+    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     float getScale() const { return scaleX_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        touched();
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        touched();
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        touched();
+    }
     // Degrees, clockwise.
     float getRotation() const { return rotation_; }
-    void setRotation(float deg) { rotation_ = deg; }
+    void setRotation(float deg) {
+        rotation_ = deg;
+        touched();
+    }
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) {
+        visible_ = v;
+        touched();
+    }
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) {
+        opacity_ = o;
+        touched();
+    }
     const Color3B& getColor() const { return color_; }
     virtual void setColor(const Color3B& c) { color_ = c; }
     // Grey shading: drawn desaturated by the window backend.
@@ -199,6 +236,16 @@ private:
     std::vector<std::pair<uint64_t, NodeEventListener>> nodeListeners_;
     uint64_t nextListenerId_ = 1;
     void detachChild(size_t index, bool cleanup);
+    // The draw order that flattened this node last and its place there, told
+    // when what it computes from the node changes, so that it reads only
+    // the nodes changed.
+    DrawOrder* drawOwner_ = nullptr;
+    int32_t drawPlace_ = -1;
+    bool drawChanged_ = false;  // told since it last read the node
+    void touched() {
+        if (drawOwner_ && !drawChanged_) tellDrawOrder();
+    }
+    void tellDrawOrder();
     static inline uint64_t treeVersion_ = 0;
 };
 
