@@ -1,6 +1,8 @@
 #include "devserver/ArmyGroups.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -90,6 +92,40 @@ Guild seed() {
     };
     g.applies = {{kSeedApplicant, "青铜猎犬", 25, 210000}, {kSeedApplicant + 1, "磐石毒蛇", 19, 98000}};
     return g;
+}
+
+// The other army groups of the ranking: names, sizes, join types and
+// conditions varied so that paging, the only-joinable list and every join
+// case have a row (one full, one approving, one asking a high level).
+void seedRanking(Guilds& gs) {
+    static const char* const names[] = {"北境雄狮", "赤焰军团", "蓝鲸舰队", "雷霆战狼", "荒原之鹰", "钢铁洪流",
+                                        "星火燎原", "沙漠之狐", "苍穹守望", "黑曜石",   "极光先锋", "山岳巨人",
+                                        "风暴骑士", "烈日战旗", "深海潜航", "银翼小队", "铁壁防线", "火山熔岩",
+                                        "冰川行者", "闪电突击", "草原牧歌", "黎明曙光", "暮色行军", "Alpha"};
+    int64_t rank = 1;
+    for (size_t i = 0; i < std::size(names); ++i, ++rank) {
+        if (rank == 4) ++rank;  // the seeded army group's place
+        Guild g;
+        g.id = kSeedGuild + 1 + static_cast<int64_t>(i);
+        g.name = names[i];
+        g.rank = rank;
+        g.lv = std::max<int64_t>(1, 6 - static_cast<int64_t>(i) / 4);
+        g.countMax = 20;
+        g.decl = "一起变强！";
+        g.joinType = i % 3 == 1 ? 2 : 1;
+        g.joincond = i == 2 ? "60,0" : (i % 4 == 3 ? "0,500000" : "0,0");
+        const size_t count = i == 0 ? 20 : 3 + i % 7;  // the first one full
+        for (size_t m = 0; m < count; ++m) {
+            Member member;
+            member.playerId = kRankingMembers + g.id * 100 + static_cast<int64_t>(m);
+            member.name = std::string(names[i]) + "-" + std::to_string(m + 1);
+            member.lv = 30;
+            member.combat = 2000000 - static_cast<int64_t>(i) * 60000 - static_cast<int64_t>(m) * 1000;
+            member.job = m == 0 ? kLeader : kMember;
+            g.members.push_back(std::move(member));
+        }
+        gs.all[g.id] = std::move(g);
+    }
 }
 
 Json memberVO(const Member& m, int64_t rank) {
@@ -389,6 +425,161 @@ Reply setGarrison(World&, const TcpRequest& req, Role& role, Guild&, Member&, Gu
     return Reply::ok({{"state", 1}});
 }
 
+// ---- Finding, applying and founding: for a role without an army group. ----
+
+constexpr int64_t kPageSize = 10;
+constexpr int64_t kResRequire = 500000;
+constexpr int64_t kCoinRequire = 50;
+constexpr size_t kMaxNameLength = 12;
+
+// The name's length as the client measures it: 1 for a character below
+// U+0080, 2 for any other.
+size_t nameLength(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) {
+        if (c < 0x80) n += 1;
+        else if ((c & 0xC0) == 0xC0) n += 2;  // a lead byte; continuation bytes count nothing
+    }
+    return n;
+}
+
+bool meets(const Guild& g, const Role& role) {
+    const auto comma = g.joincond.find(',');
+    const auto lv = bound(g.joincond.substr(0, comma), kMaxLevel).value_or(0);
+    const auto combat = comma == std::string::npos ? 0 : bound(g.joincond.substr(comma + 1), kMaxCombat).value_or(0);
+    return role.get("lv") >= lv && role.get("comat") >= combat;
+}
+
+bool applied(const Guild& g, int64_t playerId) {
+    return std::any_of(g.applies.begin(), g.applies.end(), [&](const Applicant& a) { return a.playerId == playerId; });
+}
+
+Json listVO(const Guild& g, const Role& role) {
+    return {{"rank", g.rank},       {"guildName", g.name}, {"count", static_cast<int64_t>(g.members.size())},
+            {"countMax", g.countMax}, {"combat", combatOf(g)}, {"lv", g.lv},
+            {"leaderName", leaderName(g)}, {"guildId", g.id}, {"joinType", g.joinType},
+            {"joincond", g.joincond}, {"decl", g.decl},    {"operate", applied(g, role.id) ? 2 : 1}};
+}
+
+// One page of the ranking, filtered; page from 1.
+Reply page(const TcpRequest& req, const Role& role, Guilds& gs, const std::function<bool(const Guild&)>& keep) {
+    const int64_t nowPage = intField(req.data, "nowPage").value_or(0);
+    if (nowPage < 1) return Reply::withCode(kInvalid);
+    std::vector<const Guild*> rows;
+    for (const auto& [id, g] : gs.all) {
+        if (keep(g)) rows.push_back(&g);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Guild* a, const Guild* b) { return a->rank < b->rank; });
+    Json data = Json::array();
+    const int64_t first = (nowPage - 1) * kPageSize;
+    for (int64_t i = first; i < first + kPageSize && i < static_cast<int64_t>(rows.size()); ++i)
+        data.push_back(listVO(*rows[static_cast<size_t>(i)], role));
+    return Reply::ok({{"data", data}, {"hasNext", first + kPageSize < static_cast<int64_t>(rows.size())}});
+}
+
+using OutFn = Reply (*)(World&, const TcpRequest&, Role&, Guilds&);
+
+Reply plainList(World&, const TcpRequest& req, Role& role, Guilds& gs) {
+    return page(req, role, gs, [](const Guild&) { return true; });
+}
+
+Reply joinableList(World&, const TcpRequest& req, Role& role, Guilds& gs) {
+    return page(req, role, gs, [&](const Guild& g) {
+        return static_cast<int64_t>(g.members.size()) < g.countMax && meets(g, role);
+    });
+}
+
+Reply search(World&, const TcpRequest& req, Role& role, Guilds& gs) {
+    const std::string* name = textOf(req.data, "guildName");
+    if (!name || name->empty()) return Reply::withCode(kInvalid);
+    return page(req, role, gs, [&](const Guild& g) { return g.name.find(*name) != std::string::npos; });
+}
+
+Guild* guildOf(const TcpRequest& req, Guilds& gs) {
+    auto it = gs.all.find(targetOf(req, "guildId"));
+    return it == gs.all.end() ? nullptr : &it->second;
+}
+
+Reply apply(World&, const TcpRequest& req, Role& role, Guilds& gs) {
+    if (role.get("guildId") > 0) return Reply::withCode(kNotMet);
+    Guild* g = guildOf(req, gs);
+    if (!g) return Reply::withCode(kGone);
+    if (static_cast<int64_t>(g->members.size()) >= g->countMax || !meets(*g, role)) return Reply::withCode(kNotMet);
+    if (g->joinType == 1) {
+        for (auto& [id, other] : gs.all) {
+            other.applies.erase(std::remove_if(other.applies.begin(), other.applies.end(),
+                                               [&](const Applicant& a) { return a.playerId == role.id; }),
+                                other.applies.end());
+        }
+        storeJob(role, g, kMember);
+        seatOf(gs, role);
+        return Reply::ok({{"state", 1}, {"guildId", g->id}});
+    }
+    if (!applied(*g, role.id)) {
+        const Json& name = memberOf(role.info(), "name");
+        g->applies.push_back({role.id, name.is_string() ? name.get<std::string>() : "", role.get("lv"), role.get("comat")});
+    }
+    return Reply::ok({{"state", 2}, {"guildId", g->id}});
+}
+
+// A pending application goes whatever the army group's room or condition now.
+Reply cancelApply(World&, const TcpRequest& req, Role& role, Guilds& gs) {
+    Guild* g = guildOf(req, gs);
+    if (!g) return Reply::withCode(kGone);
+    if (!applied(*g, role.id)) return Reply::withCode(kNotMet);
+    g->applies.erase(std::remove_if(g->applies.begin(), g->applies.end(),
+                                    [&](const Applicant& a) { return a.playerId == role.id; }),
+                     g->applies.end());
+    return Reply::ok({{"state", 1}});
+}
+
+Reply create(World&, const TcpRequest& req, Role& role, Guilds& gs) {
+    if (role.get("guildId") > 0) return Reply::withCode(kNotMet);
+    const std::string* name = textOf(req.data, "guildName");
+    const std::string* decl = textOf(req.data, "decl");
+    const int64_t joinType = intField(req.data, "joinType").value_or(0);
+    const int64_t costType = intField(req.data, "costType").value_or(0);
+    if (!name || name->empty() || name->find(' ') != std::string::npos || nameLength(*name) > kMaxNameLength ||
+        (joinType != 1 && joinType != 2) || (costType != 1 && costType != 2) || (decl && decl->size() > 600))
+        return Reply::withCode(kInvalid);
+    for (const auto& [id, g] : gs.all) {
+        if (g.name == *name) return Reply::withCode(kNotMet);
+    }
+    static const char* const res[] = {"crystal", "ferrum", "oil", "lead"};
+    if (costType == 1) {
+        for (const char* r : res) {
+            if (role.get(r) < kResRequire) return Reply::withCode(kNoResources);
+        }
+        for (const char* r : res) role.info()[r] = role.get(r) - kResRequire;
+    } else {
+        const int64_t price = role.get("vipLv") >= 1 ? 0 : kCoinRequire;
+        if (role.get("gold") < price) return Reply::withCode(kNoGold);
+        role.info()["gold"] = role.get("gold") - price;
+    }
+    Guild g;
+    g.id = gs.all.empty() ? kSeedGuild : gs.all.rbegin()->first + 1;
+    g.name = *name;
+    g.decl = decl ? *decl : "";
+    g.joinType = joinType;
+    g.rank = static_cast<int64_t>(gs.all.size()) + 1;
+    const int64_t id = g.id;
+    gs.all[id] = std::move(g);
+    role.info()["job"] = kLeader;
+    storeJob(role, &gs.all[id], kLeader);
+    seatOf(gs, role);
+    return Reply::ok({{"guildId", id}, {"guildName", *name}});
+}
+
+TcpHandler outOfGuild(World& world, const std::shared_ptr<Guilds>& gs, OutFn fn) {
+    return [&world, gs, fn](const TcpRequest& req) {
+        return onRole(world, req, [&](Role& role) {
+            std::lock_guard lk(gs->mu);
+            if (!req.data.is_object()) return Reply::withCode(kInvalid);
+            return fn(world, req, role, *gs);
+        });
+    };
+}
+
 TcpHandler inGuild(World& world, const std::shared_ptr<Guilds>& gs, GuildFn fn) {
     return [&world, gs, fn](const TcpRequest& req) {
         return onRole(world, req, [&](Role& role) {
@@ -406,6 +597,7 @@ TcpHandler inGuild(World& world, const std::shared_ptr<Guilds>& gs, GuildFn fn) 
 std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world) {
     auto gs = std::make_shared<Guilds>();
     gs->all[kSeedGuild] = seed();
+    seedRanking(*gs);
     const std::pair<const char*, GuildFn> methods[] = {
         {"openGuild", openGuild},          {"getGuildPlayerInfo", members},  {"getContrRank", contribution},
         {"getGuildApplyList", applyList},  {"refuseApply", refuseApply},     {"agreeGuildApply", agreeApply},
@@ -416,6 +608,11 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
     };
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     for (const auto& [method, fn] : methods) h[{"GuildAction", method}] = inGuild(world, gs, fn);
+    const std::pair<const char*, OutFn> open[] = {
+        {"noOpenGuildList", plainList}, {"chooseCanJoinGuild", joinableList}, {"searchGuild", search},
+        {"applyGuild", apply},          {"cancelApplyGuild", cancelApply},    {"createGuild", create},
+    };
+    for (const auto& [method, fn] : open) h[{"GuildAction", method}] = outOfGuild(world, gs, fn);
     return h;
 }
 

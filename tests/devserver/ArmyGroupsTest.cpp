@@ -158,4 +158,128 @@ TEST_F(ArmyGroupsTest, ALinkWithoutARoleIsRefused) {
     EXPECT_EQ(requestOn(bare, "GuildAction", "openGuild", Json::object()).first, -2);
 }
 
+
+class ArmyGroupFinderTest : public ArmyGroupsTest {
+protected:
+    void SetUp() override {
+        ArmyGroupsTest::SetUp();
+        ASSERT_EQ(guild("quitGuild").second.value("state", 0), 1);
+    }
+    void patch(const Json& fields) { server->world().patchPlayerInfo(kPlayer, fields); }
+    Json pageOf(const std::string& method, int page, const Json& extra = Json::object()) {
+        Json data = extra;
+        data["nowPage"] = page;
+        auto [code, reply] = guild(method, data);
+        EXPECT_EQ(code, 1) << method << " page " << page;
+        return reply;
+    }
+    Json rowNamed(const std::string& name) {
+        for (int p = 1; p <= 3; ++p) {
+            const Json rows = pageOf("noOpenGuildList", p)["data"];
+            for (const auto& row : rows) {
+                if (row["guildName"] == name) return row;
+            }
+        }
+        return Json();
+    }
+};
+
+TEST_F(ArmyGroupFinderTest, TheRankingComesInPagesOfTenAndTheSearchAndTheJoinableListFilterIt) {
+    const Json first = pageOf("noOpenGuildList", 1);
+    ASSERT_EQ(first["data"].size(), 10u);
+    EXPECT_TRUE(first["hasNext"].get<bool>());
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(first["data"][i]["rank"], static_cast<int>(i) + 1);
+    EXPECT_EQ(first["data"][3]["guildId"], kSeedGuild);
+    const Json last = pageOf("noOpenGuildList", 3);
+    EXPECT_EQ(last["data"].size(), 5u) << "25 army groups";
+    EXPECT_FALSE(last["hasNext"].get<bool>());
+    EXPECT_EQ(guild("noOpenGuildList", {{"nowPage", 0}}).first, 3);
+
+    const Json found = pageOf("searchGuild", 1, {{"guildName", "钢铁"}});
+    ASSERT_EQ(found["data"].size(), 2u);
+    EXPECT_EQ(found["data"][0]["guildName"], "钢铁兄弟会");
+    EXPECT_TRUE(pageOf("searchGuild", 1, {{"guildName", "无此名"}})["data"].empty());
+
+    // Level 1 with no combat: the full one, the level-60 one and the 500K ones drop out.
+    patch({{"lv", 1}, {"comat", 0}});
+    size_t joinable = 0;
+    for (int p = 1; p <= 3; ++p) {
+        const Json rows = pageOf("chooseCanJoinGuild", p)["data"];
+        for (const auto& row : rows) {
+            ++joinable;
+            EXPECT_LT(row["count"].get<int>(), row["countMax"].get<int>());
+            EXPECT_TRUE(row["joincond"] == "0,0") << row["guildName"];
+        }
+    }
+    EXPECT_GT(joinable, 0u);
+    EXPECT_LT(joinable, 25u);
+}
+
+TEST_F(ArmyGroupFinderTest, ApplyingJoinsAtOnceOrWaitsAndAPendingApplicationIsWithdrawnEvenWhenFull) {
+    patch({{"lv", 50}, {"comat", 900000}});
+    // The seeded army group approves: pending, shown as operate 2.
+    auto [code, reply] = guild("applyGuild", {{"guildId", kSeedGuild}});
+    ASSERT_EQ(code, 1);
+    EXPECT_EQ(reply["state"], 2);
+    EXPECT_EQ(rowNamed("钢铁兄弟会")["operate"], 2);
+    EXPECT_EQ(info()["guildId"], 0);
+    // A condition no longer met does not keep the application in place.
+    patch({{"lv", 1}});
+    EXPECT_EQ(guild("applyGuild", {{"guildId", kSeedGuild}}).first, 21);
+    EXPECT_EQ(guild("cancelApplyGuild", {{"guildId", kSeedGuild}}).second["state"], 1);
+    EXPECT_EQ(rowNamed("钢铁兄弟会")["operate"], 1);
+    EXPECT_EQ(guild("cancelApplyGuild", {{"guildId", kSeedGuild}}).first, 21) << "nothing pending";
+    EXPECT_EQ(guild("applyGuild", {{"guildId", 999999}}).first, 17);
+
+    // The full army group (rank 1) refuses; an open one takes the role at once at its own level.
+    patch({{"lv", 50}});
+    const Json full = rowNamed("北境雄狮");
+    EXPECT_EQ(full["count"], full["countMax"]);
+    EXPECT_EQ(guild("applyGuild", {{"guildId", full["guildId"]}}).first, 21);
+    const Json open = rowNamed("雷霆战狼");
+    ASSERT_EQ(open["joinType"], 1);
+    auto [jcode, joined] = guild("applyGuild", {{"guildId", open["guildId"]}});
+    ASSERT_EQ(jcode, 1);
+    EXPECT_EQ(joined["state"], 1);
+    EXPECT_EQ(info()["guildId"], open["guildId"]);
+    EXPECT_EQ(info()["guildLv"], open["lv"]);
+    EXPECT_EQ(guild("openGuild").second["job"], 3);
+    EXPECT_EQ(guild("applyGuild", {{"guildId", kSeedGuild}}).first, 21) << "already a member";
+}
+
+TEST_F(ArmyGroupFinderTest, FoundingChecksTheNameAndThePriceAndMakesTheRoleLeader) {
+    patch({{"crystal", 600000}, {"ferrum", 600000}, {"oil", 600000}, {"lead", 499999}, {"gold", 49}, {"vipLv", 0}});
+    auto create = [&](const std::string& name, int cost) {
+        return guild("createGuild", {{"guildName", name}, {"decl", "<b>hi</b>"}, {"joinType", 1}, {"costType", cost}});
+    };
+    EXPECT_EQ(create("", 1).first, 3);
+    EXPECT_EQ(create("A B", 1).first, 3);
+    EXPECT_EQ(create("ABCDEFGHIJKLM", 1).first, 3) << "13 letters";
+    EXPECT_EQ(create("一二三四五六七", 1).first, 3) << "7 CJK";
+    EXPECT_EQ(create("钢铁兄弟会", 1).first, 21) << "taken";
+    EXPECT_EQ(create("一二三四五六", 1).first, 4) << "lead short";
+    EXPECT_EQ(create("一二三四五六", 2).first, 12) << "49 gold";
+    patch({{"vipLv", 1}, {"gold", 0}});
+    auto [code, reply] = create("一二三四五六", 2);
+    ASSERT_EQ(code, 1);
+    EXPECT_EQ(reply["guildName"], "一二三四五六");
+    const Json me = info();
+    EXPECT_EQ(me["guildId"], reply["guildId"]);
+    EXPECT_EQ(me["gold"], 0);
+    EXPECT_EQ(me["crystal"], 600000) << "gold paid, resources kept";
+    EXPECT_EQ(guild("openGuild").second["job"], 1);
+    EXPECT_EQ(guild("openGuild").second["decl"], "<b>hi</b>");
+    EXPECT_EQ(create("ABCDEFGHIJKL", 1).first, 21) << "already in one";
+}
+
+TEST_F(ArmyGroupFinderTest, FoundingWithResourcesTakesHalfAMillionOfEach) {
+    patch({{"crystal", 500000}, {"ferrum", 700000}, {"oil", 500000}, {"lead", 500000}, {"gold", 10}});
+    ASSERT_EQ(guild("createGuild", {{"guildName", "ABCDEFGHIJKL"}, {"decl", ""}, {"joinType", 2}, {"costType", 1}}).first,
+              1);
+    const Json me = info();
+    EXPECT_EQ(me["crystal"], 0);
+    EXPECT_EQ(me["ferrum"], 200000);
+    EXPECT_EQ(me["gold"], 10);
+}
+
 }  // namespace

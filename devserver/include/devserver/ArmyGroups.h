@@ -26,6 +26,8 @@ inline constexpr int64_t kSeedLeader = 930001;
 inline constexpr int64_t kSeedDeputy = 930002;
 inline constexpr int64_t kSeedApplicant = 930101;
 inline constexpr int64_t kJoinContribution = 120;
+// The first id of the seeded ranking's members (no real roles).
+inline constexpr int64_t kRankingMembers = 5000000;
 inline constexpr int64_t kMaxDeputies = 2;
 // A post-holder away this long may be impeached by the post below.
 inline constexpr int64_t kImpeachAwayMinutes = 3 * 24 * 60;
