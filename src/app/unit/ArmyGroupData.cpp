@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "app/unit/PlayerData.h"
+#include "app/util/JsonRecord.h"
+#include "app/util/StringUtil.h"
 #include "app/util/ScreenHooks.h"
 #include "engine/Log.h"
 
@@ -118,6 +120,40 @@ SlotRequest requestOf(Slot slot) {
         case Slot::ImpeachInfo: break;
     }
     return {};
+}
+
+JoinButton joinButtonFor(const Json& row, int64_t playerLv, int64_t playerCombat) {
+    if (!row.is_object()) return JoinButton::Hidden;
+    const Json& member = JsonRecord::field(row, "hasArmyGroup");
+    if (member.is_boolean() && member.get<bool>()) return JoinButton::Hidden;
+    // A pending application stays withdrawable whether the group filled up or its condition rose since.
+    if (JsonRecord::getInt(row, "operate") == 2) return JoinButton::Withdraw;
+    const Json& condText = JsonRecord::field(row, "joincond");
+    const auto [level, combat] = splitCond(condText.is_string() ? condText.get<std::string>() : std::string());
+    // A part that is no decimal number within the bounds cannot be met.
+    const auto lv = readBound(level, kMaxJoinCombat);
+    const auto power = readBound(combat, kMaxJoinCombat);
+    if (!lv || !power || *lv > playerLv || *power > playerCombat) return JoinButton::ConditionUnmet;
+    if (JsonRecord::getInt(row, "count") >= JsonRecord::getInt(row, "countMax")) return JoinButton::Full;
+    return JoinButton::Apply;
+}
+
+int64_t coinPrice(int64_t vipLv) { return vipLv >= 1 ? 0 : COIN_REQUIRE; }
+
+std::string stripSpaces(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c != ' ') out.push_back(c);
+    }
+    return out;
+}
+
+std::string createRefusal(std::string_view name, int costType, bool enoughRes, int64_t gold, int64_t vipLv) {
+    if (name.empty()) return "no_army_group_name";
+    if (StringUtil::getLength(name) > kMaxNameLength) return "army_group_name_limit";
+    if (costType == 1 && !enoughRes) return "not_enough_res";
+    if (costType == 2 && gold < coinPrice(vipLv)) return "not_enough_coin";
+    return "";
 }
 
 float percentOf(double value, double max) {

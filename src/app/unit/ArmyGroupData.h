@@ -85,6 +85,26 @@ struct SlotRequest {
 std::array<SlotRight, 4> rightsFor(int64_t viewerJob, int64_t targetJob, bool self);
 SlotRequest requestOf(Slot slot);
 
+// The join button of the army-group card, decided in this order: a row of a
+// member's list (no button), the player's application pending (withdraw,
+// even from a full group or one whose condition rose), the condition not met
+// (grey, the condition red), the army group full (grey), otherwise apply.
+enum class JoinButton { Hidden, ConditionUnmet, Full, Withdraw, Apply };
+JoinButton joinButtonFor(const Json& row, int64_t playerLv, int64_t playerCombat);
+
+// Founding an army group.
+inline constexpr int64_t RES_REQUIRE = 500000;
+inline constexpr int64_t COIN_REQUIRE = 50;
+inline constexpr int kMaxNameLength = 12;
+// The gold price: none for a VIP.
+int64_t coinPrice(int64_t vipLv);
+// The typed name with every space removed.
+std::string stripSpaces(std::string_view name);
+// The first refusal of the creation checks as its text key, "" when the
+// request may go: no_army_group_name, army_group_name_limit, not_enough_res,
+// not_enough_coin.
+std::string createRefusal(std::string_view strippedName, int costType, bool enoughRes, int64_t gold, int64_t vipLv);
+
 // The percent of a bar: 0 when the divisor is 0 or below, clamped to 0..100.
 float percentOf(double value, double max);
 

@@ -18,6 +18,7 @@
 #include "app/scenes/MapArt.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/kit/showShader.h"
+#include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/buildings/ResBuild.h"
@@ -59,7 +60,7 @@ protected:
     void open() {
         city = enter();
         pumpUntil([] { return false; }, 30);
-        pumpUntil([this] { return waitLayers() == 0; }, 300);
+        advance(11.0);
     }
     NodePtr onBase(const std::string& name) { return city->BaseBgButton()->getChildByName(name); }
     NodePtr plotOf(long long blockId) {
@@ -622,7 +623,7 @@ TEST_F(WorldSceneMapTest, TheArmyGroupBuildingShowsTheArmyGroupAndLeadsToItsWind
     };
     const Tap taps[] = {
         {2, 0, StringRes::format("buildingunlockdes_4", 5), ""},
-        {5, 0, "", text("window_name_ArmyGroupApply")},
+        {5, 0, "", ""},
         {5, 301, "", ""},
     };
     for (const Tap& t : taps) {
@@ -642,10 +643,15 @@ TEST_F(WorldSceneMapTest, TheArmyGroupBuildingShowsTheArmyGroupAndLeadsToItsWind
             ASSERT_EQ(toasts().size(), before + 1);
             EXPECT_NE(toasts().back().find(t.toast), std::string::npos) << toasts().back();
         }
-        // With an army group the main window opens on the city.
+        // With an army group the main window opens on the city, without one the finder.
         auto window = ArmyGroupMain::current();
         EXPECT_EQ(window != nullptr, t.guildId != 0);
         if (window) window->removeFromParent();
+        auto finder = ArmyGroupApply::current();
+        EXPECT_EQ(finder != nullptr, t.lv >= 3 && t.guildId == 0);
+        if (finder) finder->removeFromParent();
+        // The finder's first page (no army-group server here) ends with its wait layer.
+        advance(11.0);
     }
     ArmyGroupMain::resetForTests();
 }

@@ -12,6 +12,7 @@
 #include "app/net/Connect.h"
 #include "app/scenes/CityFixture.h"
 #include "app/unit/ArmyGroupData.h"
+#include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupInfo.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/armygroup/ArmyGroupMemberInfo.h"
@@ -219,10 +220,10 @@ TEST_F(ArmyGroupFlowTest, AsAMemberAndThenAsTheLeaderInOneRun) {
     server().push(ArmyGroupInfo::kPush, {{"active", 1}});
     settled();
     EXPECT_EQ(ArmyGroupData::overview(), nullptr);
-    clearToasts();
     Buildings::checkArmyGroup(city);
-    ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_NE(toasts()[0].find(StringRes::text("window_name_ArmyGroupApply")), std::string::npos) << toasts()[0];
+    auto finder = ArmyGroupApply::current();
+    ASSERT_NE(finder, nullptr);
+    finder->removeFromParent();
 }
 
 }  // namespace
