@@ -6,6 +6,7 @@
 #include "app/data/GameTables.h"
 #include "app/support/UiKitFixture.h"
 #include "app/unit/PlayerData.h"
+#include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/PromptView.h"
@@ -149,7 +150,7 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
         const char* toast;  // null: the window opens
     };
     const Case cases[] = {
-        {1, nullptr},            {2, nullptr},  {3, nullptr},             {4, "加入军团暂未开放"},
+        {1, nullptr},            {2, nullptr},  {3, nullptr},             {4, nullptr},
         {5, nullptr},            {6, nullptr},  {7, nullptr},             {8, nullptr},
         {9, nullptr},            {10, nullptr}, {11, nullptr},            {12, nullptr},
         {13, nullptr},
@@ -177,9 +178,9 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
             EXPECT_TRUE(toasts().empty());
             ASSERT_EQ(parent->getChildren().size(), 1u);
             EXPECT_NE(std::dynamic_pointer_cast<PanelTabLayer>(parent->getChildren()[0]), nullptr);
-            // The device workshop, the parts factory's entry list and the combat centre have no build tab.
+            // The army-group finder, the device workshop, the parts factory's entry list and the combat centre have no build tab.
             EXPECT_EQ(parent->getChildren()[0]->seekNodeByName("BuildView") != nullptr,
-                      c.id != 8 && c.id != 12 && c.id != 13);
+                      c.id != 4 && c.id != 8 && c.id != 12 && c.id != 13);
         }
     }
 }
@@ -189,7 +190,10 @@ TEST_F(BuildingsTest, TheArmyGroupBuildingOpensTheSearchOutsideAGroupAndTheGroup
     // Player level 1 is below the army-group gate; entering the building does not apply it.
     setPlayerRecord({{"lv", 1}, {"guildId", 0}});
     Buildings::enter(&hq, parent);
-    EXPECT_EQ(toasts(), (Strings{"加入军团暂未开放"}));
+    EXPECT_TRUE(toasts().empty());
+    ASSERT_NE(ArmyGroupApply::current(), nullptr) << "the finder";
+    EXPECT_EQ(ArmyGroupApply::current()->getParent(), parent.get());
+    ArmyGroupApply::current()->removeFromParent();
     EXPECT_EQ(PromptView::currentPage(), nullptr);
 
     dropToasts();
@@ -355,7 +359,10 @@ TEST_F(BuildingsTest, TheArmyGroupGateWantsPlayerLevelThreeAndAGroup) {
     PromptView::destroyLast();
     setPlayerRecord({{"lv", 3}, {"guildId", 0}});
     EXPECT_FALSE(Buildings::checkArmyGroup(parent, 2));
-    EXPECT_EQ(toasts(), (Strings{"加入军团暂未开放"}));
+    EXPECT_TRUE(toasts().empty());
+    ASSERT_NE(ArmyGroupApply::current(), nullptr) << "the finder";
+    EXPECT_EQ(ArmyGroupApply::current()->getParent(), parent.get());
+    ArmyGroupApply::current()->removeFromParent();
     EXPECT_EQ(PromptView::currentPage(), nullptr);
 
     dropToasts();
@@ -375,7 +382,10 @@ TEST_F(BuildingsTest, TheArmyGroupScreensOpenOnlyThroughTheGate) {
     dropToasts();
     setPlayerRecord({{"lv", 30}, {"guildId", 0}});
     Buildings::gotoArmyGroupStore(parent);
-    EXPECT_EQ(toasts(), (Strings{"加入军团暂未开放"}));
+    EXPECT_TRUE(toasts().empty());
+    ASSERT_NE(ArmyGroupApply::current(), nullptr) << "the finder";
+    EXPECT_EQ(ArmyGroupApply::current()->getParent(), parent.get());
+    ArmyGroupApply::current()->removeFromParent();
 }
 
 // ---- the highest tank factory -------------------------------------------------------
