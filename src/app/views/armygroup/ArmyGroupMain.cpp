@@ -83,7 +83,7 @@ void ArmyGroupMain::build() {
     }
     info_ = ArmyGroupInfo::create(self, info);
     function_ = ArmyGroupFunction::create(function, content());
-    list_ = ArmyGroupList::create(list);
+    list_ = ArmyGroupList::create(list, content());
 
     std::weak_ptr<ArmyGroupMain> weak = self;
     for (int tab = kInfoTab; tab <= kListTab; ++tab) {

@@ -45,6 +45,7 @@ public:
 
     const std::shared_ptr<ArmyGroupInfo>& info() const { return info_; }
     const std::shared_ptr<ArmyGroupFunction>& function() const { return function_; }
+    const std::shared_ptr<ArmyGroupList>& list() const { return list_; }
 
 private:
     ArmyGroupMain() = default;

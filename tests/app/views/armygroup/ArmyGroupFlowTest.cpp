@@ -13,6 +13,7 @@
 #include "app/scenes/CityFixture.h"
 #include "app/unit/ArmyGroupData.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/armygroup/ArmyGroupFunction.h"
 #include "app/views/armygroup/ArmyGroupInfo.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/armygroup/ArmyGroupMemberInfo.h"
@@ -224,6 +225,60 @@ TEST_F(ArmyGroupFlowTest, AsAMemberAndThenAsTheLeaderInOneRun) {
     auto finder = ArmyGroupApply::current();
     ASSERT_NE(finder, nullptr);
     finder->removeFromParent();
+}
+
+TEST_F(ArmyGroupFlowTest, TheListTabPutsTheOwnGroupFirstPagesSearchesAndStartsOverOnEveryShowing) {
+    openMain();
+    guildRequests();
+    auto names = [this] {
+        Strings out;
+        for (const auto& r : list("listview_group")->getItems()) out.push_back(textNamed(r, "text_name"));
+        return out;
+    };
+    auto tapMore = [this] {
+        auto l = list("listview_group");
+        l->refreshView();
+        l->jumpToBottom();
+        tap(l->getItems().back()->seekNodeByName("btn_more"));
+        settled();
+    };
+    ArmyGroupMain::current()->setTabSelect(ArmyGroupMain::kListTab);
+    settled();
+    EXPECT_EQ(guildRequests(), (Strings{"noOpenGuildList"}));
+    ASSERT_EQ(list("listview_group")->getItems().size(), 12u) << "the own row, ten rows and the more-row";
+    EXPECT_EQ(names()[0], "钢铁兄弟会");
+    EXPECT_EQ(list("listview_group")->getItems()[0]->getName(), "own");
+    EXPECT_EQ(names()[4], "钢铁兄弟会") << "and again at its place";
+    tapMore();
+    tapMore();
+    EXPECT_EQ(guildRequests(), (Strings{"noOpenGuildList", "noOpenGuildList"}));
+    EXPECT_EQ(list("listview_group")->getItems().size(), 26u);
+
+    ArmyGroupMain::current()->list()->searchArmyGroupData("钢铁");
+    settled();
+    EXPECT_EQ(server().tcpRequests().back().data["nowPage"], 1) << "a search after more asks page 1";
+    EXPECT_EQ(guildRequests(), (Strings{"searchGuild"}));
+    EXPECT_EQ(names(), (Strings{"钢铁兄弟会", "钢铁洪流"}));
+    EXPECT_TRUE(ArmyGroupMain::current()->list()->searching());
+
+    // The card from this tab has no join button.
+    tap(list("listview_group")->getItems()[1]->seekNodeByName("btn_apply"));
+    advance(0.5);
+    auto card = std::dynamic_pointer_cast<ArmyGroupCheckInfo>(ArmyGroupMain::current()->getChildByName("ArmyGroupCheckInfo"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->joinButton(), ArmyGroupData::JoinButton::Hidden);
+    card->removeFromParent();
+
+    ArmyGroupMain::current()->setTabSelect(ArmyGroupMain::kInfoTab);
+    settled();
+    EXPECT_FALSE(ArmyGroupMain::current()->list()->searching());
+    guildRequests();
+    ArmyGroupMain::current()->setTabSelect(ArmyGroupMain::kListTab);
+    settled();
+    EXPECT_EQ(guildRequests(), (Strings{"noOpenGuildList"}));
+    EXPECT_EQ(server().tcpRequests().back().data["nowPage"], 1);
+    EXPECT_EQ(names()[0], "钢铁兄弟会");
+    closeMain();
 }
 
 }  // namespace
