@@ -9,6 +9,7 @@
 #include "app/views/kit/CityView.h"
 #include "app/unit/PlayerData.h"
 #include "app/views/Field/ManyDialogInfo.h"
+#include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/buff/BuffWindowFixture.h"
 #include "app/views/chat/ChatServer.h"
 #include "app/views/prompt/PromptView.h"
@@ -263,7 +264,11 @@ TEST_F(ChatCardTest, JoinAndCreateCloseTheNoticeAndCheckTheArmyGroup) {
         auto n = notice();
         tap(n->seekNodeByName(button));
         EXPECT_EQ(n->getParent(), nullptr);
-        EXPECT_TRUE(toastShown("加入军团暂未开放"));  // the army-group window's stand-in
+        // The finder opens (on its list or its create tab); its first page has no server here.
+        auto finder = ArmyGroupApply::current();
+        ASSERT_NE(finder, nullptr);
+        finder->removeFromParent();
+        advance(11.0);
     }
 }
 
