@@ -12,6 +12,7 @@
 #include "app/unit/ArmyGroupData.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
+#include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupEdit.h"
 #include "app/views/armygroup/ArmyGroupInfo.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
@@ -191,6 +192,21 @@ TEST_F(ArmyGroupViewsTest, EveryLayoutHoldsTheNodesTheWindowsLookUp) {
           "tf_combat", "btn_save", "btn_close"}},
         {ArmyGroupSetting::kLayout,
          {"text_title", "cb_option_1", "cb_option_2", "cb_option_3", "btn_info", "btn_close"}},
+        {ArmyGroupMain::kLayout,
+         {"panel_group_list/listview_group", "panel_group_list/btn_search", "panel_group_list/text_no_result",
+          "panel_group_list/text_searching", "panel_attack_1/btn_apply", "panel_attack_2/text_name",
+          "panel_attack_3/text_combat", "panel_attack_other/text_rank", "panel_attack_other/text_member",
+          "panel_attack_other/text_combat", "panel_more/btn_more"}},
+        {ArmyGroupApply::kLayout,
+         {"panel_list", "panel_create", "cb_can_join", "btn_search", "text_searching", "text_no_info", "list_group",
+          "panel_first/btn_check", "panel_second/text_name", "panel_third/text_count", "panel_other/text_rank",
+          "panel_other/text_combat", "panel_more/btn_more", "tf_name", "tf_decl", "cb_join_1", "cb_join_2",
+          "cb_cost_1", "cb_cost_2", "text_res_1", "text_res_2", "text_res_3", "text_res_4", "text_gold",
+          "btn_create"}},
+        {ArmyGroupCheckInfo::kLayout,
+         {"panel_card", "text_name", "text_leader", "text_rank", "text_lv", "text_count", "text_join_type",
+          "text_cond", "text_decl", "btn_join", "btn_close"}},
+        {ArmyGroupSearch::kLayout, {"panel_search", "tf_search", "btn_search", "btn_close"}},
     };
     for (const auto& [path, names] : layouts) {
         EXPECT_EQ(engine::LayoutLoader::missingNames(path, names), Strings{}) << path;
