@@ -13,6 +13,7 @@
 #include "app/scenes/CityFixture.h"
 #include "app/unit/ArmyGroupData.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/PromptView.h"
 #include "devserver/ArmyGroups.h"
 #include "engine/Button.h"
@@ -294,6 +295,19 @@ TEST_F(ArmyGroupApplyTest, FoundingSendsTheNameWithoutSpacesAndAVipPaysNoGold) {
     EXPECT_EQ(PlayerData::getInstanse()->basic().guildLv, 1);
     EXPECT_EQ(ArmyGroupApply::current(), nullptr);
     window.reset();
+}
+
+TEST_F(ArmyGroupApplyTest, ARefusedFirstPageStillLiftsTheTouchBlockOfTheDeferredSlide) {
+    server().setHandler("GuildAction", "noOpenGuildList",
+                        [](const devserver::TcpRequest&) { return devserver::Reply::withCode(21); });
+    window = ArmyGroupApply::show(city, ArmyGroupApply::kListTab);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(director().getRunningScene()->seekNodeByName(NodeTranslator::kInterceptViewName), nullptr);
+    settled();
+    while (PromptView::currentPage()) PromptView::destroyLast();
+    advance(0.5);  // well before the blocker's own limit
+    EXPECT_EQ(director().getRunningScene()->seekNodeByName(NodeTranslator::kInterceptViewName), nullptr);
+    EXPECT_TRUE(rows()->getItems().empty());
 }
 
 }  // namespace
