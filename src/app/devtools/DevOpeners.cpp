@@ -20,6 +20,7 @@
 #include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
 #include "app/views/combat/CombatCenterView.h"
+#include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
@@ -57,6 +58,15 @@ void registerDevOpeners() {
         auto city = gWorldScene.lock();
         if (!city) throw std::runtime_error("ArmyGroupMain opens on the city, which is not running");
         ArmyGroupMain::show(city);
+    });
+    // The army-group finder on the city on its list tab (1) or create tab (2),
+    // as the army-group building opens it for a player without one.
+    ScriptDriver::addOpener("ArmyGroupApply", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ArmyGroupApply opens on the city, which is not running");
+        int tab = ArmyGroupApply::kListTab;
+        if (std::sscanf(text.c_str(), "%d", &tab) != 1) tab = ArmyGroupApply::kListTab;
+        ArmyGroupApply::show(city, tab);
     });
     // The war college's entry window on the city, as entering building 9 opens it.
     ScriptDriver::addOpener("AcademyMain", [](const std::string&) {
