@@ -14,10 +14,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_troops_pictures import (  # noqa: E402
-    GOLD, GOLD_DARK, SILVER, canvas, inner_shadow, lighter, line, m_ellipse, m_rect, paint, plate, rivet, save,
-    star, tint)
+    GOLD, GOLD_DARK, SILVER, canvas, inner_shadow, lighter, line, m_ellipse, m_poly, m_rect, mix, paint, plate, rivet,
+    save, star, tint)
 
 INFO = "res/pic/army_group/info"
+LIST = "res/pic/army_group/list"
 PLAYER = "res/pic/common/icon/player"
 PANEL = "res/pic/common/panel"
 STEEL = (64, 74, 84)
@@ -96,6 +97,30 @@ def sub_tab():
     save(chosen, f"{INFO}/btn_sub_on.png")
 
 
+RANKS = {1: ((212, 168, 60), (120, 88, 24)), 2: ((176, 184, 196), (92, 100, 112)), 3: ((190, 120, 70), (104, 60, 30))}
+
+
+def rank_rows():
+    """The list rows of places 1 to 3: a plate in the place's metal, and its medal (no number on either)."""
+    for place, (metal, dark) in RANKS.items():
+        img = canvas(560, 80)
+        plate(img, (2, 2, 558, 78), 8, mix(metal, STEEL, 0.55), mix(dark, STEEL_DARK, 0.5), rim=metal, rim_w=3,
+              gloss=0.3)
+        inner_shadow(img, m_rect(img, (6, 6, 554, 74), 6), 3, alpha=60)
+        save(img, f"{LIST}/row_rank_{place}.png")
+        img = canvas(56, 56)
+        for tail, dx in (((14, 30), -1), ((42, 30), 1)):
+            ribbon = m_poly(img, [(tail[0] - 6, tail[1]), (tail[0] + 6, tail[1]), (tail[0] + 6 + dx * 4, 54),
+                                  (tail[0] + dx * 2, 48), (tail[0] - 6 + dx * 4, 54)])
+            paint(img, ribbon, (200, 60, 60), (130, 30, 30))
+        disc = m_ellipse(img, (6, 2, 50, 46))
+        paint(img, disc, lighter(metal, 0.4), dark, outline=dark, ow=1)
+        tint(img, m_ellipse(img, (13, 9, 43, 39)), dark, 90)
+        for i in range(4 - place):
+            star(img, 28 + (i - (3 - place) / 2) * 10, 24, 7 if place == 1 else 6, fill=lighter(metal, 0.6), edge=dark)
+        save(img, f"{LIST}/medal_{place}.png")
+
+
 def active_badge():
     img = canvas(56, 56)
     disc = m_ellipse(img, (4, 4, 52, 52))
@@ -116,3 +141,4 @@ if __name__ == "__main__":
     tick_box()
     sub_tab()
     active_badge()
+    rank_rows()

@@ -162,7 +162,8 @@ void ArmyGroupList::drawRows(const Json& reply, bool own) {
             auto text = [&](const char* node, const std::string& value) {
                 if (auto t = std::dynamic_pointer_cast<engine::Text>(row->seekNodeByName(node))) t->setString(value);
             };
-            text("text_rank", std::to_string(rank));
+            // Places 1 to 3 show their medal instead of a number.
+            text("text_rank", rank >= 1 && rank <= 3 ? "" : std::to_string(rank));
             const Json& guildName = JsonRecord::field(r, "guildName");
             text("text_name", guildName.is_string() ? guildName.get<std::string>() : "");
             text("text_member", std::to_string(JsonRecord::getInt(r, "count")));

@@ -220,6 +220,23 @@ TEST_F(ArmyGroupApplyTest, PagesSearchAndTheSwitchFollowTheModeAndTheSwitchOutli
     EXPECT_TRUE(window->layout().find<engine::CheckBox>("cb_can_join")->isSelected());
 }
 
+TEST_F(ArmyGroupApplyTest, PlacesOneToThreeHaveARowOfTheirOwnWithAMedalAndNoNumber) {
+    open();
+    ASSERT_GE(rows()->getItems().size(), 5u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"panel_first", ""}, {"panel_second", ""}, {"panel_third", ""}, {"panel_other", "4"}, {"panel_other", "5"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        auto row = rows()->getItems()[i];
+        EXPECT_EQ(row->getName(), expected[i].first);
+        auto rank = std::dynamic_pointer_cast<engine::Text>(row->seekNodeByName("text_rank"));
+        ASSERT_NE(rank, nullptr);
+        EXPECT_EQ(rank->getString(), expected[i].second);
+        auto medal = row->seekNodeByName("img_medal");
+        EXPECT_EQ(medal != nullptr && medal->isVisible(), i < 3);
+    }
+}
+
 TEST_F(ArmyGroupApplyTest, ApplyingWaitsOrJoinsAtOnceAndAWithdrawalTurnsTheRowBack) {
     PlayerData::getInstanse()->setBasicField("lv", 50);
     PlayerData::getInstanse()->setBasicField("comat", 900000);
