@@ -1,5 +1,6 @@
 #include "app/unit/ArmyGroupData.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/unit/PlayerData.h"
@@ -45,6 +46,16 @@ void left() {
     auto pd = PlayerData::getInstanse();
     pd->setBasicField("guildId", 0);
     pd->setBasicField("guildLv", 0);
+    if (auto city = ScreenHooks::city()) city->changed({});
+}
+
+void joined(int64_t guildId, const std::string& guildName, int64_t guildLv) {
+    if (PlayerData::hasInstance()) {
+        auto pd = PlayerData::getInstanse();
+        pd->setBasicField("guildId", guildId);
+        pd->setBasicField("guildName", guildName);
+        pd->setBasicField("guildLv", std::max<int64_t>(1, guildLv));
+    }
     if (auto city = ScreenHooks::city()) city->changed({});
 }
 

@@ -43,6 +43,9 @@ bool merge(const Json& body);
 
 // The player left the army group: guildId and guildLv become 0 and the city is told.
 void left();
+// The player joined or founded an army group: its id, name and level (at
+// least 1) go into the player's record and the city is told.
+void joined(int64_t guildId, const std::string& guildName, int64_t guildLv);
 
 // The join condition "level,combat" as its two parts; "" is "0,0", and a
 // missing second part is "0".

@@ -371,13 +371,7 @@ void ArmyGroupApply::create() {
             engine::log("ArmyGroupApply: createGuild reply without an army group id; nothing written");
             return;
         }
-        if (PlayerData::hasInstance()) {
-            auto pd = PlayerData::getInstanse();
-            pd->setBasicField("guildId", id);
-            pd->setBasicField("guildName", textOf(reply, "guildName"));
-            pd->setBasicField("guildLv", 1);
-        }
-        if (auto city = ScreenHooks::city()) city->changed({});
+        ArmyGroupData::joined(id, textOf(reply, "guildName"), 1);
         FlyWordPrompt::prompt(StringRes::text("create_army_group_success"));
         if (auto w = weak.lock()) w->close();
     });
@@ -476,9 +470,9 @@ void ArmyGroupCheckInfo::tapJoin() {
         });
         return;
     }
-    Connect::sendMsg(ArmyGroupData::kAction, "applyGuild", Json{{"guildId", id}}, [weak, name](const Json& reply) {
-        auto c = weak.lock();
-        if (!c) return;
+    // The army group's own level, not 1.
+    const int64_t lv = JsonRecord::getInt(*row_, "lv");
+    Connect::sendMsg(ArmyGroupData::kAction, "applyGuild", Json{{"guildId", id}}, [weak, name, lv](const Json& reply) {
         const int64_t state = JsonRecord::getInt(reply, "state");
         if (state == 1) {
             const int64_t joined = JsonRecord::getInt(reply, "guildId");
@@ -486,14 +480,12 @@ void ArmyGroupCheckInfo::tapJoin() {
                 engine::log("ArmyGroupCheckInfo: applyGuild joined without an army group id; nothing written");
                 return;
             }
-            if (PlayerData::hasInstance()) {
-                auto pd = PlayerData::getInstanse();
-                pd->setBasicField("guildId", joined);
-                pd->setBasicField("guildName", textOf(*c->row_, "guildName"));
-                // The army group's own level, not 1.
-                pd->setBasicField("guildLv", std::max<int64_t>(1, JsonRecord::getInt(*c->row_, "lv")));
-            }
-            if (auto city = ScreenHooks::city()) city->changed({});
+            // The membership is written even when the card has closed meanwhile.
+            ArmyGroupData::joined(joined, name, lv);
+        }
+        auto c = weak.lock();
+        if (!c) return;
+        if (state == 1) {
             if (auto opener = c->opener_.lock()) opener->close();
             FlyWordPrompt::prompt(StringRes::text("join_success"));
         } else if (state == 2) {
