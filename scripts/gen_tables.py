@@ -1961,6 +1961,31 @@ def gen_happy_time():
         rows[fid] = {"ID": fid, "name": name, "des": des, "icon": icon, "jump": jump}
     return rows
 
+# The VIP packages 1 to 22: for each VIP level a free one (odd id) and one
+# sold for gold (even id); `item` lists "itemId:count" pairs.
+VIP_PACKAGES = ["42:5", "43:1", "65:20,43:1,42:10", "44:2,19:1", "68:20,43:3,42:10", "40:2,43:3",
+                "102:20,43:5,42:10", "17:2,23:2,65:10", "102:20,43:5,42:20", "25:1,41:1,43:5",
+                "102:30,43:5,42:20", "55:1,79:10,76:10", "102:30,43:10,42:30", "102:1,79:10,76:10",
+                "102:50,43:10,42:40", "101:1,86:10,76:10", "102:50,43:20,42:50", "101:1,86:30,42:100",
+                "102:60,43:30,42:60", "101:1,93:10,43:30", "102:70,43:40,42:70", "101:1,93:30,43:30"]
+
+
+def gen_vip_packages():
+    rows = {}
+    for pid, item in enumerate(VIP_PACKAGES, start=1):
+        lv, got = (pid - 1) // 2, (pid - 1) % 2
+        rows[pid] = {"id": pid, "name": f"vipp_name_{pid}", "des": f"vipp_des_{pid}",
+                     "icon": "res/pic/vip/icon/icon_gift.png", "got": got, "viplv": lv, "item": item}
+        if got == 0:
+            add_text(f"vipp_name_{pid}", f"VIP{lv}免费礼包", f"VIP {lv} free pack")
+            add_text(f"vipp_des_{pid}", f"VIP{lv}及以上可免费领取一次，内含勋章与指挥手册",
+                     f"Free once from VIP {lv}: medals and command books")
+        else:
+            add_text(f"vipp_name_{pid}", f"VIP{lv}特惠礼包", f"VIP {lv} bargain pack")
+            add_text(f"vipp_des_{pid}", f"VIP{lv}及以上可用金币折扣购买一次",
+                     f"Bought once for gold at a discount from VIP {lv}")
+    return rows
+
 
 def build_all():
     tables = {
@@ -1997,6 +2022,7 @@ def build_all():
         "Recruit.json": gen_recruit(),
         "Generalbreachcost.json": gen_general_breach_cost(),
         "recharge.json": FIXED_RECHARGE,
+        "VIPPackage.json": gen_vip_packages(),
         "activity.json": gen_activities(),
         "activityNO1guildreward.json": gen_no1_guild_reward(),
         "happyTime.json": gen_happy_time(),

@@ -4,25 +4,30 @@
 
 #include "engine/Node.h"
 
-// The first-recharge icon of the city's middle layer: shown until the first
-// recharge reward has been taken; a tap opens the first-recharge window.
-// Not built yet: nothing is offered, so the icon keeps its node hidden
-// (through TopbarUtils::setVisible, which packs the row).
+// The first-recharge button of the city's top bar: visible while the player
+// record exists and its firstPay is not 2 (checked at once and every second,
+// through TopbarUtils::setVisible, which packs the row); a tap opens the
+// first-recharge window on the city.
 class FirstRechargeIcon {
 public:
+    static constexpr float kCheckSeconds = 1.0f;
+    static constexpr int kEffect = 34;
+    static constexpr const char* kTimerKey = "firstRechargeCheck";
+
     // Takes over the button node and runs its first check at once, before the
     // caller registers the node with TopbarUtils. Null (logged) without a node.
     static std::shared_ptr<FirstRechargeIcon> create(const engine::NodePtr& node);
 
     // The button node; null once it has gone.
     engine::NodePtr node() const { return node_.lock(); }
-    // Puts the circling effect on the icon again (the city, when the novice
-    // guide ends).
+    // Lays the looping effect over the button (not during the novice guide;
+    // the city calls it again when the guide ends).
     void playAnimation();
+    // Shows or hides the button by the player record's firstPay.
+    void check();
 
 private:
     FirstRechargeIcon() = default;
-    void check();
 
     std::weak_ptr<engine::Node> node_;
 };

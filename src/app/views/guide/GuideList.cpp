@@ -127,7 +127,7 @@ void GuideList::jump(int code) {
             if (city) Recharge::show(city);
             break;
         case 8:
-            if (city) VipInfo::showWithTab(city);
+            if (city) VipInfo::showPackageTab(city);
             break;
         case kRemovedAtOnce:
             if (city) Recharge::show(city, kMonthCardPage);

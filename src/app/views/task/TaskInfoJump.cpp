@@ -184,7 +184,7 @@ void open(int code, const std::string& argument, const NodePtr& scene) {
             openPlayerInfo(scene, 2);
             break;
         case 22:
-            VipInfo::showWithTab(scene);
+            VipInfo::show(scene);
             break;
         default:
             break;

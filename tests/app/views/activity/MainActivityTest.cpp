@@ -67,6 +67,7 @@ TEST_F(MainActivityTest, TheFirstPayRowLeadsWhileTheFirstPayGiftIsOpen) {
         int firstPay;
         bool row;
     };
+    ActivityEntries::setOpener("FirstRecharge", &ActivityEntries::leastOpener);  // records the call
     for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
         SCOPED_TRACE("firstPay " + std::to_string(c.firstPay));
         sent.clear();

@@ -1,0 +1,60 @@
+#include "app/views/activity/FirstRechargeIcon.h"
+
+#include <gtest/gtest.h>
+
+#include "ActivityFixture.h"
+#include "app/cfg/StringRes.h"
+#include "app/views/activity/TopbarUtils.h"
+#include "app/views/vip/FirstRecharge.h"
+#include "engine/Button.h"
+#include "engine/Widget.h"
+
+namespace {
+
+using engine::Json;
+
+class FirstRechargeTest : public ActivityFixture {};
+
+TEST_F(FirstRechargeTest, OpeningWithTheGiftWaitingTakesItAndTheIconHidesWithinASecond) {
+    pd()->basicData = Json{{"firstPay", 1}, {"gold", 10}};
+    auto button = engine::Widget::create();
+    scene()->addChild(button);
+    TopbarUtils::clear();
+    auto icon = FirstRechargeIcon::create(button);
+    TopbarUtils::addIcon(button);
+    EXPECT_TRUE(button->isVisible());
+    tap(button);
+    ASSERT_GE(lastSent("getFirstPayGift"), 0);
+    EXPECT_EQ(countSent("getFirstPayGift"), 1u) << "the window the tap added asks once";
+    answer("getFirstPayGift", Json{{"getGold", 600}});
+    EXPECT_EQ(pd()->basicData["firstPay"], 2);
+    EXPECT_EQ(pd()->basicData["gold"], 10) << "the bonus gold is only shown";
+    advance(1.05);
+    EXPECT_FALSE(button->isVisible());
+    TopbarUtils::clear();
+}
+
+TEST_F(FirstRechargeTest, TheButtonByFirstPay) {
+    struct Case {
+        int firstPay;
+        bool request, enabled;
+    };
+    for (const Case c : {Case{0, false, true}, Case{1, true, true}, Case{2, false, false}, Case{7, false, false}}) {
+        SCOPED_TRACE(c.firstPay);
+        sent.clear();
+        pd()->basicData = Json{{"firstPay", c.firstPay}};
+        auto w = FirstRecharge::create();
+        ASSERT_TRUE(w);
+        scene()->addChild(w);
+        EXPECT_EQ(lastSent("getFirstPayGift") >= 0, c.request);
+        EXPECT_EQ(w->rechargeButton()->isEnabled(), c.enabled);
+        if (c.request) {
+            answer("getFirstPayGift", Json{{"getGold", 100}});
+            EXPECT_FALSE(w->rechargeButton()->isEnabled());
+            EXPECT_EQ(w->rechargeButton()->getTitleText(), StringRes::text("already_attach"));
+        }
+        w->removeFromParent();
+    }
+}
+
+}  // namespace
