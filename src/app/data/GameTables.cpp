@@ -5,16 +5,12 @@
 #include "app/data/CommonData.h"
 #include "app/data/ScienceStudyCfg.h"
 #include "app/data/Tank.h"
-#include "app/data/VIPPackage.h"
-#include "app/data/draw.h"
+#include "app/data/gBlock.h"
 #include "app/data/gActivity.h"
 #include "app/data/gActivityNO1guildreward.h"
-#include "app/data/gBlock.h"
 #include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
-#include "app/data/gDailyReward.h"
-#include "app/data/gDailyTask.h"
 #include "app/data/gDataResourse.h"
 #include "app/data/gGeneral.h"
 #include "app/data/gGeneralbreachcost.h"
@@ -23,23 +19,27 @@
 #include "app/data/gGuildFb.h"
 #include "app/data/gGuildFbReward.h"
 #include "app/data/gGuildtech.h"
-#include "app/data/gGuildwarbuffshop.h"
-#include "app/data/gHappyTime.h"
 #include "app/data/gItem.h"
 #include "app/data/gItemcreat.h"
 #include "app/data/gMaterialCoordinate.h"
 #include "app/data/gMilitaryAcademy.h"
 #include "app/data/gMilitary_rank.h"
 #include "app/data/gPve_buf.h"
-#include "app/data/gRecharge.h"
 #include "app/data/gRecruit.h"
 #include "app/data/gResources.h"
 #include "app/data/gStore.h"
 #include "app/data/gStrongpoint.h"
+#include "app/data/gTerritory.h"
+#include "app/data/gGuildwarbuffshop.h"
+#include "app/data/gHappyTime.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
-#include "app/data/gTerritory.h"
+#include "app/data/gDailyReward.h"
+#include "app/data/gDailyTask.h"
 #include "app/data/gVIP.h"
+#include "app/data/gRecharge.h"
+#include "app/data/VIPPackage.h"
+#include "app/data/draw.h"
 #include "app/data/parts.h"
 #include "app/data/pve_mission.h"
 #include "engine/Log.h"
@@ -48,47 +48,19 @@ namespace {
 
 // Every game table once, in load order.
 TableFile::AnyTable* const kTables[] = {
-    &gBuilding::table,
-    &gTask::table,
-    &Tank::table,
-    &gVIP::table,
-    &gGuildtech::table,
-    &gGuildFb::table,
-    &gGuildFbReward::table,
-    &gBuilding_Consumption::table,
-    &gGeneral::table,
-    &gTankskill::table,
-    &gPve_buf::table,
-    &CommonData::table,
-    &gItem::table,
-    &gStore::table,
-    &gMilitary_rank::table,
-    &parts::table,
-    &gStrongpoint::table,
-    &pve_mission::table,
-    &gBlock::table,
-    &gDataResourse::table,
-    &Build::table,
-    &gItemcreat::table,
-    &ScienceStudyCfg::table,
-    &gBuff::table,
-    &gResources::table,
-    &gMaterialCoordinate::table,
-    &gMilitaryAcademy::table,
-    &gRecruit::table,
-    &gGeneralskill::table,
-    &gGeneralbreachcost::table,
-    &gGeneralskillup::table,
-    &gDailyTask::table,
-    &gDailyReward::table,
-    &gRecharge::table,
-    &gVIPPackage::table,
+    &gBuilding::table,    &gTask::table,       &Tank::table,           &gVIP::table,
+    &gGuildtech::table,   &gGuildFb::table,    &gGuildFbReward::table, &gBuilding_Consumption::table,
+    &gGeneral::table,     &gTankskill::table,  &gPve_buf::table,       &CommonData::table,
+    &gItem::table,        &gStore::table,      &gMilitary_rank::table, &parts::table,
+    &gStrongpoint::table, &pve_mission::table, &gBlock::table,         &gDataResourse::table,
+    &Build::table,        &gItemcreat::table,  &ScienceStudyCfg::table, &gBuff::table,
+    &gResources::table,   &gMaterialCoordinate::table,
+    &gMilitaryAcademy::table, &gRecruit::table, &gGeneralskill::table, &gGeneralbreachcost::table, &gGeneralskillup::table,
+    &gDailyTask::table,   &gDailyReward::table,
+    &gRecharge::table,    &gVIPPackage::table,
     &draw::table,
-    &gActivity::table,
-    &gActivityNO1guildreward::table,
-    &gHappyTime::table,
-    &gTerritory::table,
-    &gGuildwarbuffshop::table,
+    &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
+    &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 
 bool gLoaded = false;

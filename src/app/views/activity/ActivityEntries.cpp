@@ -5,8 +5,8 @@
 #include "app/data/ActivityEntryCfg.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/WeekEndBuff.h"
-#include "app/views/public/NotOpenYet.h"
 #include "app/views/vip/FirstRecharge.h"
+#include "app/views/public/NotOpenYet.h"
 #include "engine/Log.h"
 
 namespace ActivityEntries {
@@ -21,14 +21,8 @@ std::vector<Call>& calls() {
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
     return {
-        {"FirstRecharge",
-         [](const engine::NodePtr& c, const Call&) {
-             if (auto w = FirstRecharge::create()) c->addChild(w);
-         }},
-        {"PrivilegeActivity",
-         [](const engine::NodePtr& c, const Call&) {
-             if (auto w = PrivilegeActivity::create()) c->addChild(w);
-         }},
+        {"FirstRecharge", [](const engine::NodePtr& c, const Call&) { if (auto w = FirstRecharge::create()) c->addChild(w); }},
+        {"PrivilegeActivity", [](const engine::NodePtr& c, const Call&) { if (auto w = PrivilegeActivity::create()) c->addChild(w); }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
@@ -55,18 +49,10 @@ Call callFor(int64_t id, const std::string& time) {
     Call call{std::string(entry->view), std::string(ActivityEntryCfg::wayName(entry->way)), Json::array()};
     for (const auto& arg : entry->args) {
         switch (arg.kind) {
-            case ActivityEntryCfg::Arg::kCentre:
-                call.args.push_back("centre");
-                break;
-            case ActivityEntryCfg::Arg::kId:
-                call.args.push_back(id);
-                break;
-            case ActivityEntryCfg::Arg::kTime:
-                call.args.push_back(time);
-                break;
-            case ActivityEntryCfg::Arg::kNumber:
-                call.args.push_back(arg.number);
-                break;
+            case ActivityEntryCfg::Arg::kCentre: call.args.push_back("centre"); break;
+            case ActivityEntryCfg::Arg::kId: call.args.push_back(id); break;
+            case ActivityEntryCfg::Arg::kTime: call.args.push_back(time); break;
+            case ActivityEntryCfg::Arg::kNumber: call.args.push_back(arg.number); break;
         }
     }
     // The id goes to the view through its setActivityId after it is built.

@@ -174,8 +174,7 @@ void Recharge::fillPack(const std::shared_ptr<engine::Widget>& row, int packId) 
     CardUtil::changePic(child(row, "icon_coin"), pack->icon);
     setText(row, "num_rmb", StringRes::format("price", gRecharge::priceShown(*pack)));
     showNode(row, "num_discount", pack->discount > 0);
-    if (pack->discount > 0)
-        setText(row, "num_discount", StringRes::format("discount_info", gRecharge::discountLabel(*pack)));
+    if (pack->discount > 0) setText(row, "num_discount", StringRes::format("discount_info", gRecharge::discountLabel(*pack)));
     const bool hot = pack->bestsell == 1, cheap = !hot && pack->affordable == 1;
     showNode(row, "icon_banner", hot || cheap);
     showNode(row, "text_hot", hot || cheap);
@@ -224,8 +223,9 @@ void Recharge::buy(int packId, const std::string& name) {
     const int price = order->order_amt;
     // Each reply goes on with the name and price of its own order, the window
     // open or not: the service has made the order.
-    PayOrders::requestPayHttp(
-        *order, [weak, name, price](const PayOrderReply& reply) { handOver(weak, reply, name, price, {}); });
+    PayOrders::requestPayHttp(*order, [weak, name, price](const PayOrderReply& reply) {
+        handOver(weak, reply, name, price, {});
+    });
 }
 
 bool Recharge::guestAsked(const std::weak_ptr<Recharge>& window) {
