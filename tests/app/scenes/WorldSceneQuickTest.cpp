@@ -681,7 +681,7 @@ TEST_F(WorldSceneHudTest, EachButtonOfTheTopBarAndTheMiddleLayerOpensItsOwnWindo
         {"middle", "Button_L3", 3, {}},
         {"top", "Button_1", {}, {windowOf("ResInfo")}},
         {"top", "Button_2", {}, {windowOf("PlayerInfo")}},
-        {"top", "Button_3", {}, {notOpen("VipInfo")}},
+        {"top", "Button_3", {}, {windowOf("VipInfo")}},
         {"top", "Button_4", {}, {windowOf("ForceUpgrade")}},
         {"bottom", "ListView_1/Button_task", {}, {windowOf("TaskInfo")}},
     };

@@ -140,7 +140,6 @@ TEST_F(TaskJumpTest, EveryCodeOpensItsScreenOrIsRefusedByItsGate) {
         {"16", "", none, true, {}, {"ShopAction.openShop"}, {}},
         {"17", science, [](TaskJumpTest& t) { t.base({building(1, 5)}); }, false, {scienceTip}, {}, {}},
         {"20", science, [](TaskJumpTest& t) { t.record(5) = building(5, 0); }, false, {scienceTip}, {}, {}},
-        {"22", "", none, true, {window("VipInfo")}, {}, {}},
         {"18", "", none, true, {}, {}, {}},
         {"19", "jumptip_1", none, true, {}, {}, {}},
         {"99", "", none, true, {}, {}, {}},

@@ -4,6 +4,7 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/views/activity/ActivityFixture.h"
+#include "app/views/task/TaskInfo.h"
 #include "app/views/vip/Recharge.h"
 #include "engine/Button.h"
 #include "engine/ListView.h"
@@ -182,6 +183,21 @@ TEST_F(VipInfoTest, TheRechargeScreensVipButtonOpensThePrivilegesAndRunsTheExitO
     ASSERT_TRUE(v);
     EXPECT_EQ(v->type, 0);
     EXPECT_EQ(lastSent("getVipPackagesInfo"), -1);
+}
+
+TEST_F(VipInfoTest, TheTaskJumpOpensThePrivilegesAndTheGuideJumpThePackages) {
+    player(0, 0, 0);
+    EXPECT_TRUE(TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{"22", ""}));
+    auto v = view();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->type, 0);
+    EXPECT_EQ(lastSent("getVipPackagesInfo"), -1);
+    v->removeFromParent();
+    VipInfo::showPackageTab(scene());
+    answer("getVipPackagesInfo", Json{{"packages", allPackages()}});
+    ASSERT_TRUE(view());
+    EXPECT_EQ(view()->type, VipInfo::WithTab);
+    EXPECT_EQ(view()->selectedTab(), VipInfo::kPackagesTab);
 }
 
 }  // namespace
