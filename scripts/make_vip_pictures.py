@@ -57,7 +57,37 @@ def banner(w=600, h=520):
     return img
 
 
+def crate(size=96):
+    """Item 33, the resource chest of the first recharge: a crate with ore, oil and crystal."""
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([8, 34, 88, 88], 6, fill=(132, 92, 48), outline=(70, 44, 20), width=3)
+    d.polygon([(8, 34), (20, 20), (76, 20), (88, 34)], fill=(156, 112, 60), outline=(70, 44, 20))
+    d.line([(8, 60), (88, 60)], fill=(70, 44, 20), width=3)
+    d.rectangle([42, 50, 54, 68], fill=(220, 180, 70), outline=(70, 44, 20), width=2)
+    d.polygon([(22, 22), (32, 6), (40, 22)], fill=(120, 200, 230), outline=(40, 90, 120))  # crystal
+    d.ellipse([46, 6, 62, 22], fill=(40, 40, 44), outline=(10, 10, 10))  # oil drop
+    d.rectangle([64, 10, 78, 22], fill=(150, 150, 160), outline=(70, 70, 80))  # ore
+    return img
+
+
+def first_gift(size=96):
+    """Item 64, the first-recharge gift: a golden box with a red ribbon and a star."""
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([12, 38, 84, 88], 6, fill=(236, 184, 56), outline=(130, 86, 16), width=3)
+    d.rectangle([8, 28, 88, 42], fill=(248, 206, 80), outline=(130, 86, 16), width=3)
+    d.rectangle([42, 28, 54, 88], fill=(200, 40, 40))
+    d.ellipse([24, 8, 48, 30], outline=(200, 40, 40), width=6)
+    d.ellipse([48, 8, 72, 30], outline=(200, 40, 40), width=6)
+    star = [(48, 50), (52, 60), (63, 60), (54, 66), (57, 77), (48, 70), (39, 77), (42, 66), (33, 60), (44, 60)]
+    d.polygon(star, fill=(255, 244, 200), outline=(130, 86, 16))
+    return img
+
+
 def main():
+    save(crate(), "common/item/icon_item33.png")
+    save(first_gift(), "common/item/icon_item64.png")
     save(gift(), "vip/icon/icon_gift.png")
     save(panel(600, 150, (52, 40, 24), (28, 20, 12), (230, 180, 70)), "vip/panel/panel_vip_header.png")
     save(panel(600, 200, (30, 44, 62), (18, 26, 38), (120, 150, 190)), "vip/panel/panel_package.png")

@@ -24,6 +24,8 @@
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
+#include "app/views/vip/FirstRecharge.h"
+#include "app/views/activity/PrivilegeActivity.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
@@ -139,5 +141,14 @@ void registerDevOpeners() {
             auto city = gWorldScene.lock();
             if (PartPtr e = AccessoryItem::instance().getById(id); city && e) ReformGetView::open(city, {e}, false, {});
         });
+    });
+    // The first-recharge window and the VIP privilege boxes on the city, as the activity centre opens them.
+    ScriptDriver::addOpener("FirstRecharge", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (auto w = city ? FirstRecharge::create() : nullptr) city->addChild(w);
+    });
+    ScriptDriver::addOpener("PrivilegeActivity", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (auto w = city ? PrivilegeActivity::create() : nullptr) city->addChild(w);
     });
 }

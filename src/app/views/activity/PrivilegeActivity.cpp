@@ -106,20 +106,22 @@ void PrivilegeActivity::selectTab(int tab) {
     const gItem::Row* item = itemOf(*b);
     CardUtil::changePic(panel->seekNodeByName("icon_box"), item ? item->icon : std::string());
     CardUtil::setText(panel->seekNodeByName("text_desc"), item ? StringRes::text(item->desc) : std::string());
+    // One icon a reward as far as the layout has icons; the icons past the box's rewards are hidden.
     const Json& gifts = JsonRecord::field(*b, "gifts");
-    if (gifts.is_array()) {
-        for (size_t k = 0; k < gifts.size(); ++k) {
-            auto icon = engine::nodeCast<engine::ImageView>(panel->seekNodeByName("icon_" + std::to_string(k + 1)));
-            if (!icon) break;
-            icon->setVisible(true);
-            ActUtils::initSignItem(icon, gifts[k]);
-        }
+    const size_t count = gifts.is_array() ? gifts.size() : 0;
+    for (size_t k = 0;; ++k) {
+        auto icon = engine::nodeCast<engine::ImageView>(panel->seekNodeByName("icon_" + std::to_string(k + 1)));
+        if (!icon) break;
+        icon->setVisible(k < count);
+        if (k < count) ActUtils::initSignItem(icon, gifts[k]);
     }
     CardUtil::setText(panel->seekNodeByName("text_num"), "VIP:" + std::to_string(playerField("vipLv")));
     CardUtil::setText(panel->seekNodeByName("text_need"), std::to_string(JsonRecord::getInt(*b, "cost")));
     CardUtil::setText(panel->seekNodeByName("text_buy_num"), std::to_string(JsonRecord::getInt(*b, "remain")));
     std::weak_ptr<engine::Node> weak = shared_from_this();
-    DialogUtil::addClickEvent(panel->seekNodeByName("btn_buy"), [weak, tab] {
+    auto buyButton = panel->seekNodeByName("btn_buy");
+    if (auto b2 = engine::nodeCast<engine::Button>(buyButton)) b2->setTitleText(StringRes::text("buy"));
+    DialogUtil::addClickEvent(buyButton, [weak, tab] {
         if (auto self = std::static_pointer_cast<PrivilegeActivity>(weak.lock())) self->buy(tab);
     });
 }
