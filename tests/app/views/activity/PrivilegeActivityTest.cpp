@@ -4,7 +4,10 @@
 
 #include "ActivityFixture.h"
 #include "app/cfg/StringRes.h"
+#include "app/views/vip/FirstRecharge.h"
+#include "app/views/vip/VipInfo.h"
 #include "engine/Button.h"
+#include "engine/LayoutLoader.h"
 
 namespace {
 
@@ -60,12 +63,82 @@ TEST_F(PrivilegeActivityTest, ShortOfGoldSendsNothingAndAReplyWithFewerBoxesDraw
     EXPECT_EQ(lastSent("buyVipBox"), -1);
 }
 
+class BoxesHub : public engine::Layer, public EventWindow::Hub {
+public:
+    static std::shared_ptr<BoxesHub> make() { return std::shared_ptr<BoxesHub>(new BoxesHub()); }
+    void getActivityList() override { ++reloads; }
+    int reloads = 0;
+};
+
 TEST_F(PrivilegeActivityTest, ClosingAsksTheCentreToReloadItsList) {
-    auto v = open(Json::array(), 0);
+    auto hub = BoxesHub::make();
+    scene()->addChild(hub);
+    pd()->basicData = Json{{"gold", 0}};
+    auto v = PrivilegeActivity::create();
     ASSERT_TRUE(v);
-    sent.clear();
+    hub->addChild(v);
+    // A refused open leaves the empty layout; the close still works.
     tap(v->panel().find("btn_close"));
     EXPECT_FALSE(v->getParent());
+    EXPECT_EQ(hub->reloads, 1);
+    // A reply after the close touches nothing.
+    answer("open", Json{{"gifts", Json::array({box(36, 1, 1, 1)})}});
+    EXPECT_TRUE(v->data().is_null());
+}
+
+TEST_F(PrivilegeActivityTest, TheLayoutsHoldEveryNodeTheWindowsLookUp) {
+    struct Case {
+        const char* layout;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {PrivilegeActivity::kLayout,
+         {"panel_line", "text_time", "btn_info", "panel_dialog", "listview_desc", "text_desc", "panel_item",
+          "btn_tab_1", "btn_tab_2", "btn_tab_3", "panel_bg", "icon_box", "panel_popout", "icon_1", "num_desc",
+          "text_num", "text_need", "text_buy_num", "btn_buy"}},
+        {FirstRecharge::kLayout,
+         {"panel_bg", "listview_recharge", "panel_first_recharge_bg", "panel_first_recharge", "icon_item_1",
+          "icon_item_2", "icon_item_3", "icon_item_4", "text_desc", "panel_first_recharge_info", "btn_recharge"}},
+        {VipInfo::kTabbedLayout,
+         {"ui_bg",
+          "text_title",
+          "btn_close",
+          "btn_charge",
+          "panel_header",
+          "panel_title",
+          "text_vip",
+          "progress_bar_bg",
+          "progress_bar_vip",
+          "text_desc_1",
+          "text_desc_2",
+          "listview_vip_list",
+          "panel_vip_title",
+          "text_vip_level",
+          "check_detail",
+          "panel_vip_desc",
+          "btn_tab_1",
+          "btn_tab_2",
+          "panel_vip_package",
+          "btn_gift",
+          "icon_gift",
+          "text_vip_package_title",
+          "panel_desc_bg",
+          "listview_package_desc",
+          "text_desc",
+          "text_get",
+          "btn_buy",
+          "text_price",
+          "text_discount",
+          "icon_coin",
+          "icon_coin2",
+          "icon_redline"}},
+        {VipInfo::kPlainLayout,
+         {"ui_bg", "text_title", "btn_close", "btn_charge", "panel_header", "text_vip", "progress_bar_vip",
+          "text_desc_1", "text_desc_2", "listview_vip_list", "panel_vip_title", "text_vip_level", "check_detail",
+          "panel_vip_desc"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::LayoutLoader::missingNames(c.layout, c.names), std::vector<std::string>{}) << c.layout;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/views/task/TaskInfo.h"
 #include "app/views/vip/Recharge.h"
 #include "engine/Button.h"
+#include "engine/CheckBox.h"
 #include "engine/ListView.h"
 #include "engine/LoadingBar.h"
 
@@ -75,6 +76,29 @@ TEST_F(VipInfoTest, TheHeaderShowsTheExperienceStillNeededAndTheBar) {
         EXPECT_FALSE(v->packageList());
         v->removeFromParent();
     }
+}
+
+TEST_F(VipInfoTest, ALevelRowOpensItsPrivilegesAndTheOwnLevelIsSelected) {
+    player(3, 1000, 0);
+    auto v = VipInfo::show(scene());
+    ASSERT_TRUE(v);
+    advance(0.35);
+    auto list = v->privilegesList();
+    auto own = list->getItem(3);
+    EXPECT_EQ(own->getName(), "vip3");
+    EXPECT_NE(own->getColor().b, 255) << "the own level is marked once 0.3 s have passed";
+    auto row = list->getItem(1);
+    tap(row);
+    advance(0.3);
+    ASSERT_EQ(list->getItemCount(), 12u) << "the detail row goes in below the level";
+    EXPECT_EQ(list->getIndex(row), 1);
+    auto check = engine::nodeCast<engine::CheckBox>(row->seekNodeByName("check_detail"));
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->isSelected());
+    tap(row);
+    advance(0.3);
+    EXPECT_EQ(list->getItemCount(), 11u);
+    EXPECT_FALSE(check->isSelected());
 }
 
 TEST_F(VipInfoTest, VipZeroSeesPackagesUpToTwoLevelsAheadWithTheirLooks) {
