@@ -235,6 +235,7 @@ void ArmyGroupTechnology::fillDetail(const Row& row, bool bind) {
         const int64_t n = JsonRecord::getInt(*donation_, r.count);
         const int64_t need = ArmyGroupTechCfg::resourceCost(n);
         const int64_t have = amountOf(r.basic);
+        if (auto icon = child<engine::ImageView>(panel, "img_res")) icon->loadTexture(ResIconCfg::path(r.icon));
         if (auto state = child<engine::ImageView>(panel, "img_state"))
             state->loadTexture(need > have ? ICON_FALT : ICON_CHECK);
         setText(panel, "text_need", num(need));
