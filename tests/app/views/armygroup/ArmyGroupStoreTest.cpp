@@ -10,9 +10,12 @@
 #include "app/data/GameTables.h"
 #include "app/support/UiKitFixture.h"
 #include "app/views/activity/ActUtils.h"
+#include "app/views/armygroup/ArmyGroupActivity.h"
 #include "app/views/armygroup/ArmyGroupStore.h"
+#include "app/views/armygroup/ArmyGroupTechnology.h"
 #include "app/views/kit/preLoad.h"
 #include "engine/ImageView.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
 
@@ -188,6 +191,66 @@ TEST_F(ArmyGroupStoreTest, ARecycledRowLosesThePartFrameAndALateReplyChangesNoth
     EXPECT_EQ(text(reused, "text_count"), "(0/5)");
     EXPECT_TRUE(toasts().empty());
     preLoad::resetForTests();
+}
+
+TEST_F(ArmyGroupStoreTest, TheLayoutsHoldEveryNodeTheWindowsLookUp) {
+    using Names = std::vector<std::string>;
+    const std::pair<const char*, Names> layouts[] = {
+        {ArmyGroupStore::kLayout,
+         {"panel_item", "listview_item", "panel_value", "listview_value", "text_donation", "num_donation", "btn_rule",
+          "panel_tmpitem", "img_icon", "text_name", "text_count", "text_des", "text_price", "btn_exchange",
+          "panel_mask", "text_unlock"}},
+        {ArmyGroupTechnology::kLayout,
+         {"text_title", "btn_close", "listview_tech", "panel_base", "panel_tech", "panel_detail", "bar_exp", "text_exp",
+          "text_unlock", "checkbox_spand", "panel_crystal", "panel_copper", "panel_oil", "panel_iron", "panel_ore",
+          "img_state", "text_need", "text_have", "btn_donate"}},
+        {ArmyGroupTechDonation::kLayout,
+         {"panel_box", "text_des", "panel_res", "panel_gold", "img_res", "text_tech", "text_donation",
+          "text_reputation", "text_money1", "text_money2", "text_need", "text_have", "btn_donate", "btn_info",
+          "btn_close"}},
+        {ArmyGroupActivity::kLayout,
+         {"panel_info",
+          "panel_reward",
+          "text_level",
+          "bar_active",
+          "text_active",
+          "text_source_1",
+          "text_source_4",
+          "pageview_lv",
+          "panel_page",
+          "text_single",
+          "text_1",
+          "text_2",
+          "cb_single",
+          "cb_1",
+          "cb_2",
+          "text_caption",
+          "ani_left",
+          "ani_right",
+          "btn_rule",
+          "tab_record",
+          "tab_ranking",
+          "panel_record",
+          "panel_ranking",
+          "listview_record",
+          "listview_ranking",
+          "panel_today_get",
+          "panel_no_collection",
+          "panel_donation",
+          "panel_no_reward",
+          "panel_res",
+          "text_titan",
+          "text_lead",
+          "btn_accept",
+          "btn_collect",
+          "panel_player",
+          "img_own",
+          "img_job",
+          "text_rank",
+          "text_lv"}},
+    };
+    for (const auto& [path, names] : layouts)
+        EXPECT_EQ(engine::LayoutLoader::missingNames(path, names), Names{}) << path;
 }
 
 }  // namespace
