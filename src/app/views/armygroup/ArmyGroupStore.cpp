@@ -243,10 +243,15 @@ void ArmyGroupStore::exchange(int tab, size_t index) {
                          auto& rows = tab == gGuildstore::kPropsTab ? w->props_ : w->gems_;
                          if (index >= rows.size()) return;
                          Row& r = rows[index];
-                         r.vo["excount"] = JsonRecord::getInt(reply, "exCount");
-                         setText(r.widget, "text_count",
+                         // A field the reply lacks keeps its value.
+                         if (JsonRecord::field(reply, "exCount").is_number()) {
+                             r.vo["excount"] = JsonRecord::getInt(reply, "exCount");
+                             setText(
+                                 r.widget, "text_count",
                                  StringRes::format("item_num", JsonRecord::getInt(reply, "exCount"), r.cfg->excount));
-                         w->setContr(JsonRecord::getInt(reply, "contr"), false);
+                         }
+                         if (JsonRecord::field(reply, "contr").is_number())
+                             w->setContr(JsonRecord::getInt(reply, "contr"), false);
                          w->recolourPrices();
                          FlyWordPrompt::prompt(StringRes::format("exchange_success", r.nameLine));
                      });

@@ -395,19 +395,25 @@ void ArmyGroupTechDonation::donate(int donaType) {
     Connect::sendMsg(ArmyGroupData::kAction, "donationTech", data, [weak, gains](const Json& reply) {
         auto d = weak.lock();
         if (!d || !d->getParent() || d->closing_) return;
+        // Only the totals the reply carries are taken: a missing one keeps its value.
+        auto has = [&reply](const char* field) { return JsonRecord::field(reply, field).is_number(); };
         if (PlayerData::hasInstance()) {
             auto pd = PlayerData::getInstanse();
             if (pd->hasBasicData()) {
-                pd->setBasicField("gold", JsonRecord::getInt(reply, "gold"));
-                for (const Resource& r : kResources) pd->setBasicField(r.basic, JsonRecord::getInt(reply, r.reply));
+                if (has("gold")) pd->setBasicField("gold", JsonRecord::getInt(reply, "gold"));
+                for (const Resource& r : kResources) {
+                    if (has(r.reply)) pd->setBasicField(r.basic, JsonRecord::getInt(reply, r.reply));
+                }
             }
         }
-        for (const Resource& r : kResources) (*d->data_.donation)[r.count] = JsonRecord::getInt(reply, r.replyCount);
+        for (const Resource& r : kResources) {
+            if (has(r.replyCount)) (*d->data_.donation)[r.count] = JsonRecord::getInt(reply, r.replyCount);
+        }
         Json& tech = *d->data_.info;
-        tech["exp"] = JsonRecord::getInt(reply, "exp");
+        if (has("exp")) tech["exp"] = JsonRecord::getInt(reply, "exp");
         FlyWordPrompt::prompt(StringRes::format("donate_success", gains));
         d->fill();
-        Json out = reply;
+        Json out = reply.is_object() ? reply : Json::object();
         const bool levelUp = JsonRecord::getInt(reply, "lv") > JsonRecord::getInt(tech, "lv");
         out["refresh"] = levelUp;
         auto callback = d->callback_;

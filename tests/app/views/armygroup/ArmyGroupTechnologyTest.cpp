@@ -257,6 +257,8 @@ TEST_F(ArmyGroupTechnologyTest, ADonationRefillsInPlaceTheCountsPriceEveryTechno
     answer("donationTech", {{"gold", 85}, {"crystal", 600000}, {"crycount", 3}, {"exp", 0}, {"lv", 2}});
     advance(0.5);
     EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(PlayerData::getInstanse()->basic().gold, 85);
+    EXPECT_EQ(PlayerData::getInstanse()->basic().ferrum, 60000) << "a total the reply lacks keeps its value";
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].method, "openGuildTech");
     answer("openGuildTech", {{"guildTechVOs", techs()}, {"guildDonationVO", counts(3)}});
