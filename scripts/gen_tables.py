@@ -1426,6 +1426,29 @@ def gen_guild_tech():
     return rows
 
 
+# The army-group store: key "templateId_tab" (0 props, 1 gems); one row
+# (order, type, count, excount, contr, unlocklv) each, in stored order.
+GUILD_STORE = [
+    ("17_0", 1, 1, 1, 5, 200, 1), ("19_0", 2, 1, 1, 5, 200, 1), ("40_0", 3, 1, 1, 2, 150, 2),
+    ("44_0", 4, 1, 1, 3, 100, 2), ("43_0", 5, 1, 1, 1, 200, 4), ("55_0", 6, 2, 1, 1, 200, 6),
+    ("16_0", 7, 1, 1, 1, 600, 8), ("240_0", 8, 2, 10, 1, 300, 10), ("26_0", 9, 1, 1, 1, 500, 12),
+    ("239_0", 10, 2, 2, 1, 400, 14), ("27_0", 11, 1, 1, 1, 500, 16), ("238_0", 12, 2, 1, 1, 500, 18),
+    ("33_0", 13, 1, 1, 1, 350, 20), ("241_0", 14, 2, 1000, 1, 800, 22), ("15_0", 15, 1, 1, 1, 600, 24),
+    ("102_0", 16, 2, 1, 1, 2000, 26), ("1_0", 17, 1, 1, 1, 1000, 28), ("242_0", 18, 2, 1, 1, 2000, 30),
+    ("12_1", 19, 1, 1, 5, 400, 1), ("13_1", 20, 1, 1, 5, 400, 1), ("14_1", 21, 1, 1, 5, 400, 1),
+    ("15_1", 22, 1, 1, 5, 400, 1), ("16_1", 23, 1, 1, 5, 400, 1), ("18_1", 24, 1, 1, 5, 500, 1),
+    ("41_1", 25, 1, 1, 5, 500, 1), ("44_1", 26, 1, 1, 5, 80, 1), ("34_1", 27, 1, 1, 5, 1000, 1),
+    ("25_1", 28, 3, 2, 5, 800, 1), ("26_1", 29, 3, 2, 5, 800, 1), ("27_1", 30, 3, 2, 5, 800, 1),
+    ("28_1", 31, 3, 2, 5, 800, 1), ("66_0", 32, 1, 1, 1, 200, 4), ("66_1", 33, 1, 1, 5, 200, 1),
+]
+
+
+def gen_guild_store():
+    return {key: {"order": order, "type": kind, "count": count, "excount": excount, "contr": contr,
+                  "unlocklv": unlocklv}
+            for key, order, kind, count, excount, contr, unlocklv in GUILD_STORE}
+
+
 # ---------------------------------------------------------------------------
 # Texts that the tables' rules and cards use beside the rows' own keys.
 
@@ -2012,6 +2035,7 @@ def build_all():
         "pve_reward.json": gen_pve_reward(),
         "block.json": gen_blocks(),
         "guildtech.json": gen_guild_tech(),
+        "guildstore.json": gen_guild_store(),
         "build.json": gen_build(),
         "itemcreat.json": gen_itemcreat(),
         "ScienceStudyCfg.json": gen_science_study(),

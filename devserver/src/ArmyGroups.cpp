@@ -613,6 +613,20 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
         {"applyGuild", apply},          {"cancelApplyGuild", cancelApply},    {"createGuild", create},
     };
     for (const auto& [method, fn] : open) h[{"GuildAction", method}] = outOfGuild(world, gs, fn);
+    auto seated = [&world, gs](ArmyGroupSeatFn fn) -> TcpHandler {
+        return [&world, gs, fn](const TcpRequest& req) {
+            return onRole(world, req, [&](Role& role) {
+                std::lock_guard lk(gs->mu);
+                Seat seat = seatOf(*gs, role);
+                if (!seat.guild) return Reply::withCode(kNotMet);
+                if (!req.data.is_object() && !req.data.is_null()) return Reply::withCode(kInvalid);
+                ArmyGroupSeat view{seat.guild->id, seat.guild->lv, &seat.guild->active, &seat.self->contr, {}};
+                for (const auto& m : seat.guild->members) view.members.push_back({m.playerId, m.name, m.lv, m.job, m.online});
+                return fn(req, role, view);
+            });
+        };
+    };
+    for (auto& [key, handler] : armyGroupStoreHandlers(world, seated)) h[key] = std::move(handler);
     return h;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "devserver/DevServer.h"
 
@@ -35,5 +37,30 @@ inline constexpr size_t kMaxSignature = 120;  // bytes: 30 characters of any scr
 inline constexpr size_t kMaxNotice = 1200;  // bytes: 200 characters of any script
 
 std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
+
+// What the store, the technologies and the welfare see of the asker's army
+// group, under the army groups' lock: its level and points, the asker's own
+// contribution (changed in place) and the members for the activity ranking.
+struct ArmyGroupSeat {
+    struct Member {
+        int64_t playerId = 0;
+        std::string name;
+        int64_t lv = 1;
+        int job = 3;
+        int online = 2;
+    };
+    int64_t guildId = 0;
+    int64_t guildLv = 1;
+    int64_t* active = nullptr;
+    int64_t* contr = nullptr;
+    std::vector<Member> members;
+};
+struct Role;
+using ArmyGroupSeatFn = std::function<Reply(const TcpRequest&, Role&, ArmyGroupSeat&)>;
+// Makes the handler of a request that only a member may send (others: kNotMet).
+using ArmyGroupSeatWrap = std::function<TcpHandler(ArmyGroupSeatFn)>;
+// The store, technology, donation, welfare and activity ranking requests.
+std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupStoreHandlers(World& world,
+                                                                                   const ArmyGroupSeatWrap& wrap);
 
 }  // namespace devserver

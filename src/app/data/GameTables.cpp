@@ -19,6 +19,7 @@
 #include "app/data/gGuildFb.h"
 #include "app/data/gGuildFbReward.h"
 #include "app/data/gGuildtech.h"
+#include "app/data/gGuildstore.h"
 #include "app/data/gItem.h"
 #include "app/data/gItemcreat.h"
 #include "app/data/gMaterialCoordinate.h"
@@ -61,6 +62,7 @@ TableFile::AnyTable* const kTables[] = {
     &draw::table,
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
+    &gGuildstore::table,
 };
 
 bool gLoaded = false;

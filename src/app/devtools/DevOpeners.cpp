@@ -22,6 +22,7 @@
 #include "app/views/combat/CombatCenterView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
+#include "app/views/buildings/Buildings.h"
 #include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
@@ -60,6 +61,17 @@ void registerDevOpeners() {
         auto city = gWorldScene.lock();
         if (!city) throw std::runtime_error("ArmyGroupMain opens on the city, which is not running");
         ArmyGroupMain::show(city);
+    });
+    // The army-group store and technologies on the city, through the membership gate.
+    ScriptDriver::addOpener("ArmyGroupStore", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ArmyGroupStore opens on the city, which is not running");
+        Buildings::gotoArmyGroupStore(city);
+    });
+    ScriptDriver::addOpener("ArmyGroupTechnology", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ArmyGroupTechnology opens on the city, which is not running");
+        Buildings::gotoArmyGroupTechnology(city);
     });
     // The army-group finder on the city on its list tab (1) or create tab (2),
     // as the army-group building opens it for a player without one.

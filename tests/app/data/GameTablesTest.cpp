@@ -241,9 +241,11 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[34], "VIPPackage.json");
     EXPECT_EQ(files[35], "draw.json");
     // The activity centre's three tables, then the territory war's come last.
-    EXPECT_EQ(files[files.size() - 5], "activity.json");
-    EXPECT_EQ(files[files.size() - 2], "territory.json");
-    EXPECT_EQ(files.back(), "guildwarbuffshop.json");
+    EXPECT_EQ(files[files.size() - 6], "activity.json");
+    EXPECT_EQ(files[files.size() - 3], "territory.json");
+    EXPECT_EQ(files[files.size() - 2], "guildwarbuffshop.json");
+    // The army-group store's goods, after the territory war's.
+    EXPECT_EQ(files.back(), "guildstore.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");

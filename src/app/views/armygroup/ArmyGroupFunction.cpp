@@ -9,6 +9,8 @@
 #include "app/util/StringTemp.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupSetting.h"
+#include "app/views/armygroup/ArmyGroupStore.h"
+#include "app/views/armygroup/ArmyGroupTechnology.h"
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/ListView.h"
@@ -22,8 +24,9 @@ using engine::Json;
 
 // The function buttons that lead to windows not built yet, with those windows' names.
 constexpr std::pair<const char*, const char*> kNotYet[] = {
-    {"btn_store", "ArmyGroupStore"},   {"btn_tech", "ArmyGroupTechnology"}, {"btn_fb", "ArmyGroupFB"},
-    {"btn_log", "ArmyGroupLog"},       {"btn_welfare", "ArmyGroupWelfare"},
+    {"btn_fb", "ArmyGroupFB"},
+    {"btn_log", "ArmyGroupLog"},
+    {"btn_welfare", "ArmyGroupWelfare"},
 };
 
 }  // namespace
@@ -38,6 +41,17 @@ std::shared_ptr<ArmyGroupFunction> ArmyGroupFunction::create(const engine::NodeP
             std::string name = window;
             DialogUtil::addClickEvent(b, [name] { NotOpenYet::show(name); });
         }
+    }
+    std::weak_ptr<engine::Node> weakContent = content;
+    if (auto b = panel->seekNodeByName("btn_store")) {
+        DialogUtil::addClickEvent(b, [weakContent] {
+            if (auto c = weakContent.lock()) ArmyGroupStore::show(c);
+        });
+    }
+    if (auto b = panel->seekNodeByName("btn_tech")) {
+        DialogUtil::addClickEvent(b, [weakContent] {
+            if (auto c = weakContent.lock()) ArmyGroupTechnology::show(c);
+        });
     }
     if (auto setting = panel->seekNodeByName("btn_setting")) {
         std::weak_ptr<engine::Node> weak = content;

@@ -1,5 +1,6 @@
 #include "app/views/armygroup/ArmyGroupOpeners.h"
 
+#include "app/views/armygroup/ArmyGroupActivity.h"
 #include "app/views/chat/ChatMainView.h"
 #include "app/views/public/NotOpenYet.h"
 
@@ -19,8 +20,9 @@ void record(Call call) {
 
 }  // namespace
 
-void activity(const engine::NodePtr& parent, const ArmyGroupData::Record&) {
-    record({"ArmyGroupActivity", "", 0, parent});
+void activity(const engine::NodePtr& parent, const ArmyGroupData::Record& data) {
+    recorded().push_back({"ArmyGroupActivity", "", 0, parent});
+    ArmyGroupActivity::show(parent, data);
 }
 
 void mailWrite(const engine::NodePtr& parent, const std::string& recipient, int type) {

@@ -6,10 +6,9 @@
 #include "app/unit/ArmyGroupData.h"
 #include "engine/Node.h"
 
-// The windows the army-group windows lead to. The activity window and the
-// mail composer are not built yet: they record the call and show the
-// not-open-yet toast, so a button leading there does something visible. The
-// private chat opens the chat window; it records the call as well.
+// The windows the army-group windows lead to; each records the call. The
+// activity window opens; the mail composer is not built yet and shows the
+// not-open-yet toast. The private chat opens the chat window.
 namespace ArmyGroupOpeners {
 
 struct Call {

@@ -14,6 +14,8 @@
 #include "app/views/accessories/AccessoriesView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
+#include "app/views/armygroup/ArmyGroupStore.h"
+#include "app/views/armygroup/ArmyGroupTechnology.h"
 #include "app/views/buildings/BuildingOnlyBuild.h"
 #include "app/views/buildings/CommandCentre.h"
 #include "app/views/buildings/DeviceFactory.h"
@@ -183,11 +185,11 @@ bool Buildings::checkArmyGroup(const engine::NodePtr& parent, int index) {
 // The army-group windows come with the army-group screens; until then their
 // way in is the not-open-yet toast.
 void Buildings::gotoArmyGroupStore(const engine::NodePtr& parent) {
-    if (checkArmyGroup(parent)) NotOpenYet::show("ArmyGroupStore");
+    if (checkArmyGroup(parent)) ArmyGroupStore::show(parent);
 }
 
 void Buildings::gotoArmyGroupTechnology(const engine::NodePtr& parent) {
-    if (checkArmyGroup(parent)) NotOpenYet::show("ArmyGroupTechnology");
+    if (checkArmyGroup(parent)) ArmyGroupTechnology::show(parent);
 }
 
 void Buildings::gotoArmyGroupFB(const engine::NodePtr& parent) {

@@ -374,10 +374,15 @@ TEST_F(BuildingsTest, TheArmyGroupGateWantsPlayerLevelThreeAndAGroup) {
 
 TEST_F(BuildingsTest, TheArmyGroupScreensOpenOnlyThroughTheGate) {
     setPlayerRecord({{"lv", 30}, {"guildId", 9}});
+    sent.clear();
     Buildings::gotoArmyGroupStore(parent);
     Buildings::gotoArmyGroupTechnology(parent);
     Buildings::gotoArmyGroupFB(parent);
-    EXPECT_EQ(toasts(), (Strings{"军团商店暂未开放", "军团科技暂未开放", "军团副本暂未开放"}));
+    // The store and the technologies ask for their contents; the dungeon is not built yet.
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].method, "openGuildShop");
+    EXPECT_EQ(sent[1].method, "openGuildTech");
+    EXPECT_EQ(toasts(), (Strings{"军团副本暂未开放"}));
 
     dropToasts();
     setPlayerRecord({{"lv", 30}, {"guildId", 0}});
