@@ -1,5 +1,7 @@
 #include "devserver/ArmyGroups.h"
 
+#include "devserver/ArmyGroupDungeon.h"
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -580,6 +582,18 @@ TcpHandler outOfGuild(World& world, const std::shared_ptr<Guilds>& gs, OutFn fn)
     };
 }
 
+TcpHandler inGuild(World& world, const std::shared_ptr<Guilds>& gs, ArmyGroupMethod fn) {
+    return [&world, gs, fn](const TcpRequest& req) {
+        return onRole(world, req, [&](Role& role) {
+            std::lock_guard lk(gs->mu);
+            Seat seat = seatOf(*gs, role);
+            if (!seat.guild) return Reply::withCode(kNotMet);
+            ArmyGroupSeat open{seat.guild->id, seat.self->name, seat.self->job, &seat.self->contr};
+            return fn(req, role, open);
+        });
+    };
+}
+
 TcpHandler inGuild(World& world, const std::shared_ptr<Guilds>& gs, GuildFn fn) {
     return [&world, gs, fn](const TcpRequest& req) {
         return onRole(world, req, [&](Role& role) {
@@ -613,6 +627,9 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
         {"applyGuild", apply},          {"cancelApplyGuild", cancelApply},    {"createGuild", create},
     };
     for (const auto& [method, fn] : open) h[{"GuildAction", method}] = outOfGuild(world, gs, fn);
+    for (auto& [key, fn] : armyGroupDungeonMethods(world)) {
+        h[key] = inGuild(world, gs, fn);
+    }
     return h;
 }
 

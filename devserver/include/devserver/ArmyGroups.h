@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,6 +34,18 @@ inline constexpr int64_t kMaxDeputies = 2;
 inline constexpr int64_t kImpeachAwayMinutes = 3 * 24 * 60;
 inline constexpr size_t kMaxSignature = 120;  // bytes: 30 characters of any script
 inline constexpr size_t kMaxNotice = 1200;  // bytes: 200 characters of any script
+
+struct Role;
+// What a handler of another file sees of the asker's membership, under the
+// army groups' lock: the army group, the asker's name and post, and the
+// asker's contribution to spend.
+struct ArmyGroupSeat {
+    int64_t guildId = 0;
+    std::string name;
+    int job = 0;
+    int64_t* contr = nullptr;
+};
+using ArmyGroupMethod = std::function<Reply(const TcpRequest&, Role&, ArmyGroupSeat&)>;
 
 std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
 

@@ -8,13 +8,15 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/armygroup/ArmyGroupFB.h"
+#include "app/views/armygroup/ArmyGroupLog.h"
 #include "app/views/armygroup/ArmyGroupSetting.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/public/NotOpenYet.h"
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
-#include "app/views/kit/DialogUtil.h"
-#include "app/views/public/NotOpenYet.h"
 
 namespace {
 
@@ -22,8 +24,9 @@ using engine::Json;
 
 // The function buttons that lead to windows not built yet, with those windows' names.
 constexpr std::pair<const char*, const char*> kNotYet[] = {
-    {"btn_store", "ArmyGroupStore"},   {"btn_tech", "ArmyGroupTechnology"}, {"btn_fb", "ArmyGroupFB"},
-    {"btn_log", "ArmyGroupLog"},       {"btn_welfare", "ArmyGroupWelfare"},
+    {"btn_store", "ArmyGroupStore"},
+    {"btn_tech", "ArmyGroupTechnology"},
+    {"btn_welfare", "ArmyGroupWelfare"},
 };
 
 }  // namespace
@@ -38,6 +41,13 @@ std::shared_ptr<ArmyGroupFunction> ArmyGroupFunction::create(const engine::NodeP
             std::string name = window;
             DialogUtil::addClickEvent(b, [name] { NotOpenYet::show(name); });
         }
+    }
+    std::weak_ptr<engine::Node> on = content;
+    if (auto b = panel->seekNodeByName("btn_fb")) {
+        DialogUtil::addClickEvent(b, [on] { ArmyGroupFB::show(on.lock()); });
+    }
+    if (auto b = panel->seekNodeByName("btn_log")) {
+        DialogUtil::addClickEvent(b, [on] { ArmyGroupLog::show(on.lock()); });
     }
     if (auto setting = panel->seekNodeByName("btn_setting")) {
         std::weak_ptr<engine::Node> weak = content;

@@ -376,8 +376,10 @@ TEST_F(BuildingsTest, TheArmyGroupScreensOpenOnlyThroughTheGate) {
     setPlayerRecord({{"lv", 30}, {"guildId", 9}});
     Buildings::gotoArmyGroupStore(parent);
     Buildings::gotoArmyGroupTechnology(parent);
+    EXPECT_EQ(toasts(), (Strings{"军团商店暂未开放", "军团科技暂未开放"}));
+    dropToasts();
     Buildings::gotoArmyGroupFB(parent);
-    EXPECT_EQ(toasts(), (Strings{"军团商店暂未开放", "军团科技暂未开放", "军团副本暂未开放"}));
+    EXPECT_TRUE(toasts().empty()) << "the dungeon opens on its overview's reply";
 
     dropToasts();
     setPlayerRecord({{"lv", 30}, {"guildId", 0}});
