@@ -277,3 +277,32 @@ TEST_F(ArmyGroupFBTest, AMissionWaitingOpensItsDetailWhoseChallengeIsGreyAtTheCo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArmyGroupFBTest, EveryLayoutHasTheNodesTheCodeLooksUp) {
+    struct Case {
+        const char* layout;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {ArmyGroupFB::kLayout,
+         {"text_title", "btn_close", "btn_info", "text_count", "list_chapter", "panel_chapter", "text_name",
+          "text_round", "text_reward", "image_lock", "btn_enter", "image_chapter_1", "image_chapter_5"}},
+        {ArmyGroupFBDetail::kLayout,
+         {"text_title", "btn_close", "btn_info", "panel_mission_1", "panel_mission_2", "panel_mission_3",
+          "panel_mission_4", "panel_mission_5", "image_lock", "bar_hp", "text_name", "image_pic", "image_pic_2",
+          "image_pic_5"}},
+        {ArmyGroupFBDetailInfo::kLayout,
+         {"text_title", "btn_close",   "text_count", "btn_challenge", "list_info", "panel_head",   "text_head",
+          "panel_item", "image_icon",  "text_desc",  "text_have",     "btn_use",   "panel_reward", "text_exp",
+          "text_box",   "panel_enemy", "slot_1",     "slot_6",        "text_atk",  "text_hp"}},
+        {"res/csd/army_group/ui_army_group_log.csb",
+         {"text_title", "btn_close", "list_log", "panel_row", "text_time", "text_event", "panel_more", "text_more"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::LayoutLoader::missingNames(c.layout, c.names), std::vector<std::string>{}) << c.layout;
+    }
+}
+
+}  // namespace
