@@ -8,10 +8,13 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/scenes/CityFixture.h"
+#include "app/util/JsonRecord.h"
 #include "app/views/armygroup/ArmyGroupFB.h"
 #include "app/views/armygroup/ArmyGroupFBDetail.h"
 #include "app/views/armygroup/ArmyGroupFBDetailInfo.h"
 #include "app/views/prompt/PromptView.h"
+#include "app/views/troops/TroopsSetView.h"
+#include "app/views/troops/TroopsView.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -279,6 +282,46 @@ TEST_F(ArmyGroupFBTest, AMissionWaitingOpensItsDetailWhoseChallengeIsGreyAtTheCo
 }  // namespace
 
 namespace {
+
+TEST_F(ArmyGroupFBTest, AnOwnedItemTogglesWithoutARequestAndTheFlagsGoWithTheChallenge) {
+    // The first item is owned once, the second not at all.
+    auto chapter = openChapter(1);
+    ASSERT_NE(chapter, nullptr);
+    tap(chapter->layout().find("panel_mission_1"));
+    advance(1.0);
+    auto info = std::dynamic_pointer_cast<ArmyGroupFBDetailInfo>(chapter->getChildByName("ArmyGroupFBDetailInfo"));
+    ASSERT_NE(info, nullptr);
+    auto rows = info->layout().find<engine::ListView>("list_info")->getItems();
+    ASSERT_GE(rows.size(), 3u);
+    auto use = std::dynamic_pointer_cast<engine::Button>(rows[1]->seekNodeByName("btn_use"));
+    const size_t before = server().tcpRequests().size();
+    struct Step {
+        int flag;
+        std::string title;
+    };
+    for (const Step& step :
+         {Step{1, StringRes::text("cancel")}, Step{0, StringRes::text("use")}, Step{1, StringRes::text("cancel")}}) {
+        tap(use);
+        EXPECT_EQ(info->flag(0), step.flag);
+        EXPECT_EQ(use->getTitleText(), step.title);
+    }
+    EXPECT_EQ(PromptView::currentPage(), nullptr);
+    settled();
+    EXPECT_EQ(server().tcpRequests().size(), before) << "toggling sends nothing";
+    tap(rows[2]->seekNodeByName("btn_use"));
+    ASSERT_NE(PromptView::currentPage(), nullptr) << "the missing item is offered for gold";
+    EXPECT_NE(dialogText().find("38"), std::string::npos) << dialogText();
+    PromptView::destroyLast();
+    EXPECT_EQ(info->flag(1), 0);
+    tap(info->layout().find("btn_challenge"));
+    ASSERT_TRUE(pumpUntil([] { return TroopsView::current() != nullptr; }, 300));
+    EXPECT_EQ(TroopsView::current()->scene(), chapter);
+    EXPECT_EQ(JsonRecord::field(TroopsView::current()->editor()->Data, "mission"),
+              (Json{{"cid", 1}, {"mid", 1}, {"avoid", 1}, {"support", 0}}));
+    advance(1.0);
+    EXPECT_EQ(info->getParent(), nullptr) << "the detail slides out with the challenge";
+    TroopsView::current()->removeFromParent();
+}
 
 TEST_F(ArmyGroupFBTest, EveryLayoutHasTheNodesTheCodeLooksUp) {
     struct Case {
