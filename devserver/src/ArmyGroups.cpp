@@ -1,5 +1,7 @@
 #include "devserver/ArmyGroups.h"
 
+#include "devserver/ArmyGroupDungeon.h"
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -129,10 +131,17 @@ void seedRanking(Guilds& gs) {
 }
 
 Json memberVO(const Member& m, int64_t rank) {
-    return {{"playerId", m.playerId}, {"rank", rank},          {"playerName", m.name},
-            {"lv", m.lv},             {"combat", m.combat},    {"job", m.job},
-            {"online", m.online},     {"contr", m.contr},      {"onlineTime", m.onlineTime},
-            {"signature", m.signature}, {"lastweekContr", m.lastweekContr}};
+    return {{"playerId", m.playerId},
+            {"rank", rank},
+            {"playerName", m.name},
+            {"lv", m.lv},
+            {"combat", m.combat},
+            {"job", m.job},
+            {"online", m.online},
+            {"contr", m.contr},
+            {"onlineTime", m.onlineTime},
+            {"signature", m.signature},
+            {"lastweekContr", m.lastweekContr}};
 }
 
 // The member list in the order of the order function, the asker's own record apart.
@@ -169,16 +178,26 @@ std::string leaderName(const Guild& g) {
 }
 
 Json overview(const Guild& g, const Member& self) {
-    return {{"guildName", g.name},   {"leaderName", leaderName(g)},
-            {"guildLv", g.lv},       {"combat", combatOf(g)},
-            {"count", static_cast<int64_t>(g.members.size())}, {"countMax", g.countMax},
-            {"capital", g.capital},  {"rank", g.rank},
-            {"notice", g.notice},    {"decl", g.decl},
-            {"joinType", g.joinType}, {"joincond", g.joincond},
-            {"job", self.job},       {"activeLv", g.activeLv},
-            {"active", g.active},    {"activeMax", g.activeMax},
-            {"donateActive", g.active / 2}, {"fbActive", g.active / 4},
-            {"guildBuyActive", g.active / 8}, {"defendActive", g.active - g.active / 2 - g.active / 4 - g.active / 8}};
+    return {{"guildName", g.name},
+            {"leaderName", leaderName(g)},
+            {"guildLv", g.lv},
+            {"combat", combatOf(g)},
+            {"count", static_cast<int64_t>(g.members.size())},
+            {"countMax", g.countMax},
+            {"capital", g.capital},
+            {"rank", g.rank},
+            {"notice", g.notice},
+            {"decl", g.decl},
+            {"joinType", g.joinType},
+            {"joincond", g.joincond},
+            {"job", self.job},
+            {"activeLv", g.activeLv},
+            {"active", g.active},
+            {"activeMax", g.activeMax},
+            {"donateActive", g.active / 2},
+            {"fbActive", g.active / 4},
+            {"guildBuyActive", g.active / 8},
+            {"defendActive", g.active - g.active / 2 - g.active / 4 - g.active / 8}};
 }
 
 // The role's membership as its record says, its guild's entry made on first use.
@@ -255,7 +274,9 @@ std::optional<int64_t> bound(const std::string& s, int64_t max) {
 
 using GuildFn = Reply (*)(World&, const TcpRequest&, Role&, Guild&, Member&, Guilds&);
 
-Reply openGuild(World&, const TcpRequest&, Role&, Guild& g, Member& self, Guilds&) { return Reply::ok(overview(g, self)); }
+Reply openGuild(World&, const TcpRequest&, Role&, Guild& g, Member& self, Guilds&) {
+    return Reply::ok(overview(g, self));
+}
 
 Reply members(World&, const TcpRequest&, Role& role, Guild& g, Member&, Guilds&) {
     return Reply::ok(memberReply(g, role.id, false));
@@ -278,7 +299,8 @@ bool approves(const Member& self) { return self.job == kLeader || self.job == kD
 Reply refuseApply(World&, const TcpRequest& req, Role&, Guild& g, Member& self, Guilds&) {
     if (!approves(self)) return Reply::withCode(kNotMet);
     const int64_t id = targetOf(req, "applyPlayerId");
-    const auto it = std::find_if(g.applies.begin(), g.applies.end(), [&](const Applicant& a) { return a.playerId == id; });
+    const auto it =
+        std::find_if(g.applies.begin(), g.applies.end(), [&](const Applicant& a) { return a.playerId == id; });
     if (it == g.applies.end()) return Reply::ok({{"state", 0}});
     g.applies.erase(it);
     return Reply::ok({{"state", 1}});
@@ -287,7 +309,8 @@ Reply refuseApply(World&, const TcpRequest& req, Role&, Guild& g, Member& self, 
 Reply agreeApply(World& world, const TcpRequest& req, Role&, Guild& g, Member& self, Guilds&) {
     if (!approves(self)) return Reply::withCode(kNotMet);
     const int64_t id = targetOf(req, "applyPlayerId");
-    const auto it = std::find_if(g.applies.begin(), g.applies.end(), [&](const Applicant& a) { return a.playerId == id; });
+    const auto it =
+        std::find_if(g.applies.begin(), g.applies.end(), [&](const Applicant& a) { return a.playerId == id; });
     // The applicant withdrew, or another army group took them.
     if (it == g.applies.end()) return Reply::ok({{"state", 2}});
     if (static_cast<int64_t>(g.members.size()) >= g.countMax) return Reply::withCode(kNotMet);
@@ -312,8 +335,9 @@ Reply refuseAll(World&, const TcpRequest&, Role&, Guild& g, Member& self, Guilds
 Reply quitGuild(World&, const TcpRequest&, Role& role, Guild& g, Member& self, Guilds& gs) {
     if (self.job == kLeader && g.members.size() > 1) return Reply::withCode(kNotMet);
     const int64_t id = self.playerId;
-    g.members.erase(std::remove_if(g.members.begin(), g.members.end(), [&](const Member& m) { return m.playerId == id; }),
-                    g.members.end());
+    g.members.erase(
+        std::remove_if(g.members.begin(), g.members.end(), [&](const Member& m) { return m.playerId == id; }),
+        g.members.end());
     storeJob(role, nullptr, 0);
     // The last member out dissolves the army group (the key copied: it lives in the erased entry).
     const int64_t guildId = g.id;
@@ -346,8 +370,9 @@ Reply kick(World& world, const TcpRequest& req, Role&, Guild& g, Member& self, G
     const bool may = self.job == kLeader || (self.job == kDeputy && target->job == kMember);
     if (!may) return Reply::withCode(kNotMet);
     const int64_t id = target->playerId;
-    g.members.erase(std::remove_if(g.members.begin(), g.members.end(), [&](const Member& m) { return m.playerId == id; }),
-                    g.members.end());
+    g.members.erase(
+        std::remove_if(g.members.begin(), g.members.end(), [&](const Member& m) { return m.playerId == id; }),
+        g.members.end());
     storeOther(world, nullptr, id, 0);
     return Reply::ok({{"state", 1}});
 }
@@ -437,8 +462,10 @@ constexpr size_t kMaxNameLength = 12;
 size_t nameLength(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s) {
-        if (c < 0x80) n += 1;
-        else if ((c & 0xC0) == 0xC0) n += 2;  // a lead byte; continuation bytes count nothing
+        if (c < 0x80)
+            n += 1;
+        else if ((c & 0xC0) == 0xC0)
+            n += 2;  // a lead byte; continuation bytes count nothing
     }
     return n;
 }
@@ -455,10 +482,18 @@ bool applied(const Guild& g, int64_t playerId) {
 }
 
 Json listVO(const Guild& g, const Role& role) {
-    return {{"rank", g.rank},       {"guildName", g.name}, {"count", static_cast<int64_t>(g.members.size())},
-            {"countMax", g.countMax}, {"combat", combatOf(g)}, {"lv", g.lv},
-            {"leaderName", leaderName(g)}, {"guildId", g.id}, {"joinType", g.joinType},
-            {"joincond", g.joincond}, {"decl", g.decl},    {"operate", applied(g, role.id) ? 2 : 1}};
+    return {{"rank", g.rank},
+            {"guildName", g.name},
+            {"count", static_cast<int64_t>(g.members.size())},
+            {"countMax", g.countMax},
+            {"combat", combatOf(g)},
+            {"lv", g.lv},
+            {"leaderName", leaderName(g)},
+            {"guildId", g.id},
+            {"joinType", g.joinType},
+            {"joincond", g.joincond},
+            {"decl", g.decl},
+            {"operate", applied(g, role.id) ? 2 : 1}};
 }
 
 // One page of the ranking, filtered; page from 1.
@@ -484,9 +519,8 @@ Reply plainList(World&, const TcpRequest& req, Role& role, Guilds& gs) {
 }
 
 Reply joinableList(World&, const TcpRequest& req, Role& role, Guilds& gs) {
-    return page(req, role, gs, [&](const Guild& g) {
-        return static_cast<int64_t>(g.members.size()) < g.countMax && meets(g, role);
-    });
+    return page(req, role, gs,
+                [&](const Guild& g) { return static_cast<int64_t>(g.members.size()) < g.countMax && meets(g, role); });
 }
 
 Reply search(World&, const TcpRequest& req, Role& role, Guilds& gs) {
@@ -517,7 +551,8 @@ Reply apply(World&, const TcpRequest& req, Role& role, Guilds& gs) {
     }
     if (!applied(*g, role.id)) {
         const Json& name = memberOf(role.info(), "name");
-        g->applies.push_back({role.id, name.is_string() ? name.get<std::string>() : "", role.get("lv"), role.get("comat")});
+        g->applies.push_back(
+            {role.id, name.is_string() ? name.get<std::string>() : "", role.get("lv"), role.get("comat")});
     }
     return Reply::ok({{"state", 2}, {"guildId", g->id}});
 }
@@ -527,9 +562,9 @@ Reply cancelApply(World&, const TcpRequest& req, Role& role, Guilds& gs) {
     Guild* g = guildOf(req, gs);
     if (!g) return Reply::withCode(kGone);
     if (!applied(*g, role.id)) return Reply::withCode(kNotMet);
-    g->applies.erase(std::remove_if(g->applies.begin(), g->applies.end(),
-                                    [&](const Applicant& a) { return a.playerId == role.id; }),
-                     g->applies.end());
+    g->applies.erase(
+        std::remove_if(g->applies.begin(), g->applies.end(), [&](const Applicant& a) { return a.playerId == role.id; }),
+        g->applies.end());
     return Reply::ok({{"state", 1}});
 }
 
@@ -580,6 +615,26 @@ TcpHandler outOfGuild(World& world, const std::shared_ptr<Guilds>& gs, OutFn fn)
     };
 }
 
+// The asker's seat as handlers of other files see it.
+ArmyGroupSeat seatView(const Seat& seat) {
+    ArmyGroupSeat view{
+        seat.guild->id, seat.guild->lv, seat.self->name, seat.self->job, &seat.guild->active, &seat.self->contr, {}};
+    for (const auto& m : seat.guild->members) view.members.push_back({m.playerId, m.name, m.lv, m.job, m.online});
+    return view;
+}
+
+TcpHandler inGuild(World& world, const std::shared_ptr<Guilds>& gs, ArmyGroupMethod fn) {
+    return [&world, gs, fn](const TcpRequest& req) {
+        return onRole(world, req, [&](Role& role) {
+            std::lock_guard lk(gs->mu);
+            Seat seat = seatOf(*gs, role);
+            if (!seat.guild) return Reply::withCode(kNotMet);
+            ArmyGroupSeat open = seatView(seat);
+            return fn(req, role, open);
+        });
+    };
+}
+
 TcpHandler inGuild(World& world, const std::shared_ptr<Guilds>& gs, GuildFn fn) {
     return [&world, gs, fn](const TcpRequest& req) {
         return onRole(world, req, [&](Role& role) {
@@ -599,12 +654,12 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
     gs->all[kSeedGuild] = seed();
     seedRanking(*gs);
     const std::pair<const char*, GuildFn> methods[] = {
-        {"openGuild", openGuild},          {"getGuildPlayerInfo", members},  {"getContrRank", contribution},
-        {"getGuildApplyList", applyList},  {"refuseApply", refuseApply},     {"agreeGuildApply", agreeApply},
-        {"refuseAllApply", refuseAll},     {"quitGuild", quitGuild},         {"attornGuild", attorn},
-        {"kickGuildPlayer", kick},         {"promoteGuildPlayer", promote},  {"resignationDeputy", dismiss},
-        {"impeGuildLeader", impeach},      {"promotion", selfPromote},       {"editGuildPlayerInfo", editSignature},
-        {"editGuildInfo", editGuild},      {"setGarrison", setGarrison},
+        {"openGuild", openGuild},         {"getGuildPlayerInfo", members}, {"getContrRank", contribution},
+        {"getGuildApplyList", applyList}, {"refuseApply", refuseApply},    {"agreeGuildApply", agreeApply},
+        {"refuseAllApply", refuseAll},    {"quitGuild", quitGuild},        {"attornGuild", attorn},
+        {"kickGuildPlayer", kick},        {"promoteGuildPlayer", promote}, {"resignationDeputy", dismiss},
+        {"impeGuildLeader", impeach},     {"promotion", selfPromote},      {"editGuildPlayerInfo", editSignature},
+        {"editGuildInfo", editGuild},     {"setGarrison", setGarrison},
     };
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     for (const auto& [method, fn] : methods) h[{"GuildAction", method}] = inGuild(world, gs, fn);
@@ -613,6 +668,9 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
         {"applyGuild", apply},          {"cancelApplyGuild", cancelApply},    {"createGuild", create},
     };
     for (const auto& [method, fn] : open) h[{"GuildAction", method}] = outOfGuild(world, gs, fn);
+    for (auto& [key, fn] : armyGroupDungeonMethods(world)) {
+        h[key] = inGuild(world, gs, fn);
+    }
     auto seated = [&world, gs](ArmyGroupSeatFn fn) -> TcpHandler {
         return [&world, gs, fn](const TcpRequest& req) {
             return onRole(world, req, [&](Role& role) {
@@ -620,8 +678,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
                 Seat seat = seatOf(*gs, role);
                 if (!seat.guild) return Reply::withCode(kNotMet);
                 if (!req.data.is_object() && !req.data.is_null()) return Reply::withCode(kInvalid);
-                ArmyGroupSeat view{seat.guild->id, seat.guild->lv, &seat.guild->active, &seat.self->contr, {}};
-                for (const auto& m : seat.guild->members) view.members.push_back({m.playerId, m.name, m.lv, m.job, m.online});
+                ArmyGroupSeat view = seatView(seat);
                 return fn(req, role, view);
             });
         };

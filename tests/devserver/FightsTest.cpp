@@ -126,7 +126,7 @@ TEST_F(FightsTest, LossesLeaveTheStockAndALostFightGivesNothing) {
     for (const Case& c : {Case{"WarAction", "supplyMissionFight", {{"mid", 3}, {"t", army}}, 2},
                           Case{"GuildWarAction",
                                "guildFbFight",
-                               {{"cid", 2}, {"mid", 5}, {"avoid", 0}, {"support", 0}, {"t", army}},
+                               {{"cid", 1}, {"mid", 1}, {"avoid", 0}, {"support", 0}, {"t", army}},
                                3}}) {
         const int64_t before = stock(1);
         auto [code, reply] = request(c.action, c.method, c.data);
@@ -154,7 +154,7 @@ TEST_F(FightsTest, ArmiesAreCheckedAgainstTheStock) {
          "supplyMissionFight",
          {{"mid", 3}, {"t", Json::array({item(1, 1, 200, 0), item(2, 1, 141, 0)})}},
          11},
-        {"GuildWarAction", "guildFbFight", {{"cid", 2}, {"mid", 5}, {"t", Json::array({item(7, 1, 1, 0)})}}, 3},
+        {"GuildWarAction", "guildFbFight", {{"cid", 1}, {"mid", 1}, {"t", Json::array({item(7, 1, 1, 0)})}}, 3},
         {"GuildwarAction",
          "atkStrongpoint",
          {{"terrId", 4}, {"sId", 9}, {"armyStr", Json::array({item(1, 99, 1, 0)})}},

@@ -34,13 +34,12 @@ inline constexpr int64_t kMaxDeputies = 2;
 // A post-holder away this long may be impeached by the post below.
 inline constexpr int64_t kImpeachAwayMinutes = 3 * 24 * 60;
 inline constexpr size_t kMaxSignature = 120;  // bytes: 30 characters of any script
-inline constexpr size_t kMaxNotice = 1200;  // bytes: 200 characters of any script
+inline constexpr size_t kMaxNotice = 1200;    // bytes: 200 characters of any script
 
-std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
-
-// What the store, the technologies and the welfare see of the asker's army
-// group, under the army groups' lock: its level and points, the asker's own
-// contribution (changed in place) and the members for the activity ranking.
+struct Role;
+// What a handler of another file sees of the asker's army group, under the
+// army groups' lock: the army group with its level and points, the asker's
+// name, post and contribution (changed in place), and the members.
 struct ArmyGroupSeat {
     struct Member {
         int64_t playerId = 0;
@@ -51,16 +50,21 @@ struct ArmyGroupSeat {
     };
     int64_t guildId = 0;
     int64_t guildLv = 1;
+    std::string name;
+    int job = 0;
     int64_t* active = nullptr;
     int64_t* contr = nullptr;
     std::vector<Member> members;
 };
-struct Role;
-using ArmyGroupSeatFn = std::function<Reply(const TcpRequest&, Role&, ArmyGroupSeat&)>;
+using ArmyGroupMethod = std::function<Reply(const TcpRequest&, Role&, ArmyGroupSeat&)>;
+
+std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
+
+using ArmyGroupSeatFn = ArmyGroupMethod;
 // Makes the handler of a request that only a member may send (others: kNotMet).
 using ArmyGroupSeatWrap = std::function<TcpHandler(ArmyGroupSeatFn)>;
 // The store, technology, donation, welfare and activity ranking requests.
 std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupStoreHandlers(World& world,
-                                                                                   const ArmyGroupSeatWrap& wrap);
+                                                                                 const ArmyGroupSeatWrap& wrap);
 
 }  // namespace devserver

@@ -21,6 +21,7 @@
 #include "app/views/accessories/SupplyLineView.h"
 #include "app/views/combat/CombatCenterView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/armygroup/ArmyGroupFB.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/combat/MilitaryExerciseView.h"
@@ -81,6 +82,12 @@ void registerDevOpeners() {
         int tab = ArmyGroupApply::kListTab;
         if (std::sscanf(text.c_str(), "%d", &tab) != 1) tab = ArmyGroupApply::kListTab;
         ArmyGroupApply::show(city, tab);
+    });
+    // The army-group dungeon's chapter list on the city, as the dungeon jump opens it.
+    ScriptDriver::addOpener("ArmyGroupFB", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ArmyGroupFB opens on the city, which is not running");
+        ArmyGroupFB::show(city);
     });
     // The war college's entry window on the city, as entering building 9 opens it.
     ScriptDriver::addOpener("AcademyMain", [](const std::string&) {

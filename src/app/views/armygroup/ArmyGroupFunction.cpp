@@ -8,15 +8,17 @@
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/armygroup/ArmyGroupFB.h"
+#include "app/views/armygroup/ArmyGroupLog.h"
 #include "app/views/armygroup/ArmyGroupSetting.h"
 #include "app/views/armygroup/ArmyGroupStore.h"
 #include "app/views/armygroup/ArmyGroupTechnology.h"
+#include "app/views/kit/DialogUtil.h"
+#include "app/views/public/NotOpenYet.h"
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
-#include "app/views/kit/DialogUtil.h"
-#include "app/views/public/NotOpenYet.h"
 
 namespace {
 
@@ -24,14 +26,13 @@ using engine::Json;
 
 // The function buttons that lead to windows not built yet, with those windows' names.
 constexpr std::pair<const char*, const char*> kNotYet[] = {
-    {"btn_fb", "ArmyGroupFB"},
-    {"btn_log", "ArmyGroupLog"},
     {"btn_welfare", "ArmyGroupWelfare"},
 };
 
 }  // namespace
 
-std::shared_ptr<ArmyGroupFunction> ArmyGroupFunction::create(const engine::NodePtr& panel, const engine::NodePtr& content) {
+std::shared_ptr<ArmyGroupFunction> ArmyGroupFunction::create(const engine::NodePtr& panel,
+                                                             const engine::NodePtr& content) {
     auto tab = std::make_shared<ArmyGroupFunction>();
     tab->panel_ = panel;
     tab->content_ = content;
@@ -52,6 +53,12 @@ std::shared_ptr<ArmyGroupFunction> ArmyGroupFunction::create(const engine::NodeP
         DialogUtil::addClickEvent(b, [weakContent] {
             if (auto c = weakContent.lock()) ArmyGroupTechnology::show(c);
         });
+    }
+    if (auto b = panel->seekNodeByName("btn_fb")) {
+        DialogUtil::addClickEvent(b, [weakContent] { ArmyGroupFB::show(weakContent.lock()); });
+    }
+    if (auto b = panel->seekNodeByName("btn_log")) {
+        DialogUtil::addClickEvent(b, [weakContent] { ArmyGroupLog::show(weakContent.lock()); });
     }
     if (auto setting = panel->seekNodeByName("btn_setting")) {
         std::weak_ptr<engine::Node> weak = content;

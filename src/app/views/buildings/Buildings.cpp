@@ -9,10 +9,10 @@
 #include "app/unit/PlayerData.h"
 #include "app/unit/PlayerDataBuild.h"
 #include "app/util/MyAudio.h"
-#include "app/views/kit/NodeTranslator.h"
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/accessories/AccessoriesView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
+#include "app/views/armygroup/ArmyGroupFB.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/armygroup/ArmyGroupStore.h"
 #include "app/views/armygroup/ArmyGroupTechnology.h"
@@ -21,6 +21,7 @@
 #include "app/views/buildings/DeviceFactory.h"
 #include "app/views/buildings/TankFactory.h"
 #include "app/views/combat/CombatCenterView.h"
+#include "app/views/kit/NodeTranslator.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/NotOpenYet.h"
@@ -193,7 +194,7 @@ void Buildings::gotoArmyGroupTechnology(const engine::NodePtr& parent) {
 }
 
 void Buildings::gotoArmyGroupFB(const engine::NodePtr& parent) {
-    if (checkArmyGroup(parent)) NotOpenYet::show("ArmyGroupFB");
+    if (checkArmyGroup(parent)) ArmyGroupFB::show(parent);
 }
 
 void Buildings::openMaxTankFactory(const engine::NodePtr& parent, int index) {

@@ -150,10 +150,8 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
         const char* toast;  // null: the window opens
     };
     const Case cases[] = {
-        {1, nullptr},            {2, nullptr},  {3, nullptr},             {4, nullptr},
-        {5, nullptr},            {6, nullptr},  {7, nullptr},             {8, nullptr},
-        {9, nullptr},            {10, nullptr}, {11, nullptr},            {12, nullptr},
-        {13, nullptr},
+        {1, nullptr}, {2, nullptr}, {3, nullptr},  {4, nullptr},  {5, nullptr},  {6, nullptr},  {7, nullptr},
+        {8, nullptr}, {9, nullptr}, {10, nullptr}, {11, nullptr}, {12, nullptr}, {13, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -178,7 +176,8 @@ TEST_F(BuildingsTest, EachBaseBuildingReachesItsOwnWindow) {
             EXPECT_TRUE(toasts().empty());
             ASSERT_EQ(parent->getChildren().size(), 1u);
             EXPECT_NE(std::dynamic_pointer_cast<PanelTabLayer>(parent->getChildren()[0]), nullptr);
-            // The army-group finder, the device workshop, the parts factory's entry list and the combat centre have no build tab.
+            // The army-group finder, the device workshop, the parts factory's entry list and the combat centre have no
+            // build tab.
             EXPECT_EQ(parent->getChildren()[0]->seekNodeByName("BuildView") != nullptr,
                       c.id != 4 && c.id != 8 && c.id != 12 && c.id != 13);
         }
@@ -378,11 +377,12 @@ TEST_F(BuildingsTest, TheArmyGroupScreensOpenOnlyThroughTheGate) {
     Buildings::gotoArmyGroupStore(parent);
     Buildings::gotoArmyGroupTechnology(parent);
     Buildings::gotoArmyGroupFB(parent);
-    // The store and the technologies ask for their contents; the dungeon is not built yet.
-    ASSERT_EQ(sent.size(), 2u);
+    // The store and the technologies ask for their contents; the dungeon opens on its overview's reply.
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].method, "openGuildShop");
     EXPECT_EQ(sent[1].method, "openGuildTech");
-    EXPECT_EQ(toasts(), (Strings{"军团副本暂未开放"}));
+    EXPECT_EQ(sent[2].method, "openGuildFb");
+    EXPECT_TRUE(toasts().empty());
 
     dropToasts();
     setPlayerRecord({{"lv", 30}, {"guildId", 0}});
