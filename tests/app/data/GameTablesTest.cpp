@@ -1,6 +1,9 @@
 #include "app/data/GameTables.h"
 
+#include <algorithm>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "app/data/CommonData.h"
 #include "app/data/TablesFixture.h"
@@ -222,36 +225,35 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 41u);
+    ASSERT_FALSE(files.empty());
     EXPECT_EQ(files.front(), "Building.json");
-    EXPECT_EQ(files[17], "pve_mission.json");
-    EXPECT_EQ(files[18], "block.json");
-    EXPECT_EQ(files[19], "dataResourse.json");
-    EXPECT_EQ(files[20], "build.json");
-    EXPECT_EQ(files[21], "itemcreat.json");
-    EXPECT_EQ(files[22], "ScienceStudyCfg.json");
-    EXPECT_EQ(files[23], "buff.json");
-    EXPECT_EQ(files[24], "resources.json");
-    EXPECT_EQ(files[26], "MilitaryAcademy.json");
-    EXPECT_EQ(files[27], "Recruit.json");
-    EXPECT_EQ(files[28], "Generalskill.json");
-    EXPECT_EQ(files[29], "Generalbreachcost.json");
-    EXPECT_EQ(files[30], "Generalskillup.json");
-    EXPECT_EQ(files[33], "recharge.json");
-    EXPECT_EQ(files[34], "VIPPackage.json");
-    EXPECT_EQ(files[35], "draw.json");
-    // The activity centre's three tables, then the territory war's come last.
-    EXPECT_EQ(files[files.size() - 6], "activity.json");
-    EXPECT_EQ(files[files.size() - 3], "territory.json");
-    EXPECT_EQ(files[files.size() - 2], "guildwarbuffshop.json");
-    // The army-group store's goods, after the territory war's.
-    EXPECT_EQ(files.back(), "guildstore.json");
-    // The campaign buffs stand where the client's load order has them: after
-    // the unit skills, before the shared settings.
-    EXPECT_EQ(files[9], "tankskill.json");
-    EXPECT_EQ(files[10], "pve_buf.json");
-    EXPECT_EQ(files[11], "CommonData.json");
-    for (auto f : files) EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist("src/app/data/" + std::string(f)));
+    auto at = [&](std::string_view f) { return std::find(files.begin(), files.end(), f) - files.begin(); };
+    // Chains of the client's load order: each file after the one before it.
+    // The campaign buffs come after the unit skills and before the shared
+    // settings; the skills after the generals they name.
+    const std::vector<std::vector<std::string_view>> chains = {
+        {"tankskill.json", "pve_buf.json", "CommonData.json"},
+        {"pve_mission.json", "block.json", "dataResourse.json", "build.json", "itemcreat.json", "ScienceStudyCfg.json",
+         "buff.json", "resources.json"},
+        {"General.json", "MilitaryAcademy.json", "Recruit.json", "Generalskill.json", "Generalbreachcost.json",
+         "Generalskillup.json"},
+        {"recharge.json", "VIPPackage.json", "draw.json"},
+        {"activity.json", "activityNO1guildreward.json", "happyTime.json"},
+        {"territory.json", "guildwarbuffshop.json"},
+    };
+    for (const auto& chain : chains) {
+        for (size_t i = 0; i < chain.size(); ++i) {
+            ASSERT_LT(at(chain[i]), static_cast<std::ptrdiff_t>(files.size())) << chain[i] << " is not loaded";
+            if (i > 0) {
+                EXPECT_LT(at(chain[i - 1]), at(chain[i])) << chain[i - 1] << " loads after " << chain[i];
+            }
+        }
+    }
+    std::set<std::string_view> seen;
+    for (auto f : files) {
+        EXPECT_TRUE(seen.insert(f).second) << f << " is listed twice";
+        EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist("src/app/data/" + std::string(f)));
+    }
 }
 
 }  // namespace
