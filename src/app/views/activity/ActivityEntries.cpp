@@ -3,6 +3,11 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/EliteSpecial.h"
+#include "app/views/activity/EquipmentCompetition.h"
+#include "app/views/activity/FightingCompetitionActivity.h"
+#include "app/views/activity/HarderThanRocks.h"
+#include "app/views/activity/HilddenTreasure.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/public/NotOpenYet.h"
 #include "engine/Log.h"
@@ -16,6 +21,15 @@ std::vector<Call>& calls() {
     return list;
 }
 
+// A window built at once goes on the centre without a slide.
+void addTo(const engine::NodePtr& centre, const engine::NodePtr& window) {
+    if (centre && window) centre->addChild(window);
+}
+// The activity id among the call's arguments (after the centre).
+int64_t idArg(const Call& call) {
+    return call.args.size() >= 2 && call.args[1].is_number_integer() ? call.args[1].get<int64_t>() : 0;
+}
+
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
     return {
@@ -25,6 +39,11 @@ std::map<std::string, Opener> programOpeners() {
                                            ? call.args[0].get<std::string>()
                                            : std::string());
          }},
+        {"FightingCompetitionActivity", [](const engine::NodePtr& c, const Call&) { addTo(c, FightingCompetitionActivity::create()); }},
+        {"EliteSpecial", [](const engine::NodePtr& c, const Call& call) { EliteSpecial::show(c, idArg(call)); }},
+        {"EquipmentCompetition", [](const engine::NodePtr& c, const Call&) { addTo(c, EquipmentCompetition::create()); }},
+        {"HarderThanRocks", [](const engine::NodePtr& c, const Call&) { addTo(c, HarderThanRocks::create()); }},
+        {"HilddenTreasure", [](const engine::NodePtr& c, const Call&) { addTo(c, HilddenTreasure::create()); }},
     };
 }
 
