@@ -83,6 +83,10 @@ Reply withInfo(Json data, Role& role) {
 // --- combat-power race: closed, the role 4th ---
 Reply openCombat(Role& role) {
     const Json& s = stateOf(role);
+    Json top = combatTop();
+    top[3]["name"] = memberOf(role.info(), "name");
+    top[3]["num"] = 1200000;
+    top[3]["guildName"] = "";
     return Reply::ok({{"beginTime", "2026-12-01 00:00"},
                       {"endTime", "2026-12-28 23:59"},
                       {"type", 2},
@@ -93,7 +97,7 @@ Reply openCombat(Role& role) {
                         {"num", 1200000},
                         {"guildName", ""},
                         {"isget", s["combatIsget"]}}},
-                      {"rank", combatTop()}});
+                      {"rank", top}});
 }
 
 Reply claimCombat(World& world, Role& role) {

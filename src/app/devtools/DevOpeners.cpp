@@ -22,11 +22,20 @@
 #include "app/views/combat/CombatCenterView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
+#include "app/views/activity/MainActivity.h"
 #include "app/views/combat/MilitaryExerciseView.h"
 #include "app/views/troops/TroopsView.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
+    // "ActivityEvent id": the activity centre on the city, entering the event of that id.
+    ScriptDriver::addOpener("ActivityEvent", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        auto hub = std::dynamic_pointer_cast<MainActivity>(MainActivity::create());
+        if (!city || !hub) throw std::runtime_error("ActivityEvent opens on the city, which is not running");
+        city->addChild(hub);
+        hub->enterActivity(std::atoll(text.c_str()), "");
+    });
     ScriptDriver::addOpener("TroopsView", [](const std::string& text) {
         size_t used = 0;
         int type = 0;
