@@ -239,8 +239,9 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[30], "Generalskillup.json");
     EXPECT_EQ(files[33], "recharge.json");
     EXPECT_EQ(files[34], "draw.json");
-    // The activity centre's three tables, then the territory war's come last.
-    EXPECT_EQ(files[files.size() - 5], "activity.json");
+    // The activity centre's four tables, then the territory war's come last.
+    EXPECT_EQ(files[files.size() - 6], "activity.json");
+    EXPECT_EQ(files[files.size() - 3], "zldbp.json");
     EXPECT_EQ(files[files.size() - 2], "territory.json");
     EXPECT_EQ(files.back(), "guildwarbuffshop.json");
     // The campaign buffs stand where the client's load order has them: after
