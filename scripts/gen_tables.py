@@ -2010,6 +2010,26 @@ def gen_vip_packages():
     return rows
 
 
+# The ways to raise combat power of the combat-power race (gZldbp): five rows,
+# each a button that runs its jump code; the tip key is the router's refusal.
+def gen_zldbp():
+    ways = [(1, "3", ("提升指挥官", "Raise your commander"), ("提升指挥官等级与装备", "Level up your commander and gear")),
+            (2, "20", ("研究科技", "Research"), ("在科技中心研究科技", "Research technologies in the science centre")),
+            (3, "5", ("生产坦克", "Build tanks"), ("在坦克工厂生产更多坦克", "Produce more tanks in the tank factory")),
+            (4, "21", ("学习技能", "Learn skills"), ("提升指挥官技能", "Raise your commander's skills")),
+            (5, "22", ("提升VIP", "Raise VIP"), ("VIP等级带来战力加成", "VIP levels add to your combat power"))]
+    tips = {4: ("技能尚未开放", "Skills are not open yet"), 5: ("VIP尚未开放", "VIP is not open yet")}
+    rows = {}
+    for wid, jump, name, desc in ways:
+        add_text(f"jumpname_{wid}", *name)
+        add_text(f"jumpdes_{wid}", *desc)
+        if wid in tips:
+            add_text(f"jumptip_{wid}", *tips[wid], shared=True)
+        rows[wid] = {"id": wid, "name": f"jumpname_{wid}", "desc": f"jumpdes_{wid}", "jumptip": f"jumptip_{wid}",
+                     "jump": jump}
+    return rows
+
+
 def build_all():
     tables = {
         "Tank.json": gen_units(),
@@ -2050,6 +2070,7 @@ def build_all():
         "activity.json": gen_activities(),
         "activityNO1guildreward.json": gen_no1_guild_reward(),
         "happyTime.json": gen_happy_time(),
+        "zldbp.json": gen_zldbp(),
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

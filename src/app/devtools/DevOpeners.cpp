@@ -8,9 +8,8 @@
 #include <fmt/format.h>
 
 #include "app/devtools/ScriptDriver.h"
-#include "app/views/kit/CityView.h"
-#include "app/unit/AccessoryItem.h"
 #include "app/net/Connect.h"
+#include "app/unit/AccessoryItem.h"
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/academy/GeneralDetailView4Cfg.h"
@@ -19,18 +18,28 @@
 #include "app/views/accessories/AddAttributeView.h"
 #include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
-#include "app/views/combat/CombatCenterView.h"
+#include "app/views/activity/MainActivity.h"
+#include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupFB.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
+#include "app/views/combat/CombatCenterView.h"
 #include "app/views/combat/MilitaryExerciseView.h"
+#include "app/views/kit/CityView.h"
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
-#include "app/views/activity/PrivilegeActivity.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
+    // "ActivityEvent id": the activity centre on the city, entering the event of that id.
+    ScriptDriver::addOpener("ActivityEvent", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        auto hub = std::dynamic_pointer_cast<MainActivity>(MainActivity::create());
+        if (!city || !hub) throw std::runtime_error("ActivityEvent opens on the city, which is not running");
+        city->addChild(hub);
+        hub->enterActivity(std::atoll(text.c_str()), "");
+    });
     ScriptDriver::addOpener("TroopsView", [](const std::string& text) {
         size_t used = 0;
         int type = 0;

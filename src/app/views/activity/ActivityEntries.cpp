@@ -3,10 +3,15 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/EliteSpecial.h"
+#include "app/views/activity/EquipmentCompetition.h"
+#include "app/views/activity/FightingCompetitionActivity.h"
+#include "app/views/activity/HarderThanRocks.h"
+#include "app/views/activity/HilddenTreasure.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/WeekEndBuff.h"
-#include "app/views/vip/FirstRecharge.h"
 #include "app/views/public/NotOpenYet.h"
+#include "app/views/vip/FirstRecharge.h"
 #include "engine/Log.h"
 
 namespace ActivityEntries {
@@ -18,17 +23,39 @@ std::vector<Call>& calls() {
     return list;
 }
 
+// A window built at once goes on the centre without a slide.
+void addTo(const engine::NodePtr& centre, const engine::NodePtr& window) {
+    if (centre && window) centre->addChild(window);
+}
+// The activity id among the call's arguments (after the centre).
+int64_t idArg(const Call& call) {
+    return call.args.size() >= 2 && call.args[1].is_number_integer() ? call.args[1].get<int64_t>() : 0;
+}
+
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
     return {
-        {"FirstRecharge", [](const engine::NodePtr& c, const Call&) { if (auto w = FirstRecharge::create()) c->addChild(w); }},
-        {"PrivilegeActivity", [](const engine::NodePtr& c, const Call&) { if (auto w = PrivilegeActivity::create()) c->addChild(w); }},
+        {"FirstRecharge",
+         [](const engine::NodePtr& c, const Call&) {
+             if (auto w = FirstRecharge::create()) c->addChild(w);
+         }},
+        {"PrivilegeActivity",
+         [](const engine::NodePtr& c, const Call&) {
+             if (auto w = PrivilegeActivity::create()) c->addChild(w);
+         }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
                                            ? call.args[0].get<std::string>()
                                            : std::string());
          }},
+        {"FightingCompetitionActivity",
+         [](const engine::NodePtr& c, const Call&) { addTo(c, FightingCompetitionActivity::create()); }},
+        {"EliteSpecial", [](const engine::NodePtr& c, const Call& call) { EliteSpecial::show(c, idArg(call)); }},
+        {"EquipmentCompetition",
+         [](const engine::NodePtr& c, const Call&) { addTo(c, EquipmentCompetition::create()); }},
+        {"HarderThanRocks", [](const engine::NodePtr& c, const Call&) { addTo(c, HarderThanRocks::create()); }},
+        {"HilddenTreasure", [](const engine::NodePtr& c, const Call&) { addTo(c, HilddenTreasure::create()); }},
     };
 }
 
@@ -49,10 +76,18 @@ Call callFor(int64_t id, const std::string& time) {
     Call call{std::string(entry->view), std::string(ActivityEntryCfg::wayName(entry->way)), Json::array()};
     for (const auto& arg : entry->args) {
         switch (arg.kind) {
-            case ActivityEntryCfg::Arg::kCentre: call.args.push_back("centre"); break;
-            case ActivityEntryCfg::Arg::kId: call.args.push_back(id); break;
-            case ActivityEntryCfg::Arg::kTime: call.args.push_back(time); break;
-            case ActivityEntryCfg::Arg::kNumber: call.args.push_back(arg.number); break;
+            case ActivityEntryCfg::Arg::kCentre:
+                call.args.push_back("centre");
+                break;
+            case ActivityEntryCfg::Arg::kId:
+                call.args.push_back(id);
+                break;
+            case ActivityEntryCfg::Arg::kTime:
+                call.args.push_back(time);
+                break;
+            case ActivityEntryCfg::Arg::kNumber:
+                call.args.push_back(arg.number);
+                break;
         }
     }
     // The id goes to the view through its setActivityId after it is built.
