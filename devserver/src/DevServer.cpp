@@ -8,6 +8,7 @@
 #include "Impl.h"
 #include "devserver/Airdrop.h"
 #include "devserver/Activities.h"
+#include "devserver/SignIns.h"
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
 #include "devserver/ArmyGroups.h"
@@ -181,6 +182,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
     for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
+    for (auto& [k, h] : signInHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
