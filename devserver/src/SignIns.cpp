@@ -55,9 +55,8 @@ const TimeGift kTimeGifts[4] = {
     {50, 0, 0, 1, 2, 0, 0}, {0, 200, 5, 0, 0, 2, 1}, {100, 0, 10, 0, 0, 0, 0}, {200, 500, 0, 3, 1, 5, 2}};
 
 void credit(World& world, Role& role, const Json& gifts) {
-    static const std::map<int64_t, const char*> fields = {{3, "prestige"}, {4, "gold"},     {7, "ferrum"},
-                                                          {8, "oil"},      {9, "lead"},     {10, "titanium"},
-                                                          {11, "crystal"}};
+    static const std::map<int64_t, const char*> fields = {{3, "prestige"}, {4, "gold"},      {7, "ferrum"},  {8, "oil"},
+                                                          {9, "lead"},     {10, "titanium"}, {11, "crystal"}};
     std::map<int64_t, int64_t> items;
     for (const Json& g : gifts) {
         const int64_t type = wholeValue(memberOf(g, "type")).value_or(0);
@@ -279,8 +278,8 @@ Reply getNewGift(World& world, Role& role) {
     if (!items.empty()) changeBag(world, role.id, items);
     role.body.erase("newGiftVOs");
     role.changed = true;
-    const Json tomorrow = Json::array({{{"giftType", 1}, {"giftId", 3}, {"giftCount", 2}},
-                                       {{"giftType", 3}, {"giftId", 2}, {"giftCount", 5}}});
+    const Json tomorrow = Json::array(
+        {{{"giftType", 1}, {"giftId", 3}, {"giftCount", 2}}, {{"giftType", 3}, {"giftId", 2}, {"giftCount", 5}}});
     return Reply::ok({{"state", 1}, {"combatGiftVOs", tomorrow}});
 }
 

@@ -40,7 +40,8 @@ std::optional<std::string> iconOf(const Json& entry) {
         case 3:
             if (const auto* r = Tank::get(key)) return r->icon;
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
     engine::logf("NewPlayerPkg: gift {} of type {} has no table row; left out", id,
                  JsonRecord::getInt(entry, "giftType"));
@@ -80,7 +81,8 @@ void NewPlayerPkg::show(const engine::NodePtr& parent) {
             if (!row) break;
             row->setVisible(true);
             CardUtil::changePic(row->seekNodeByName("icon_gift"), *icon);
-            CardUtil::setText(row->seekNodeByName("text_count"), "x" + std::to_string(JsonRecord::getInt(e, "giftCount")));
+            CardUtil::setText(row->seekNodeByName("text_count"),
+                              "x" + std::to_string(JsonRecord::getInt(e, "giftCount")));
             rows->pushBackCustomItem(row);
             width += row->getContentSize().width + (width > 0 ? rows->getItemsMargin() : 0);
         }
@@ -97,17 +99,18 @@ void NewPlayerPkg::show(const engine::NodePtr& parent) {
     DialogUtil::onTouchEnded(layout.find("btn_confirm"), [weakRoot, weakParent, text] {
         auto root = weakRoot.lock();
         if (!root || EventWindow::isClosed(root.get())) return;
-        Connect::sendMsg("GiftAction", "getNewGift", Json::object(),
-                         EventWindow::whileOpen<engine::Node>(root, [weakParent, text](engine::Node& self, const Json& r) {
-                             if (JsonRecord::getInt(r, "state") != 1) return;
-                             FlyWordPrompt::prompt(StringRes::format("exchange_success", text));
-                             if (PlayerData::hasInstance()) PlayerData::getInstanse()->newGiftVOs = nullptr;
-                             const Json& combat = JsonRecord::field(r, "combatGiftVOs");
-                             auto self_ = self.shared_from_this();
-                             EventWindow::markClosed(self_);
-                             if (auto parent = weakParent.lock())
-                                 AttackRaise::show(parent, false, combat.is_array() ? combat : Json::array());
-                             self_->removeFromParent();
-                         }));
+        Connect::sendMsg(
+            "GiftAction", "getNewGift", Json::object(),
+            EventWindow::whileOpen<engine::Node>(root, [weakParent, text](engine::Node& self, const Json& r) {
+                if (JsonRecord::getInt(r, "state") != 1) return;
+                FlyWordPrompt::prompt(StringRes::format("exchange_success", text));
+                if (PlayerData::hasInstance()) PlayerData::getInstanse()->newGiftVOs = nullptr;
+                const Json& combat = JsonRecord::field(r, "combatGiftVOs");
+                auto self_ = self.shared_from_this();
+                EventWindow::markClosed(self_);
+                if (auto parent = weakParent.lock())
+                    AttackRaise::show(parent, false, combat.is_array() ? combat : Json::array());
+                self_->removeFromParent();
+            }));
     });
 }

@@ -40,7 +40,8 @@ bool claimable() { return JsonRecord::field(gift(), "canAttach") == true; }
 void addTabled(Json& out, int64_t kind, const Json& list, const char* idKey, const char* countKey) {
     if (!list.is_array()) return;
     for (const Json& e : list) {
-        const Json reward{{"type", kind}, {"baseId", JsonRecord::getInt(e, idKey)}, {"num", JsonRecord::getInt(e, countKey)}};
+        const Json reward{
+            {"type", kind}, {"baseId", JsonRecord::getInt(e, idKey)}, {"num", JsonRecord::getInt(e, countKey)}};
         Json info = ActUtils::describe(reward);
         if (JsonRecord::getText(info, "icon").empty()) {
             engine::logf("OnlineReward: {} {} has no table row; left out", kind == kUnitKind ? "unit" : "item",
@@ -161,9 +162,8 @@ void OnlineReward::show(const engine::NodePtr& parent, Callback callback) {
 
     std::weak_ptr<engine::Node> weakRoot = root;
     std::weak_ptr<engine::Node> weakPanel = panel;
-    DialogUtil::onTouchEnded(layout->find("btn_close"), [weakRoot, weakPanel] {
-        closePopup(weakRoot.lock(), weakPanel.lock());
-    });
+    DialogUtil::onTouchEnded(layout->find("btn_close"),
+                             [weakRoot, weakPanel] { closePopup(weakRoot.lock(), weakPanel.lock()); });
     DialogUtil::onTouchEnded(layout->find("btn_get"), [weakRoot, weakPanel, text, callback] {
         auto root = weakRoot.lock();
         if (!root || EventWindow::isClosed(root.get())) return;

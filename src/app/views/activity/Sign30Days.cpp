@@ -46,8 +46,8 @@ const Json& listOf(const Json& record, const char* key) {
 std::string fillIcons(const engine::NodePtr& root, const std::string& prefix, const Json& gifts, size_t slots) {
     std::string text;
     for (size_t i = 0; i < slots; ++i) {
-        auto icon = root ? engine::nodeCast<engine::ImageView>(root->seekNodeByName(prefix + std::to_string(i + 1)))
-                         : nullptr;
+        auto icon =
+            root ? engine::nodeCast<engine::ImageView>(root->seekNodeByName(prefix + std::to_string(i + 1))) : nullptr;
         const bool has = gifts.is_array() && i < gifts.size();
         if (icon) icon->setVisible(has);
         if (!has) continue;
@@ -94,9 +94,7 @@ std::shared_ptr<Sign30Days> Sign30Days::create(const Json& reply) {
     return window;
 }
 
-std::shared_ptr<Sign30Days> Sign30Days::self() {
-    return std::static_pointer_cast<Sign30Days>(shared_from_this());
-}
+std::shared_ptr<Sign30Days> Sign30Days::self() { return std::static_pointer_cast<Sign30Days>(shared_from_this()); }
 
 bool Sign30Days::build(const Json& info) {
     setName(kName);
@@ -236,8 +234,8 @@ void Sign30Days::drawMilestones() {
     }
     const Json& gifts = selected_ >= 0 ? JsonRecord::field(totals[static_cast<size_t>(selected_)], "gifts") : Json();
     claimText_ = fillIcons(layout_.root, "icon_total", gifts, kMilestoneRewards);
-    const bool claimable =
-        selected_ >= 0 && JsonRecord::getInt(totals[static_cast<size_t>(selected_)], "state") == EventWindow::kClaimable;
+    const bool claimable = selected_ >= 0 && JsonRecord::getInt(totals[static_cast<size_t>(selected_)], "state") ==
+                                                 EventWindow::kClaimable;
     if (button && claimable) {
         button->setBright(true);
         button->setEnabled(true);
@@ -295,35 +293,36 @@ void Sign30Days::askMend() {
 }
 
 void Sign30Days::mend() {
-    EventWindow::send<Sign30Days>(self(), "SignAction", "mendSign", Json::object(), [](Sign30Days& w, const Json& reply) {
-        if (JsonRecord::getInt(reply, "state") != 1) return;
-        // The texts as the list shows them before the refresh.
-        std::vector<std::string> toasts;
-        const Json& mended = JsonRecord::field(reply, "mendDays");
-        if (mended.is_array()) {
-            for (const Json& d : mended) toasts.push_back(w.dayText(JsonRecord::toInt(d)));
-        }
-        w.unschedule(kMendTimer);
-        if (!toasts.empty()) {
-            FlyWordPrompt::prompt(StringRes::format("exchange_success", toasts.front()));
-            auto next = std::make_shared<size_t>(1);
-            if (toasts.size() > 1) {
-                std::weak_ptr<Sign30Days> weak = w.self();
-                w.schedule(
-                    [weak, next, toasts](float) {
-                        auto s = weak.lock();
-                        if (!s) return;
-                        if (*next < toasts.size())
-                            FlyWordPrompt::prompt(StringRes::format("exchange_success", toasts[(*next)++]));
-                        if (*next >= toasts.size()) s->unschedule(kMendTimer);
-                    },
-                    1.0f, kMendTimer);
+    EventWindow::send<Sign30Days>(
+        self(), "SignAction", "mendSign", Json::object(), [](Sign30Days& w, const Json& reply) {
+            if (JsonRecord::getInt(reply, "state") != 1) return;
+            // The texts as the list shows them before the refresh.
+            std::vector<std::string> toasts;
+            const Json& mended = JsonRecord::field(reply, "mendDays");
+            if (mended.is_array()) {
+                for (const Json& d : mended) toasts.push_back(w.dayText(JsonRecord::toInt(d)));
             }
-        }
-        w.takeLists(reply);
-        w.buildList();
-        w.drawMilestones();
-    });
+            w.unschedule(kMendTimer);
+            if (!toasts.empty()) {
+                FlyWordPrompt::prompt(StringRes::format("exchange_success", toasts.front()));
+                auto next = std::make_shared<size_t>(1);
+                if (toasts.size() > 1) {
+                    std::weak_ptr<Sign30Days> weak = w.self();
+                    w.schedule(
+                        [weak, next, toasts](float) {
+                            auto s = weak.lock();
+                            if (!s) return;
+                            if (*next < toasts.size())
+                                FlyWordPrompt::prompt(StringRes::format("exchange_success", toasts[(*next)++]));
+                            if (*next >= toasts.size()) s->unschedule(kMendTimer);
+                        },
+                        1.0f, kMendTimer);
+                }
+            }
+            w.takeLists(reply);
+            w.buildList();
+            w.drawMilestones();
+        });
 }
 
 void Sign30Days::reset() {
@@ -346,8 +345,8 @@ void Sign30Days::claim() {
     EventWindow::send<Sign30Days>(self(), "SignAction", "getGift", Json{{"day", kMilestoneDays[selected_]}},
                                   [text](Sign30Days& w, const Json& reply) {
                                       if (JsonRecord::getInt(reply, "state") != 1) return;
-                                      w.info_["totalSign"] =
-                                          JsonRecord::getInt(reply, "totalDay", JsonRecord::getInt(w.info_, "totalSign"));
+                                      w.info_["totalSign"] = JsonRecord::getInt(
+                                          reply, "totalDay", JsonRecord::getInt(w.info_, "totalSign"));
                                       if (const Json& l = JsonRecord::field(reply, "totalGift"); l.is_array())
                                           w.info_["totalGift"] = l;
                                       FlyWordPrompt::prompt(StringRes::format("exchange_success", text));

@@ -75,8 +75,9 @@ bool Sign7Days::build(const Json& reply) {
         std::string text;
         const Json& rewards = JsonRecord::field(day, "gifts");
         for (size_t k = 0; k < kRewards; ++k) {
-            auto icon = row ? engine::nodeCast<engine::ImageView>(row->seekNodeByName("icon_reward" + std::to_string(k + 1)))
-                            : nullptr;
+            auto icon =
+                row ? engine::nodeCast<engine::ImageView>(row->seekNodeByName("icon_reward" + std::to_string(k + 1)))
+                    : nullptr;
             const bool has = rewards.is_array() && k < rewards.size();
             if (icon) icon->setVisible(has);
             if (!has) continue;
@@ -88,7 +89,8 @@ bool Sign7Days::build(const Json& reply) {
         texts_.push_back(text);
         if (!row) continue;
         row->setVisible(true);
-        CardUtil::setText(row->seekNodeByName("text_day"), StringRes::format("day_info", JsonRecord::getInt(day, "day")));
+        CardUtil::setText(row->seekNodeByName("text_day"),
+                          StringRes::format("day_info", JsonRecord::getInt(day, "day")));
         DialogUtil::onTouchEnded(row->seekNodeByName("btn_get"), [weak, i] {
             if (auto s = EventWindow::Handle<Sign7Days>(weak.lock()).lock()) s->claim(i);
         });
