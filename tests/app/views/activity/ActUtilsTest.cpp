@@ -150,8 +150,7 @@ TEST_F(ActUtilsTest, ATapOnTheIconOpensTheDetailOnTheCity) {
 }
 
 TEST_F(ActUtilsTest, TheOneLineTextJoinsNameAndAmountWithNothingBetweenAndSkipsOtherKinds) {
-    EXPECT_EQ(ActUtils::getItemStrKessa(
-                  Json::array({reward(4, 0, 100), Json{{"type", 8}, {"templateId", 0}, {"count", 5000}}})),
+    EXPECT_EQ(ActUtils::getItemStrKessa(Json::array({reward(4, 0, 100), Json{{"type", 8}, {"templateId", 0}, {"count", 5000}}})),
               StringRes::text("coin") + "x100" + StringRes::text("oil") + "x5000");
     EXPECT_EQ(ActUtils::getItemStrKessa(Json::array({reward(16, 0, 5), reward(12, 0, 9)})), "");
     EXPECT_EQ(ActUtils::getItemStrKessa(Json::array()), "");

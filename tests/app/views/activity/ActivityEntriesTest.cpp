@@ -9,19 +9,17 @@
 #include "app/data/gActivity.h"
 #include "app/data/gActivityNO1guildreward.h"
 #include "app/data/gHappyTime.h"
-#include "app/views/activity/ActivityFixture.h"
-#include "app/views/activity/WeekEndBuff.h"
 #include "app/views/kit/EventWindow.h"
 #include "engine/Layer.h"
 #include "engine/ListView.h"
+#include "app/views/activity/ActivityFixture.h"
+#include "app/views/activity/WeekEndBuff.h"
 
 namespace {
 
 using engine::Json;
 
-constexpr const char* kTime =
-    "2026-12-01\xEF\xBD\x9E"
-    "2026-12-31";
+constexpr const char* kTime = "2026-12-01\xEF\xBD\x9E" "2026-12-31";
 
 // The table as the activity centre's description gives it: ids, view, way,
 // arguments ("centre", "id", "time" or a number).

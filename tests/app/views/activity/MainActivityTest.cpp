@@ -207,10 +207,9 @@ TEST_F(MainActivityTest, ThePushFollowedByACloseWithinTheSecondStoresTheListAndD
 TEST_F(MainActivityTest, CollectedEnergyShowsItsPopUpOnlyOnStateOneAndEveryReplySetsTheEnergy) {
     open(Json::array());
     window->setTabSelect(2);
-    answer(
-        "openDailyActivity",
-        {{"activityVOs", Json::array({{{"type", 101}, {"startTime", "12:00"}, {"endTime", "14:00"}, {"state", 1}},
-                                      {{"type", 102}, {"startTime", "18:00"}, {"endTime", "20:00"}, {"state", 0}}})}});
+    answer("openDailyActivity",
+           {{"activityVOs", Json::array({{{"type", 101}, {"startTime", "12:00"}, {"endTime", "14:00"}, {"state", 1}},
+                                         {{"type", 102}, {"startTime", "18:00"}, {"endTime", "20:00"}, {"state", 0}}})}});
     // The war store, the world task, then the two hand-outs.
     ASSERT_EQ(window->list(2)->getItemCount(), 4u);
     auto ready = window->list(2)->getItem(2);

@@ -40,12 +40,8 @@ TEST_F(RewardWindowsTest, EachGiftCodeOutcomeGivesItsTextAndOnlySuccessClosesThe
         long long code;
         const char* dialog;  // null: none
     };
-    const Case cases[] = {{0, "exchange_not_pipei"},
-                          {-1, "exchange_not_ok"},
-                          {-2, "exchange_over_time"},
-                          {-3, "exchange_already_reward"},
-                          {-4, "exchange_not_pipei"},
-                          {-5, "you_exchanged"},
+    const Case cases[] = {{0, "exchange_not_pipei"},       {-1, "exchange_not_ok"}, {-2, "exchange_over_time"},
+                          {-3, "exchange_already_reward"}, {-4, "exchange_not_pipei"}, {-5, "you_exchanged"},
                           {7, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));
@@ -63,8 +59,7 @@ TEST_F(RewardWindowsTest, EachGiftCodeOutcomeGivesItsTextAndOnlySuccessClosesThe
     exchange();
     const Json gifts = Json::array({{{"type", 4}, {"baseId", 0}, {"num", 100}}});
     answer("exchange", {{"code", 1}, {"gifts", gifts}});
-    EXPECT_EQ(toasts(),
-              std::vector<std::string>{StringRes::text("exchange_get_reward") + StringUtil::getRewardString(gifts)});
+    EXPECT_EQ(toasts(), std::vector<std::string>{StringRes::text("exchange_get_reward") + StringUtil::getRewardString(gifts)});
     EXPECT_EQ(exchangeWindow(), nullptr);
 }
 
@@ -134,8 +129,7 @@ TEST_F(RewardWindowsTest, ThePreviewOnlyClosesAndAnEmptyClaimStillAsks) {
 class RewardCentreTest : public RewardWindowsTest {
 protected:
     static Json entry(int id, const char* time, int gold) {
-        return {
-            {"id", id}, {"createTime", time}, {"gifts", Json::array({{{"type", 4}, {"baseId", 0}, {"num", gold}}})}};
+        return {{"id", id}, {"createTime", time}, {"gifts", Json::array({{{"type", 4}, {"baseId", 0}, {"num", gold}}})}};
     }
     std::shared_ptr<MilitaryExerciseAward> open(const Json& list, std::function<void()> updateRank = {}) {
         MilitaryExerciseAward::show(scene(), std::move(updateRank));
@@ -158,8 +152,7 @@ TEST_F(RewardCentreTest, CollectingTheSecondOfThreeRebuildsWithTwoInTheirOrder) 
     EXPECT_EQ(sent.back().data, (Json{{"id", 2}}));
     const Json gifts = entry(2, "b", 20)["gifts"];
     answer("getReward", {{"state", 1}, {"gifts", gifts}});
-    EXPECT_EQ(toasts(), std::vector<std::string>{StringRes::text("exchange_get_reward") + ":" +
-                                                 ActUtils::getItemStrKessa(gifts)});
+    EXPECT_EQ(toasts(), std::vector<std::string>{StringRes::text("exchange_get_reward") + ":" + ActUtils::getItemStrKessa(gifts)});
     EXPECT_EQ(times(w), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(textNamed(w, "text_count"), "2");
 }
