@@ -32,8 +32,8 @@ constexpr float kScrollSeconds = 0.01f;
 constexpr int64_t kScrollAfterDay = 3;
 constexpr const char* kScrollTimer = "Sign30DaysScroll";
 // The milestone pages' chests: the large one for day 30 (icon_item), the small one (icon_item2) for 7 and 15.
-constexpr const char* kChestLarge = "res/pic/mainmap_left/daily_check_in/icon_item.png";
-constexpr const char* kChestSmall = "res/pic/mainmap_left/daily_check_in/icon_item2.png";
+constexpr const char* kChestLarge = "res/pic/common/item/icon_item87.png";
+constexpr const char* kChestSmall = "res/pic/common/item/icon_item86.png";
 
 const Json& listOf(const Json& record, const char* key) {
     static const Json none = Json::array();
