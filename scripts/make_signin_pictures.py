@@ -14,7 +14,7 @@ import math
 import os
 import sys
 
-from PIL import ImageDraw
+from PIL import ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_window_pictures import S, canvas, gradient_round, mix, save  # noqa: E402
@@ -91,17 +91,8 @@ def banner(path, days):
     # The calendar page with its day count.
     gradient_round(img, (400, 60, 560, 180), 10, (250, 246, 236), (214, 206, 190), rim=(90, 70, 50), rim_w=3)
     d.rectangle(p([(400, 60), (560, 92)]), fill=(196, 52, 40, 255))
-    bars = {30: [(0, 3), (1, 0)], 7: [(0, 7)]}[days]
-    # The number drawn as plain strokes: three bars of "3", a ring of "0", a "7".
-    cx, cy = 480, 136
-    if days == 30:
-        for dy in (-28, 0, 28):
-            d.line(p([(cx - 52, cy + dy), (cx - 18, cy + dy)]), fill=(60, 50, 40, 255), width=7 * S)
-        d.line(p([(cx - 18, cy - 28), (cx - 18, cy + 28)]), fill=(60, 50, 40, 255), width=7 * S)
-        d.ellipse(p([(cx + 6, cy - 30), (cx + 50, cy + 30)]), outline=(60, 50, 40, 255), width=7 * S)
-    else:
-        d.line(p([(cx - 24, cy - 28), (cx + 24, cy - 28), (cx - 6, cy + 30)]), fill=(60, 50, 40, 255), width=8 * S)
-    del bars
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64 * S)
+    d.text((480 * S, 138 * S), str(days), font=font, fill=(60, 50, 40, 255), anchor="mm")
     save(img, path)
 
 
