@@ -8,6 +8,7 @@
 #include "app/data/parts.h"
 #include "app/views/activity/ActivityFixture.h"
 #include "app/views/activity/AttackRaise.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 
 namespace {
@@ -82,6 +83,18 @@ TEST_F(NewPlayerPkgTest, AFailedClaimKeepsThePopupAndAnEmptyCombatGiftOpensAnEmp
         EXPECT_EQ(rows(preview)->getItemCount(), 0u);
         preview->removeFromParent();
     }
+}
+
+TEST_F(NewPlayerPkgTest, ThePopupLayoutsHaveTheNodesTheCodeUses) {
+    const std::vector<std::string> common = {"panel_bg",   "text_title", "list_gift",
+                                             "panel_gift", "icon_gift",  "text_count"};
+    std::vector<std::string> gift = common;
+    gift.push_back("btn_confirm");
+    std::vector<std::string> online = common;
+    for (const char* n : {"btn_get", "btn_close", "text_time"}) online.push_back(n);
+    EXPECT_EQ(engine::LayoutLoader::missingNames(NewPlayerPkg::kLayout, gift), std::vector<std::string>{});
+    EXPECT_EQ(engine::LayoutLoader::missingNames("csd/mainmap_popout/layer_popout_online_reward.csb", online),
+              std::vector<std::string>{});
 }
 
 }  // namespace

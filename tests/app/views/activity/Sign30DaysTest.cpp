@@ -7,6 +7,7 @@
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/ViewManager.h"
 #include "engine/Button.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 
 namespace {
@@ -248,6 +249,21 @@ TEST_F(Sign30DaysTest, AllMilestonesClaimedLeaveTheButtonGreyOnTheFirstPageAndSh
     EXPECT_EQ(rowsShowing(w, "btn_get"), std::vector<int>{1});
     EXPECT_EQ(rowsShowing(w, "text_tomorrow"), std::vector<int>{2});
     EXPECT_EQ(textNamed(w, "text_sign_days"), StringRes::format("sign_days", 0));
+}
+
+TEST_F(Sign30DaysTest, TheSignInLayoutsHaveTheNodesTheWindowsUse) {
+    const std::vector<std::string> row = {"panel_day",    "bg_day",        "text_day", "icon_reward1", "icon_reward2",
+                                          "icon_reward3", "text_tomorrow", "icon_get", "btn_get",      "list_days"};
+    std::vector<std::string> thirty = row;
+    for (const char* n : {"btn_info", "pages_total", "panel_page", "text_page_day", "img_chest", "icon_page4",
+                          "btn_left", "btn_right", "text_sign_days", "icon_total1", "icon_total4", "btn_claim"})
+        thirty.push_back(n);
+    std::vector<std::string> seven = row;
+    seven.push_back("icon_reward5");
+    EXPECT_EQ(engine::LayoutLoader::missingNames(Sign30Days::kLayout, thirty), std::vector<std::string>{});
+    EXPECT_EQ(
+        engine::LayoutLoader::missingNames("res/csd/mainmap_left/daily_check_in/ui_7days_sign_in_main.csb", seven),
+        std::vector<std::string>{});
 }
 
 }  // namespace
