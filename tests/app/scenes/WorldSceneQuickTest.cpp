@@ -675,8 +675,8 @@ TEST_F(WorldSceneHudTest, EachButtonOfTheTopBarAndTheMiddleLayerOpensItsOwnWindo
         {"middle", "Button_L5", {}, {windowOf("MainActivity")}},
         {"middle", "panel_women", {}, {windowOf("AssistantView")}},
         // The sign-in: seven days in state 1, thirty days in state 2, nothing otherwise.
-        {"middle", "Button_L3", 1, {notOpen("Sign7Days")}},
-        {"middle", "Button_L3", 2, {notOpen("Sign30Days")}},
+        {"middle", "Button_L3", 1, {windowOf("Sign7Days")}},
+        {"middle", "Button_L3", 2, {windowOf("Sign30Days")}},
         {"middle", "Button_L3", 0, {}},
         {"middle", "Button_L3", 3, {}},
         {"top", "Button_1", {}, {windowOf("ResInfo")}},

@@ -97,11 +97,12 @@ TEST_F(WorldSceneTest, AReloadRefusedByTheServerChangesNothing) {
     // What entering asked for has come.
     ASSERT_TRUE(pumpUntil([&] { return pd->getGametipsVO.is_object() && !pd->noticeVOs.is_null(); }));
     pd->basicData["gold"] = 77;
-    // The countdowns go on while the refusal is pumped; everything else must stay.
+    // The countdowns go on while the refusal is pumped (the online gift's
+    // expiry check among them); everything else must stay.
     std::function<Json(Json)> withoutCountdowns = [&](Json j) {
         if (j.is_object()) {
             for (auto it = j.begin(); it != j.end(); ++it) {
-                if (it.key() == "time" || it.key() == "energyTime") {
+                if (it.key() == "time" || it.key() == "energyTime" || it.key() == "timeGiftVO") {
                     it.value() = nullptr;
                 } else {
                     it.value() = withoutCountdowns(it.value());

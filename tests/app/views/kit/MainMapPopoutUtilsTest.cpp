@@ -7,6 +7,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/ScreenHooks.h"
 #include "app/views/ScreenRegistry.h"
+#include "app/views/activity/NewPlayerPkg.h"
 #include "app/views/guide/NoviceGuide.h"
 #include "support/EngineFixture.h"
 
@@ -126,11 +127,11 @@ TEST_F(GuideEndPopoutTest, TheEndOfTheGuideOffersTheNewPlayerGiftOnTheCityOnce) 
 
     PlayerData::getInstanse()->newGiftVOs = kGift;
     NoviceGuide::handleAfterGuideEnd();  // no city yet
-    EXPECT_EQ(toastsNamed("新手礼包暂未开放"), 0);
+    EXPECT_EQ(scene()->getChildByName(NewPlayerPkg::kName), nullptr);
 
     gWorldScene = scene();
     NoviceGuide::handleAfterGuideEnd();
-    EXPECT_EQ(toastsNamed("新手礼包暂未开放"), 1);  // the pop-up's stand-in
+    EXPECT_NE(scene()->getChildByName(NewPlayerPkg::kName), nullptr);
 }
 
 }  // namespace

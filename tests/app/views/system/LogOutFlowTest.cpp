@@ -19,6 +19,13 @@ TEST_F(LogOutFlowTest, SwitchingAccountCleansEveryModuleUpAndAFreshLoginReachesT
     AssistantGuide::load();
     auto city = enter();
     pumpUntil([this] { return waitLayers() == 0; }, 300);
+    // The online gift's expiry check goes without the wait layer: let its answer land.
+    pumpUntil(
+        [] {
+            const auto& g = PlayerData::getInstanse()->timeGiftVO;
+            return g.is_object() && g.value("canAttach", false);
+        },
+        300);
     ASSERT_NE(Connect::getSocket(), nullptr);
     ASSERT_FALSE(Connect::registeredNames().empty()) << "the city's pushes";
     AssistantGuide::start();
