@@ -32,6 +32,7 @@
 #include "app/data/gTerritory.h"
 #include "app/data/gGuildwarbuffshop.h"
 #include "app/data/gHappyTime.h"
+#include "app/data/WheelTables.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
 #include "app/data/gDailyReward.h"
@@ -59,6 +60,7 @@ TableFile::AnyTable* const kTables[] = {
     &gRecharge::table,
     &draw::table,
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
+    &everydayroulette::table1, &everydayroulette::table2, &gActivityroulettereward::table, &gActivityroulettereward::table2,
     &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 
