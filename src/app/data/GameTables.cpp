@@ -59,8 +59,8 @@ TableFile::AnyTable* const kTables[] = {
     &gDailyTask::table,   &gDailyReward::table,
     &gRecharge::table,
     &draw::table,
-    &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &everydayroulette::table1, &everydayroulette::table2, &gActivityroulettereward::table, &gActivityroulettereward::table2,
+    &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
 };
 

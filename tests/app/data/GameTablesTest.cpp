@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 40u);
+    ASSERT_EQ(files.size(), 44u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -239,6 +239,8 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[30], "Generalskillup.json");
     EXPECT_EQ(files[33], "recharge.json");
     EXPECT_EQ(files[34], "draw.json");
+    EXPECT_EQ(files[35], "everydayroulette1.json");
+    EXPECT_EQ(files[38], "activityroulettereward2.json");
     // The activity centre's three tables, then the territory war's come last.
     EXPECT_EQ(files[files.size() - 5], "activity.json");
     EXPECT_EQ(files[files.size() - 2], "territory.json");

@@ -31,7 +31,7 @@ void DailyWheelView::open(const engine::NodePtr& parent, const std::string&, int
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg("EveryDayRouletteAction", "open", engine::Json{{"aType", activityId}},
                      [weak, activityId](const engine::Json& reply) {
-                         if (auto p = weak.lock(); p && !EventWindow::isClosed(p.get())) build(p, reply, activityId);
+                         if (auto p = weak.lock()) build(p, reply, activityId);
                      });
 }
 

@@ -33,7 +33,7 @@ void DollarsSendView::open(const engine::NodePtr& parent, int64_t activityId) {
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg("MilitarySupplyAction", "open", engine::Json{{"atype", activityId}},
                      [weak, activityId](const engine::Json& reply) {
-                         if (auto p = weak.lock(); p && !EventWindow::isClosed(p.get())) build(p, reply, activityId);
+                         if (auto p = weak.lock()) build(p, reply, activityId);
                      });
 }
 

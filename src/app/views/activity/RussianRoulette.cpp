@@ -42,7 +42,7 @@ void RussianRoulette::show(const engine::NodePtr& parent, int64_t activityId) {
     Connect::sendMsg("ActivityRouletteAction", "openActivityRoulette", engine::Json{{"type", activityId}},
                      [weak, activityId](const engine::Json& reply) {
                          auto p = weak.lock();
-                         if (!p || EventWindow::isClosed(p.get())) return;
+                         if (!p) return;
                          if (auto view = build(p, reply, activityId)) NodeTranslator::transUp(view);
                      });
 }
@@ -138,7 +138,7 @@ void RussianRoulette::showSupplies() {
     if (!rankPage) return;
     CardUtil::setText(rankPage->seekNodeByName("text_title"),
                       StringRes::format("cur_own_things", StringTemp::toNumText(static_cast<double>(supplies))));
-    CardUtil::setText(rankPage->seekNodeByName("text_condition"), StringRes::format("rank_name_things", "200"));
+    CardUtil::setText(rankPage->seekNodeByName("text_condition"), StringRes::format("rank_name_things", 200));
 }
 
 void RussianRoulette::buildRanks() {
@@ -240,7 +240,7 @@ void RussianRoulette::fillResult(int th, int pos) {
         th >= 1 && th <= resultCount() ? JsonRecord::getInt(DrawListData[static_cast<size_t>(th - 1)], "supplies") : 0;
     const Json& rec = JsonRecord::field(slots_, std::to_string(pos));
     showResult(rec, StringRes::format("search_reward_desc", JsonRecord::getText(rec, "title"),
-                                      std::to_string(JsonRecord::getInt(rec, "count")), std::to_string(supplies)));
+                                      JsonRecord::getInt(rec, "count"), supplies));
 }
 
 void RussianRoulette::drawOver() { showSupplies(); }
