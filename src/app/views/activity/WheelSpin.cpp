@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/util/JsonRecord.h"
+#include "app/util/MyAudio.h"
 #include "app/views/activity/ItemDetail.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/EventWindow.h"
@@ -79,6 +80,7 @@ void WheelSpin::tick() {
     }
     ++step_;
     moveFrame(WheelTimeline::slotOfStep(ring(), step_));
+    MyAudio::PlayEffect(kTickSound);
 }
 
 void WheelSpin::endTime() {

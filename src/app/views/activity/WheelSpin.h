@@ -19,6 +19,8 @@ class WheelSpin : public PanelTabLayer {
 public:
     using Json = engine::Json;
     static constexpr const char* kTimerKey = "wheelSpin";
+    // Played each time the frame moves on to the next slot.
+    static constexpr const char* kTickSound = "res/sound/wheel_tick.mp3";
 
     // count 0 free, 1 single, 10 ten: the gold check, then the view's request.
     void draw(int count);

@@ -4,6 +4,7 @@
 
 #include "ActivityFixture.h"
 #include "app/cfg/StringRes.h"
+#include "app/util/MyAudio.h"
 #include "app/views/activity/DollarsSendView.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"
@@ -74,7 +75,10 @@ TEST_F(WheelSpinTest, ASpinToSlotOneEndsOnTickThirtyFiveOnSlotOne) {
     for (const char* b : {"btn_lottery", "btn_lottery_continue"}) EXPECT_FALSE(button(v, b)->isEnabled()) << b;
     EXPECT_FALSE(v->page().find("text_cost_single")->isVisible());
 
+    engine::UserDefault::getInstance().setBoolForKey(MyAudio::kEffectSwitch, true);
+    const int ticksBefore = effectsPlayed(WheelSpin::kTickSound);
     EXPECT_EQ(spinToEnd(v), 35);
+    EXPECT_EQ(effectsPlayed(WheelSpin::kTickSound) - ticksBefore, 20) << "one tick sound for each move of the frame";
     EXPECT_FALSE(v->IsDrawing);
     EXPECT_EQ(v->frameSlot(), 1);
     EXPECT_TRUE(panelShown(v));
