@@ -124,7 +124,7 @@ Json ownRow(const Role& role, int64_t supplies, int64_t rankAbsent) {
 bool suppliesActivity(int64_t a) { return a == 1 || a == 59; }
 
 constexpr std::array<Prize, 10> kSuppliesSlots = {{{1, 46, 2},
-                                                   {1, 33, 1},
+                                                   {1, 13, 1},
                                                    {2, 5, 3},
                                                    {1, 23, 1},
                                                    {1, 12, 5},
@@ -132,7 +132,7 @@ constexpr std::array<Prize, 10> kSuppliesSlots = {{{1, 46, 2},
                                                    {2, 9, 1},
                                                    {1, 48, 2},
                                                    {1, 16, 3},
-                                                   {1, 64, 1}}};
+                                                   {1, 14, 1}}};
 constexpr int64_t kSuppliesSingle = 50, kSuppliesTen = 450;
 
 Json suppliesOpen(const Wheel& w) {
@@ -167,9 +167,9 @@ Json dailyGifts(const Json& table) {
 }
 
 Json dailyDayRewards() {
-    return Json::array({Json{{"type", 1}, {"baseId", 33}, {"num", 2}}, Json{{"type", 1}, {"baseId", 46}, {"num", 5}}});
+    return Json::array({Json{{"type", 1}, {"baseId", 48}, {"num", 2}}, Json{{"type", 1}, {"baseId", 46}, {"num", 5}}});
 }
-Json dailyRankGift() { return Json::array({Json{{"type", 1}, {"baseId", 64}, {"num", 1}}}); }
+Json dailyRankGift() { return Json::array({Json{{"type", 1}, {"baseId", 12}, {"num", 3}}}); }
 
 Json dailyState(const Role& role, const Wheel& w, const Json& table) {
     return {{"startTime", "2026-12-28 00:00"},
@@ -203,10 +203,9 @@ constexpr int64_t kRouletteSingle = 50;
 
 int64_t rouletteTen(int64_t a) { return a == 36 ? 400 : kRouletteSingle * 9; }
 
-int64_t rouletteClaimState(const Wheel& w) {
-    if (w.rankRewardState == 2) return 2;
-    return w.supplies >= kRankEntry ? 1 : 3;
-}
+// The ranking reward is handed out after the draws end; while they run there
+// is nothing to claim yet.
+int64_t rouletteClaimState(const Wheel& w) { return w.rankRewardState == 2 ? 2 : 0; }
 
 Json rouletteState(const Role& role, const Wheel& w, int64_t a) {
     Json s = {{"rankRewardState", rouletteClaimState(w)},
@@ -356,8 +355,8 @@ Reply rouletteRankRewardH(World& world, Wheels& ws, Role& role, const TcpRequest
     Wheel& w = ws.of(a, role.id);
     if (rouletteClaimState(w) != 1) return Reply::withCode(kNotMet);
     w.rankRewardState = 2;
-    changeBag(world, role.id, {{64, 1}, {33, 3}});
-    return Reply::ok({{"state", 1}, {"templateId1", 64}, {"count1", 1}, {"templateId2", 33}, {"count2", 3}});
+    changeBag(world, role.id, {{15, 1}, {13, 3}});
+    return Reply::ok({{"state", 1}, {"templateId1", 15}, {"count1", 1}, {"templateId2", 13}, {"count2", 3}});
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ protected:
 struct Slot {
     int64_t kind, id, count;
 };
-const Slot kSupplies[] = {{1, 46, 2}, {1, 33, 1}, {2, 5, 3},  {1, 23, 1}, {1, 12, 5},
-                          {1, 40, 1}, {2, 9, 1},  {1, 48, 2}, {1, 16, 3}, {1, 64, 1}};
+const Slot kSupplies[] = {{1, 46, 2}, {1, 13, 1}, {2, 5, 3},  {1, 23, 1}, {1, 12, 5},
+                          {1, 40, 1}, {2, 9, 1},  {1, 48, 2}, {1, 16, 3}, {1, 14, 1}};
 
 TEST_F(WheelsTest, SuppliesDrawIsFreeOnceThenCostsGoldAndCreditsTheSlots) {
     const auto [code, open] = request("MilitarySupplyAction", "open", {{"atype", 1}});
@@ -136,7 +136,7 @@ TEST_F(WheelsTest, RouletteDrawsCreditThePrizeOfItsTableAndTheTenPriceFollowsThe
     ASSERT_EQ(code, 1);
     EXPECT_FALSE(open.contains("mulCostGold"));
     EXPECT_EQ(open["costGold"], 50);
-    EXPECT_EQ(open["rankRewardState"], 3);
+    EXPECT_EQ(open["rankRewardState"], 0) << "nothing to claim while the draws run";
 
     std::map<int64_t, int64_t> heldItems, heldParts;
     for (int64_t i : {46, 16}) heldItems[i] = bag(i);

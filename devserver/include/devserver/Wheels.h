@@ -18,6 +18,8 @@
 //   ActivityRouletteAction openActivityRoulette {type 36|96}  prices, supplies, the ranking
 //   ActivityRouletteAction buyRoulette {ten 0|1, type} {freeCount, gold, supplies, rouletteEndVOs}
 //   ActivityRouletteAction getRouletteRankReward {type} {state, templateId1, count1, templateId2, count2}
+// The roulette's ranking reward stays 0 (nothing to claim yet) while its
+// draws run, as the dev event never ends.
 // A single draw uses the free draw while one is left, else costs the single
 // price; a ten draw always costs the ten price. Prizes go to the bag (items),
 // the parts store (parts) or the troops (units); gold and supplies follow.

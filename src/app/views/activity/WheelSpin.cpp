@@ -10,6 +10,7 @@
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/public/CardUtil.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 
 void WheelSpin::draw(int count) {
     if (IsDrawing || timer_ != 0) return;
@@ -185,6 +186,7 @@ void WheelSpin::fillSlot(int slot, const Json& record, const std::string& countN
 void WheelSpin::showResult(const Json& record, const std::string& line) {
     if (!resultPanel_) return;
     if (picHolder_) CardUtil::changePic(picHolder_->seekNodeByName("icon"), JsonRecord::getText(record, "icon"));
+    CardUtil::setText(resultPanel_->seekNodeByName("text_result_title"), title_ ? title_->getString() : "");
     CardUtil::setText(resultPanel_->seekNodeByName("text_result_name"), line);
     CardUtil::setText(resultPanel_->seekNodeByName("text_result_desc"), JsonRecord::getText(record, "des"));
 }
