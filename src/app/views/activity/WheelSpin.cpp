@@ -13,7 +13,7 @@
 #include "engine/Text.h"
 
 void WheelSpin::draw(int count) {
-    if (IsDrawing || timer_ != 0) return;
+    if (busy() || timer_ != 0) return;
     const long long price = count == 0 ? 0 : priceOf(count);
     std::weak_ptr<engine::Node> weak = shared_from_this();
     auto send = [weak, count] {
