@@ -11,6 +11,7 @@
 #include "app/net/Connect.h"
 #include "app/unit/AccessoryItem.h"
 #include "app/views/academy/AcademyMain.h"
+#include "app/views/activity/ActivityEntries.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/academy/GeneralDetailView4Cfg.h"
 #include "app/views/accessories/AccessoriesView.h"

@@ -3,12 +3,15 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/DailyWheelView.h"
+#include "app/views/activity/DollarsSendView.h"
 #include "app/views/activity/EliteSpecial.h"
 #include "app/views/activity/EquipmentCompetition.h"
 #include "app/views/activity/FightingCompetitionActivity.h"
 #include "app/views/activity/HarderThanRocks.h"
 #include "app/views/activity/HilddenTreasure.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/RussianRoulette.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/public/NotOpenYet.h"
 #include "app/views/vip/FirstRecharge.h"
@@ -34,6 +37,9 @@ int64_t idArg(const Call& call) {
 
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
+    auto idAt = [](const Call& call, size_t i) -> int64_t {
+        return call.args.size() > i && call.args[i].is_number_integer() ? call.args[i].get<int64_t>() : 0;
+    };
     return {
         {"FirstRecharge",
          [](const engine::NodePtr& c, const Call&) {
@@ -43,6 +49,12 @@ std::map<std::string, Opener> programOpeners() {
          [](const engine::NodePtr& c, const Call&) {
              if (auto w = PrivilegeActivity::create()) c->addChild(w);
          }},
+        {"DollarsSendView",
+         [idAt](const engine::NodePtr& c, const Call& call) { DollarsSendView::open(c, idAt(call, 1)); }},
+        {"DailyWheelView",
+         [idAt](const engine::NodePtr& c, const Call& call) { DailyWheelView::open(c, "", idAt(call, 2)); }},
+        {"RussianRoulette",
+         [idAt](const engine::NodePtr& c, const Call& call) { RussianRoulette::show(c, idAt(call, 1)); }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
