@@ -130,13 +130,15 @@ std::string textOf(const Json& obj, const char* key) {
 // Puts the attachments into the role: resources into its record, units into its stock,
 // parts into its parts store, items into its bag. Unknown keys and kinds are left out.
 void credit(World& world, Role& role, const Json& mail) {
-    for (std::string_view pair : split(textOf(mail, "resource"), ',')) {
+    // The texts outlive the views split from them.
+    const std::string resource = textOf(mail, "resource"), things = textOf(mail, "items");
+    for (std::string_view pair : split(resource, ',')) {
         const auto p = split(pair, ':');
         if (p.size() != 2 || !kResourceKeys.count(p[0])) continue;
         if (auto n = number(p[1])) role.add(std::string(p[0]), *n);
     }
     std::map<int64_t, int64_t> items;
-    for (std::string_view triple : split(textOf(mail, "items"), ',')) {
+    for (std::string_view triple : split(things, ',')) {
         const auto p = split(triple, ':');
         if (p.size() != 3) continue;
         const auto id = number(p[0]), kind = number(p[1]), n = number(p[2]);
