@@ -8,9 +8,8 @@
 #include <fmt/format.h>
 
 #include "app/devtools/ScriptDriver.h"
-#include "app/views/kit/CityView.h"
-#include "app/unit/AccessoryItem.h"
 #include "app/net/Connect.h"
+#include "app/unit/AccessoryItem.h"
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/academy/GeneralDetailView4Cfg.h"
@@ -19,10 +18,13 @@
 #include "app/views/accessories/AddAttributeView.h"
 #include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
-#include "app/views/combat/CombatCenterView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
+#include "app/views/combat/CombatCenterView.h"
 #include "app/views/combat/MilitaryExerciseView.h"
+#include "app/views/friend/FriendMainView.h"
+#include "app/views/kit/CityView.h"
+#include "app/views/mail/MailMainView.h"
 #include "app/views/troops/TroopsView.h"
 #include "engine/Types.h"
 
@@ -139,5 +141,16 @@ void registerDevOpeners() {
             auto city = gWorldScene.lock();
             if (PartPtr e = AccessoryItem::instance().getById(id); city && e) ReformGetView::open(city, {e}, false, {});
         });
+    });
+    // "MailMainView [tab]" and "FriendMainView": the mailbox and the friends window on the city.
+    ScriptDriver::addOpener("MailMainView", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("MailMainView opens on the city, which is not running");
+        MailMainView::open(city, engine::Json(), std::max(1, std::atoi(text.c_str())));
+    });
+    ScriptDriver::addOpener("FriendMainView", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("FriendMainView opens on the city, which is not running");
+        FriendMainView::open(city);
     });
 }

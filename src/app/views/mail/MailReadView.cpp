@@ -136,6 +136,7 @@ void MailReadView::build(int tab, const Json& mail) {
             if (auto v = weak.lock()) v->remove();
         });
     }
+    CardUtil::setText(ui_, "text_name_label", StringRes::text(outbox ? "resver" : "sender"));
     if (layout_path_ == kPlainLayout) {
         CardUtil::setText(ui_, "btn_name_label", StringRes::text(outbox ? "resver" : "sender"));
         if (auto warn = ui_.find("icon_warning")) {
