@@ -40,6 +40,8 @@
 #include "devserver/Academy.h"
 #include "devserver/Fights.h"
 #include "devserver/Troops.h"
+#include "devserver/Mail.h"
+#include "devserver/Friends.h"
 #include "devserver/WorldDialogs.h"
 #include "devserver/WorldMap.h"
 
@@ -194,6 +196,8 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : wheelHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
+    for (auto& [k, h] : mailHandlers(world)) t[k] = h;
+    for (auto& [k, h] : friendHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     addPaymentHttpHandlers(h, *this);
