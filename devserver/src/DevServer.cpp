@@ -10,6 +10,7 @@
 #include "devserver/Activities.h"
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
+#include "devserver/RechargeEvents.h"
 #include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -180,6 +181,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : playerInfoHandlers(world)) t[k] = h;
     for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
     for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
+    for (auto& [k, h] : rechargeEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;

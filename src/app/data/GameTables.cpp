@@ -8,6 +8,7 @@
 #include "app/data/gBlock.h"
 #include "app/data/gActivity.h"
 #include "app/data/gActivityNO1guildreward.h"
+#include "app/data/activityguildPayReward.h"
 #include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
@@ -60,6 +61,7 @@ TableFile::AnyTable* const kTables[] = {
     &draw::table,
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
+    &activityguildPayReward::table,
 };
 
 bool gLoaded = false;

@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 40u);
+    ASSERT_EQ(files.size(), 41u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -239,10 +239,11 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[30], "Generalskillup.json");
     EXPECT_EQ(files[33], "recharge.json");
     EXPECT_EQ(files[34], "draw.json");
-    // The activity centre's three tables, then the territory war's come last.
-    EXPECT_EQ(files[files.size() - 5], "activity.json");
-    EXPECT_EQ(files[files.size() - 2], "territory.json");
-    EXPECT_EQ(files.back(), "guildwarbuffshop.json");
+    // The activity centre's three tables, then the territory war's, then the army-group recharge boxes.
+    EXPECT_EQ(files[files.size() - 6], "activity.json");
+    EXPECT_EQ(files[files.size() - 3], "territory.json");
+    EXPECT_EQ(files[files.size() - 2], "guildwarbuffshop.json");
+    EXPECT_EQ(files.back(), "activityguildPayReward.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");
