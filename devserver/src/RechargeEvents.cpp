@@ -357,7 +357,8 @@ std::map<std::pair<std::string, std::string>, TcpHandler> rechargeEventHandlers(
     on("DailyPayAction", "getDailyPayGift", [&world](Role& role, const TcpRequest& req, int64_t today) {
         const int64_t type = typeOf(req, "type"), id = typeOf(req, "id");
         if (type != 41 && type != 95) return Reply::withCode(kInvalid);
-        for (const Json& t : dailyRecord(role, type, today)["gifts"]) {
+        const Json record = dailyRecord(role, type, today);
+        for (const Json& t : record["gifts"]) {
             if (num(t, "id") != id || num(t, "state") != 1) continue;
             markClaimed(role, eventsOf(role.body),
                         "daily" + std::to_string(type) + ":" + std::to_string(id) + ":" + std::to_string(today));
@@ -413,7 +414,8 @@ std::map<std::pair<std::string, std::string>, TcpHandler> rechargeEventHandlers(
     on("InvestmentPlanAction", "getRebate", [](Role& role, const TcpRequest& req, int64_t today) {
         const int64_t type = typeOf(req, "aType"), day = typeOf(req, "day");
         if (!investType(type)) return Reply::withCode(kInvalid);
-        for (const Json& r : investRecord(role, type, today)["rebates"]) {
+        const Json plan = investRecord(role, type, today);
+        for (const Json& r : plan["rebates"]) {
             if (num(r, "day") != day || num(r, "state") != 1) continue;
             markClaimed(role, eventsOf(role.body), "invest" + std::to_string(type) + ":" + std::to_string(day));
             role.add("gold", num(r, "rebateGold"));
