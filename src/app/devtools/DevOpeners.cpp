@@ -20,6 +20,7 @@
 #include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
 #include "app/views/combat/CombatCenterView.h"
+#include "app/views/activity/ActivityEntries.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/combat/MilitaryExerciseView.h"
@@ -139,5 +140,11 @@ void registerDevOpeners() {
             auto city = gWorldScene.lock();
             if (PartPtr e = AccessoryItem::instance().getById(id); city && e) ReformGetView::open(city, {e}, false, {});
         });
+    });
+    // "ActivityEntry <id>": the event window of that activity id, opened on the city as the centre opens it.
+    ScriptDriver::addOpener("ActivityEntry", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city || !ActivityEntries::enter(city, std::atoll(text.c_str()), "12-28 00:00～01-04 24:00"))
+            throw std::runtime_error(fmt::format("ActivityEntry: no city or no window for \"{}\"", text));
     });
 }

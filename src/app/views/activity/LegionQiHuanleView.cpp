@@ -85,7 +85,9 @@ std::shared_ptr<engine::ListView> LegionQiHuanleView::awards() const {
 
 void LegionQiHuanleView::initBaseData() {
     if (!content_) return;
-    CardUtil::setVisible(content_, "panel_box", false);
+    // The row template, taken before its copies (of the same name) fill the lists.
+    if (!rowTemplate_) rowTemplate_ = content_.find("panel_box");
+    if (rowTemplate_) rowTemplate_->setVisible(false);
     const std::string period = getText(record_, "startTime") + "~" + getText(record_, "endTime");
     std::weak_ptr<LegionQiHuanleView> weak = std::static_pointer_cast<LegionQiHuanleView>(shared_from_this());
     for (const char* name : {"panel_content", "panel_award"}) {
@@ -102,7 +104,7 @@ void LegionQiHuanleView::initBaseData() {
             desc->pushBackCustomItem(label);
         }
     }
-    auto tmpl = content_.find("panel_box");
+    const auto& tmpl = rowTemplate_;
     if (auto list = boxes(); list && tmpl) {
         list->removeAllItems();
         for (const auto& [id, kind] : activityguildPayReward::rows()) {
@@ -130,7 +132,7 @@ void LegionQiHuanleView::initBaseData() {
 
 void LegionQiHuanleView::fillAwards() {
     auto list = awards();
-    auto tmpl = content_ ? content_.find("panel_box") : nullptr;
+    const auto& tmpl = rowTemplate_;
     if (!list || !tmpl) return;
     list->removeAllItems();
     const Json& vos = JsonRecord::field(record_, "guildPayVOs");

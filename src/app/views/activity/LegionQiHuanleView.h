@@ -45,6 +45,7 @@ private:
     void fillAwards();
 
     engine::LayoutResult content_;
+    engine::NodePtr rowTemplate_;
     engine::Json record_;
     int label_ = 0;
 };

@@ -48,6 +48,8 @@ TEST_F(LegionQiHuanleViewTest, ACollectionReplacesTheSecondTabWithExactlyTheRepl
     ASSERT_EQ(w->awards()->getItemCount(), 3u) << "an unknown box still gets its row, without a picture";
     EXPECT_EQ(textNamed(w->awards()->getItem(0), "text_count"), StringRes::format("can_get_count", 1));
     EXPECT_TRUE(button(w->awards()->getItem(1), "btn_get")->isEnabled()) << "a count of 0 is still collectable";
+    EXPECT_TRUE(button(w->awards()->getItem(1), "btn_get")->isVisible());
+    EXPECT_FALSE(button(w->boxes()->getItem(1), "btn_get")->isVisible()) << "the box kinds are not collected";
     w->collect(1);
     EXPECT_EQ(sent.back().data, (Json{{"id", 2}}));
     answer("getActivityGuildPayReward",
