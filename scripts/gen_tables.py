@@ -587,6 +587,12 @@ item(146, 3, 12, "至尊军火库", "Supreme Arsenal", "打开后获得大量王
      effect=1)
 item(148, 3, 12, "将领礼包", "General Gift", "打开后获得将领碎片与经验书", "Opens into general fragments and experience books",
      effect=1)
+# The army-group recharge boxes, largest first (their recharge amounts are in activityguildPayReward).
+for _iid, (_cn, _en) in {122: ("钻石军团宝箱", "Diamond Army-Group Chest"), 123: ("黄金军团宝箱", "Gold Army-Group Chest"),
+                         124: ("白银军团宝箱", "Silver Army-Group Chest"), 125: ("青铜军团宝箱", "Bronze Army-Group Chest"),
+                         126: ("钢铁军团宝箱", "Steel Army-Group Chest"), 127: ("木制军团宝箱", "Wooden Army-Group Chest")}.items():
+    item(_iid, 3, 12, _cn, _en, "军团成员充值后获得，打开后获得金币与资源", "Earned by army-group recharges; opens into gold and resources",
+         effect=1)
 
 
 def gen_items():
@@ -1970,6 +1976,14 @@ def gen_no1_guild_reward():
     return rows
 
 
+# The army-group recharge boxes: the box item and the recharge amount tied to it, in this order.
+GUILD_PAY_REWARD = [(1, 122, 8400), (2, 123, 3420), (3, 124, 948), (4, 125, 448), (5, 126, 258), (6, 127, 40)]
+
+
+def gen_guild_pay_reward():
+    return {rid: {"id": rid, "itemid": iid, "paycount": pay} for rid, iid, pay in GUILD_PAY_REWARD}
+
+
 def gen_happy_time():
     feats = [(1, "text_world00025", "text_world00026", "res/pic/common/item/icon_item68.png", "3:0",
               ("双倍经验", "Double experience"), ("周末指挥官经验翻倍", "Commander experience is doubled at weekends")),
@@ -2103,6 +2117,7 @@ def build_all():
         "everydayroulette2.json": gen_daily_wheel(2),
         "activityroulettereward.json": gen_roulette_prizes(1),
         "activityroulettereward2.json": gen_roulette_prizes(2),
+        "activityguildPayReward.json": gen_guild_pay_reward(),
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

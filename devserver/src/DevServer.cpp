@@ -13,6 +13,7 @@
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
 #include "devserver/Vip.h"
+#include "devserver/RechargeEvents.h"
 #include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -187,6 +188,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
     for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
     for (auto& [k, h] : vipHandlers(world)) t[k] = h;
+    for (auto& [k, h] : rechargeEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
     for (auto& [k, h] : rankEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : signInHandlers(world)) t[k] = h;

@@ -8,6 +8,7 @@
 #include "Impl.h"
 #include "ResultCodes.h"
 #include "Role.h"
+#include "devserver/RechargeEvents.h"
 
 namespace devserver {
 
@@ -93,6 +94,7 @@ Outcome credit(Payments& p, Role& role, int goodsId) {
         role.add("gold", gold);
     }
     role.add("vipExp", gold);
+    noteRecharge(role.body, gold, p.today());
     role.info()["vipLv"] = vipLevelFor(role.get("vipExp"));
     if (role.get("firstPay") == 0) role.info()["firstPay"] = 1;
     role.changed = true;

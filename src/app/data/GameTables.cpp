@@ -8,6 +8,7 @@
 #include "app/data/gBlock.h"
 #include "app/data/gActivity.h"
 #include "app/data/gActivityNO1guildreward.h"
+#include "app/data/activityguildPayReward.h"
 #include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
@@ -66,6 +67,7 @@ TableFile::AnyTable* const kTables[] = {
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table, &gZldbp::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
     &gGuildstore::table,
+    &activityguildPayReward::table,
 };
 
 bool gLoaded = false;

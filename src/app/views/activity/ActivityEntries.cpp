@@ -3,13 +3,19 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/ContinuousRecharge.h"
 #include "app/views/activity/DailyWheelView.h"
 #include "app/views/activity/DollarsSendView.h"
 #include "app/views/activity/EliteSpecial.h"
 #include "app/views/activity/EquipmentCompetition.h"
 #include "app/views/activity/FightingCompetitionActivity.h"
+#include "app/views/activity/GeneralMobilization.h"
+#include "app/views/activity/Growth_plan.h"
 #include "app/views/activity/HarderThanRocks.h"
 #include "app/views/activity/HilddenTreasure.h"
+#include "app/views/activity/Investment_Plan.h"
+#include "app/views/activity/LegionQiHuanleView.h"
+#include "app/views/activity/Limit_time_first_recharge.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/RussianRoulette.h"
 #include "app/views/activity/WeekEndBuff.h"
@@ -68,6 +74,20 @@ std::map<std::string, Opener> programOpeners() {
          [](const engine::NodePtr& c, const Call&) { addTo(c, EquipmentCompetition::create()); }},
         {"HarderThanRocks", [](const engine::NodePtr& c, const Call&) { addTo(c, HarderThanRocks::create()); }},
         {"HilddenTreasure", [](const engine::NodePtr& c, const Call&) { addTo(c, HilddenTreasure::create()); }},
+        {"ContinuousRecharge",
+         [](const engine::NodePtr& c, const Call& call) { ContinuousRecharge::enter(c, call.args); }},
+        {"DailyRechargeReward",
+         [](const engine::NodePtr& c, const Call& call) { DailyRechargeReward::enter(c, call.args); }},
+        {"GeneralMobilization",
+         [](const engine::NodePtr& c, const Call& call) { GeneralMobilization::enter(c, call.args); }},
+        {"Growth_plan", [](const engine::NodePtr& c, const Call& call) { Growth_plan::enter(c, call.args); }},
+        {"Investment_Plan", [](const engine::NodePtr& c, const Call& call) { Investment_Plan::enter(c, call.args); }},
+        {"LegionQiHuanleView",
+         [](const engine::NodePtr& c, const Call& call) { LegionQiHuanleView::enter(c, call.args); }},
+        {"Limit_time_first_recharge",
+         [](const engine::NodePtr& c, const Call& call) { Limit_time_first_recharge::enter(c, call.args); }},
+        {"Rewarding_Experience",
+         [](const engine::NodePtr& c, const Call& call) { Rewarding_Experience::enter(c, call.args); }},
     };
 }
 
