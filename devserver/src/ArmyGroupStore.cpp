@@ -16,6 +16,9 @@
 #include "ResultCodes.h"
 #include "Role.h"
 #include "devserver/ArmyGroups.h"
+#include "devserver/BagShop.h"
+#include "devserver/Parts.h"
+#include "devserver/Troops.h"
 
 namespace devserver {
 
@@ -133,7 +136,27 @@ Reply openShop(State& st, Role& role, ArmyGroupSeat& seat) {
                       {"gemVOs", shopList(st, seat, role.id, 1)}});
 }
 
-Reply exchange(State& st, const TcpRequest& req, Role& role, ArmyGroupSeat& seat, int tab) {
+// The row's goods to the role: items to the bag, parts to the parts store, units to the stock.
+void creditGoods(World& world, Role& role, int64_t templateId, const Json& row) {
+    const int64_t count = std::max<int64_t>(1, rowInt(row, "count"));
+    switch (rowInt(row, "type")) {
+        case 1:
+            changeBag(world, role.id, {{templateId, count}});
+            break;
+        case 2:
+            addPartsToBody(role.body, templateId, count);
+            break;
+        case 3: {
+            const Json& stock = memberOf(role.body, "troops");
+            role.body["troops"] = withUnits(stock.is_array() ? stock : Json::array(), templateId, count);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+Reply exchange(World& world, State& st, const TcpRequest& req, Role& role, ArmyGroupSeat& seat, int tab) {
     const auto shopId = intField(req.data, "shopId");
     if (!shopId || *shopId <= 0) return Reply::withCode(kInvalid);
     const std::string key = std::to_string(*shopId) + "_" + std::to_string(tab);
@@ -146,6 +169,7 @@ Reply exchange(State& st, const TcpRequest& req, Role& role, ArmyGroupSeat& seat
     if (*seat.contr < price) return Reply::withCode(kNotMet);
     *seat.contr -= price;
     ++count;
+    creditGoods(world, role, *shopId, row);
     return Reply::ok({{"state", 1}, {"exCount", count}, {"contr", *seat.contr}});
 }
 
@@ -260,7 +284,7 @@ Reply activeRank(State& st, Role& role, ArmyGroupSeat& seat) {
 
 }  // namespace
 
-std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupStoreHandlers(World&,
+std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupStoreHandlers(World& world,
                                                                                  const ArmyGroupSeatWrap& wrap) {
     auto st = std::make_shared<State>();
     auto with = [st, &wrap](auto fn) {
@@ -272,11 +296,13 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupStoreHandlers
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     h[{"GuildAction", "openGuildShop"}] =
         with([](State& s, const TcpRequest&, Role& role, ArmyGroupSeat& seat) { return openShop(s, role, seat); });
-    h[{"GuildAction", "exChangeGuildShop"}] = with([](State& s, const TcpRequest& req, Role& role,
-                                                      ArmyGroupSeat& seat) { return exchange(s, req, role, seat, 0); });
+    h[{"GuildAction", "exChangeGuildShop"}] =
+        with([&world](State& s, const TcpRequest& req, Role& role, ArmyGroupSeat& seat) {
+            return exchange(world, s, req, role, seat, 0);
+        });
     h[{"GuildAction", "exChangeGuildGemShop"}] =
-        with([](State& s, const TcpRequest& req, Role& role, ArmyGroupSeat& seat) {
-            return exchange(s, req, role, seat, 1);
+        with([&world](State& s, const TcpRequest& req, Role& role, ArmyGroupSeat& seat) {
+            return exchange(world, s, req, role, seat, 1);
         });
     h[{"GuildAction", "openGuildTech"}] = with([](State& s, const TcpRequest&, Role& role, ArmyGroupSeat& seat) {
         return Reply::ok(techList(s, seat, role.id));

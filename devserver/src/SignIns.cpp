@@ -8,6 +8,8 @@
 #include "ResultCodes.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
+#include "devserver/Parts.h"
+#include "devserver/Troops.h"
 
 namespace devserver {
 
@@ -271,9 +273,24 @@ Reply getNewGift(World& world, Role& role) {
     if (!gift.is_array() || gift.empty()) return Reply::ok({{"state", 0}});
     std::map<int64_t, int64_t> items;
     for (const Json& g : gift) {
-        if (wholeValue(memberOf(g, "giftType")) != 1) continue;  // parts and units are not kept here
-        items[wholeValue(memberOf(g, "giftId")).value_or(0)] +=
-            std::max<int64_t>(0, wholeValue(memberOf(g, "giftCount")).value_or(0));
+        const int64_t id = wholeValue(memberOf(g, "giftId")).value_or(0);
+        const int64_t count = std::max<int64_t>(0, wholeValue(memberOf(g, "giftCount")).value_or(0));
+        if (id <= 0 || count == 0) continue;
+        switch (wholeValue(memberOf(g, "giftType")).value_or(0)) {
+            case 1:
+                items[id] += count;
+                break;
+            case 2:
+                addPartsToBody(role.body, id, count);
+                break;
+            case 3: {
+                const Json& stock = memberOf(role.body, "troops");
+                role.body["troops"] = withUnits(stock.is_array() ? stock : Json::array(), id, count);
+                break;
+            }
+            default:
+                break;
+        }
     }
     if (!items.empty()) changeBag(world, role.id, items);
     role.body.erase("newGiftVOs");

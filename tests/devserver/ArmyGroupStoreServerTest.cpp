@@ -5,6 +5,7 @@
 
 #include "DemoRoleFixture.h"
 #include "devserver/ArmyGroups.h"
+#include "devserver/BagShop.h"
 
 using namespace devserver;
 
@@ -48,6 +49,7 @@ TEST_F(ArmyGroupStoreServerTest, TheStoreSellsAgainstContributionWithinTheLimitA
         {"props 43 is locked", "exChangeGuildShop", 43, 21, 40},
         {"no such gem row", "exChangeGuildGemShop", 43, 3, 40},
     };
+    const int64_t held = bagCount(server->world(), kPlayer, 44);
     for (const auto& c : cases) {
         auto [ccode, reply] = guild(c.method, {{"shopId", c.shopId}});
         EXPECT_EQ(ccode, c.code) << c.what;
@@ -57,6 +59,7 @@ TEST_F(ArmyGroupStoreServerTest, TheStoreSellsAgainstContributionWithinTheLimitA
         EXPECT_EQ(guild("openGuildShop").second["contr"], c.contr) << c.what;
     }
     EXPECT_EQ(rowOf(guild("openGuildShop").second["gemVOs"], 44)["excount"], 1);
+    EXPECT_EQ(bagCount(server->world(), kPlayer, 44), held + 1) << "the one exchange that went through";
 }
 
 TEST_F(ArmyGroupStoreServerTest, ADonationTakesTheStepsCostFromThePlayerAndRaisesTheTechnology) {

@@ -132,11 +132,20 @@ TEST_F(SignInsTest, TheOnlineGiftIsClaimedOnlyOnceItsTimeIsUpAndTheNextOneCounts
 }
 
 TEST_F(SignInsTest, TheNewPlayerGiftIsTakenOnceAndNamesTomorrowsGift) {
+    auto units = [&](int64_t baseId) {
+        for (const Json& t : body().value("troops", Json::array()))
+            if (t.value("baseId", int64_t{0}) == baseId) return t.value("num", int64_t{0});
+        return int64_t{0};
+    };
     Json b = body();
-    b["newGiftVOs"] = Json::array({{{"giftType", 1}, {"giftId", 2}, {"giftCount", 5}}});
+    b["newGiftVOs"] = Json::array(
+        {{{"giftType", 1}, {"giftId", 2}, {"giftCount", 5}}, {{"giftType", 3}, {"giftId", 4}, {"giftCount", 10}}});
     server->world().setInterface(kPlayer, b);
+    const int64_t held = bagCount(server->world(), kPlayer, 2), stock = units(4);
     Json r = call("GiftAction", "getNewGift");
     EXPECT_EQ(r["state"], 1);
+    EXPECT_EQ(bagCount(server->world(), kPlayer, 2), held + 5);
+    EXPECT_EQ(units(4), stock + 10);
     EXPECT_TRUE(r["combatGiftVOs"].is_array());
     EXPECT_FALSE(body().contains("newGiftVOs"));
     EXPECT_EQ(call("GiftAction", "getNewGift")["state"], 0);

@@ -3,7 +3,6 @@
 #include "app/views/armygroup/ArmyGroupActivity.h"
 #include "app/views/chat/ChatMainView.h"
 #include "app/views/mail/MailWriteView.h"
-#include "app/views/public/NotOpenYet.h"
 
 namespace ArmyGroupOpeners {
 
@@ -12,11 +11,6 @@ namespace {
 std::vector<Call>& recorded() {
     static std::vector<Call> list;
     return list;
-}
-
-void record(Call call) {
-    NotOpenYet::show(call.window);
-    recorded().push_back(std::move(call));
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 #include "app/unit/ArmyGroupData.h"
 #include "engine/Node.h"
 
-// The windows the army-group windows lead to; each records the call. The
-// activity window opens; the mail composer is not built yet and shows the
-// not-open-yet toast. The private chat opens the chat window.
+// The windows the army-group windows lead to: the activity window, the mail
+// composer and the chat window on its private channel. Each records the call.
 namespace ArmyGroupOpeners {
 
 struct Call {

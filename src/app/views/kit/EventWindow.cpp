@@ -9,6 +9,7 @@
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "engine/Button.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 
@@ -77,7 +78,10 @@ void removeHubThenGo(const engine::NodePtr& from, Fn go) {
 bool isClosed(const engine::Node* window) {
     if (!window) return true;
     if (auto c = closingOf(window); c && c->closed) return true;
-    return window->getParent() == nullptr;
+    if (window->getParent()) return false;
+    // A scene has no parent: it is open while it runs.
+    const auto running = engine::Director::getInstance().getRunningScene();
+    return !running || running.get() != window;
 }
 
 void close(const engine::NodePtr& window, CloseStyle style) {
@@ -129,13 +133,16 @@ void setClaimButton(const std::shared_ptr<engine::Button>& button, int64_t state
             bright = true;
             action = std::move(claim);
             break;
-        case kClaimed: caption = "act_claimed"; break;
+        case kClaimed:
+            caption = "act_claimed";
+            break;
         case kNotEntitled:
             caption = "act_not_entitled";
             bright = true;
             action = [] { ScreenHooks::dialogs()->toast(StringRes::text("new_server_combat1")); };
             break;
-        default: break;
+        default:
+            break;
     }
     Common::setButtonEnabled(button, bright);
     button->setTitleText(StringRes::text(caption));

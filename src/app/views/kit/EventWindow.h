@@ -58,7 +58,8 @@ void close(const engine::NodePtr& window, CloseStyle style);
 // its close() override, then runs the PanelTabLayer close (refreshes, slide,
 // removal, the guide's event).
 void markClosed(const engine::NodePtr& window);
-// True once close or markClosed has run on the node, or once it has left its parent.
+// True once close or markClosed has run on the node, or once it has left its
+// parent (the running scene, which has none, is open).
 bool isClosed(const engine::Node* window);
 
 // A weak handle: the window while it is open, null once it has closed or gone.

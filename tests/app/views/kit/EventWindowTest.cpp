@@ -71,6 +71,13 @@ TEST_F(EventWindowTest, AReplyWhileTheWindowIsOpenReachesIt) {
     EXPECT_EQ(w->replies, 1);
 }
 
+TEST_F(EventWindowTest, TheRunningSceneCountsAsOpenAndANodeOutOfTheTreeAsClosed) {
+    EXPECT_FALSE(EventWindow::isClosed(scene().get())) << "a reply with the city as parent reaches it";
+    EXPECT_NE(EventWindow::Handle<engine::Node>(scene()).lock(), nullptr);
+    auto loose = engine::Node::create();
+    EXPECT_TRUE(EventWindow::isClosed(loose.get()));
+}
+
 TEST_F(EventWindowTest, EachCloseStyleSlidesOrNotAndReloadsTheCentreOrNot) {
     struct Case {
         const char* name;
