@@ -7,23 +7,6 @@ namespace devserver {
 
 namespace {
 
-Reply addFriend(World& world, const TcpRequest& req) {
-    const int64_t player = world.link(req.connection).playerId;
-    if (player <= 0) return Reply::withCode(codes::kNoSession);
-    const int64_t fid = intField(req.data, "fid").value_or(0);
-    if (fid <= 0 || fid == player) return Reply::withCode(codes::kInvalid);
-    if (!world.playerInfo(fid)) return Reply::withCode(codes::kGone);
-    const Json body = world.interfaceOf(player).value_or(Json::object());
-    Json friends = memberOf(body, "friendIds");
-    if (!friends.is_array()) friends = Json::array();
-    for (const auto& f : friends) {
-        if (wholeValue(f) == fid) return Reply::ok({{"state", 0}});
-    }
-    friends.push_back(fid);
-    world.patchInterface(player, {{"friendIds", friends}});
-    return Reply::ok({{"state", 1}});
-}
-
 Reply getJoinGuildGift(World& world, const TcpRequest& req) {
     const int64_t player = world.link(req.connection).playerId;
     if (player <= 0) return Reply::withCode(codes::kNoSession);
@@ -45,7 +28,6 @@ Reply getJoinGuildGift(World& world, const TcpRequest& req) {
 
 std::map<std::pair<std::string, std::string>, TcpHandler> chatCardHandlers(World& world) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
-    h[{"FriendAction", "addFriend"}] = [&world](const TcpRequest& req) { return addFriend(world, req); };
     h[{"GuildAction", "getJoinGuildGift"}] = [&world](const TcpRequest& req) { return getJoinGuildGift(world, req); };
     return h;
 }

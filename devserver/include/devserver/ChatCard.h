@@ -6,11 +6,11 @@
 
 #include "devserver/DevServer.h"
 
-// The devserver's answers to the chat card and the army-group notice (the
-// card's block request is the chat server's own, devserver/src/ChatServer.cpp):
-// FriendAction addFriend {fid} -> {state}: 1 added to the role's "friendIds",
-// 0 when already there; GuildAction getJoinGuildGift {} -> the gift of 20 gold
-// and 3 command books (item 43) once, only in an army group.
+// The devserver's answer to the army-group notice (the chat card's block
+// request is the chat server's own, devserver/src/ChatServer.cpp, and its
+// friend request the friends' handlers, devserver/src/Friends.cpp):
+// GuildAction getJoinGuildGift {} -> the gift of 20 gold and 3 command books
+// (item 43) once, only in an army group.
 namespace devserver {
 
 inline constexpr int64_t kJoinGiftGold = 20;
