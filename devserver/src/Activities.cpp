@@ -7,6 +7,7 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
 
@@ -37,8 +38,10 @@ const std::vector<Running>& running() {
         {3, "-1", "-1", 0},
         {6, "2026-12-01 00:00", "2027-01-31 23:59", 1},
         {57, "2026-12-26 00:00", "2026-12-31 23:59", 0},
-        {30, "2026-12-27 00:00", "2027-01-02 23:59", 1}, {33, "2026-12-20 00:00", "2027-01-02 23:59", 1},
-        {34, "2026-12-20 00:00", "2027-01-02 23:59", 0}, {39, "2026-12-15 00:00", "2027-01-04 23:59", 1},
+        {30, "2026-12-27 00:00", "2027-01-02 23:59", 1},
+        {33, "2026-12-20 00:00", "2027-01-02 23:59", 1},
+        {34, "2026-12-20 00:00", "2027-01-02 23:59", 0},
+        {39, "2026-12-15 00:00", "2027-01-04 23:59", 1},
         {40, "2026-12-22 00:00", "2027-01-05 23:59", 1},
         {35, "-1", "2027-03-01 00:00", 0},
         {101, "-1", "-1", 0},
@@ -68,11 +71,8 @@ struct GiftCode {
 
 const std::map<std::string, GiftCode>& giftCodes() {
     static const std::map<std::string, GiftCode> m = {
-        {kCodeValid, {1, "welcome"}},
-        {kCodeSameKind, {1, "welcome"}},
-        {kCodeExpired, {-2, ""}},
-        {kCodeUsed, {-3, ""}},
-        {kCodeOtherChannel, {-4, ""}},
+        {kCodeValid, {1, "welcome"}}, {kCodeSameKind, {1, "welcome"}}, {kCodeExpired, {-2, ""}},
+        {kCodeUsed, {-3, ""}},        {kCodeOtherChannel, {-4, ""}},
     };
     return m;
 }
@@ -120,25 +120,6 @@ Json& tipsOf(Role& role) {
 
 bool contains(const Json& list, const Json& v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-// The gifts a role is credited: gold and the resources to the record, items to the bag.
-void credit(World& world, Role& role, const Json& gifts) {
-    static const std::map<int64_t, const char*> fields = {{3, "prestige"}, {4, "gold"},     {7, "ferrum"},
-                                                          {8, "oil"},      {9, "lead"},     {10, "titanium"},
-                                                          {11, "crystal"}};
-    if (!gifts.is_array()) return;
-    std::map<int64_t, int64_t> items;
-    for (const Json& g : gifts) {
-        const int64_t type = wholeValue(memberOf(g, "type")).value_or(0);
-        const int64_t num = std::max<int64_t>(0, wholeValue(memberOf(g, "num")).value_or(0));
-        if (auto it = fields.find(type); it != fields.end()) {
-            role.add(it->second, num);
-        } else if (type == 1) {
-            items[wholeValue(memberOf(g, "baseId")).value_or(0)] += num;
-        }
-    }
-    if (!items.empty()) changeBag(world, role.id, items);
-}
-
 void setRewardHint(Role& role) {
     tipsOf(role)["haveRewardGift"] = stateOf(role)["rewards"].empty() ? 0 : 1;
     role.changed = true;
@@ -149,11 +130,10 @@ Reply openActivityList(Role& role) {
     Json& states = tipsOf(role)["activityStateVOs"];
     Json list = Json::array();
     for (const Running& r : running()) {
-        list.push_back({{"type", r.type}, {"startTime", r.startTime}, {"endTime", r.endTime},
-                        {"activityState", r.activityState}});
-        const bool known = std::any_of(states.begin(), states.end(), [&](const Json& e) {
-            return wholeValue(memberOf(e, "id")) == r.type;
-        });
+        list.push_back(
+            {{"type", r.type}, {"startTime", r.startTime}, {"endTime", r.endTime}, {"activityState", r.activityState}});
+        const bool known = std::any_of(states.begin(), states.end(),
+                                       [&](const Json& e) { return wholeValue(memberOf(e, "id")) == r.type; });
         if (!known) states.push_back({{"id", r.type}, {"state", contains(s["opened"], r.type) ? 2 : 1}});
     }
     role.changed = true;
@@ -184,7 +164,10 @@ bool canTake(Role& role, const HandOut& h, int64_t now) {
 Reply openDailyActivity(Role& role, int64_t now) {
     Json list = Json::array();
     for (const HandOut& h : handOuts()) {
-        list.push_back({{"type", h.type}, {"startTime", h.startTime}, {"endTime", h.endTime}, {"activityState", 0},
+        list.push_back({{"type", h.type},
+                        {"startTime", h.startTime},
+                        {"endTime", h.endTime},
+                        {"activityState", 0},
                         {"state", canTake(role, h, now) ? 1 : 0}});
     }
     return Reply::ok({{"activityVOs", list}});
@@ -192,8 +175,8 @@ Reply openDailyActivity(Role& role, int64_t now) {
 
 Reply getFreeEnergy(Role& role, const TcpRequest& req, int64_t now) {
     const auto type = wholeValue(memberOf(req.data, "type"));
-    auto it = std::find_if(handOuts().begin(), handOuts().end(),
-                           [&](const HandOut& h) { return type && h.type == *type; });
+    auto it =
+        std::find_if(handOuts().begin(), handOuts().end(), [&](const HandOut& h) { return type && h.type == *type; });
     if (it == handOuts().end()) return Reply::withCode(kInvalid);
     if (!canTake(role, *it, now)) {
         return Reply::ok({{"state", 0}, {"rewardCount", 0}, {"energy", role.get("energy")}});
@@ -216,7 +199,7 @@ Reply exchange(World& world, Role& role, const TcpRequest& req, std::set<std::st
     s["codes"].push_back(code);
     s["kinds"].push_back(it->second.kind);
     const Json gifts = codeGifts();
-    credit(world, role, gifts);
+    creditGifts(world, role, gifts);
     role.changed = true;
     return Reply::ok({{"code", 1}, {"gifts", gifts}}).thenPush("notifyUpdateMainData", {{"playerInfoVO", role.info()}});
 }
@@ -229,7 +212,7 @@ Reply getReward(World& world, Role& role, const TcpRequest& req) {
         if (wholeValue(memberOf(*it, "id")) != *id) continue;
         const Json gifts = memberOf(*it, "gifts");
         rewards.erase(it);
-        credit(world, role, gifts);
+        creditGifts(world, role, gifts);
         setRewardHint(role);
         return Reply::ok({{"state", 1}, {"gifts", gifts}})
             .thenPush("notifyUpdateMainData", {{"playerInfoVO", role.info()}});
@@ -242,7 +225,7 @@ Reply getAllReward(World& world, Role& role) {
     if (rewards.empty()) return Reply::ok({{"state", 0}});
     const Json all = rewards;
     rewards = Json::array();
-    for (const Json& r : all) credit(world, role, memberOf(r, "gifts"));
+    for (const Json& r : all) creditGifts(world, role, memberOf(r, "gifts"));
     setRewardHint(role);
     return Reply::ok({{"state", 1}}).thenPush("notifyUpdateMainData", {{"playerInfoVO", role.info()}});
 }
@@ -253,7 +236,8 @@ Reply getCombatGift(World& world, Role& role) {
     std::map<int64_t, int64_t> items;
     for (const Json& g : gift) {
         if (wholeValue(memberOf(g, "giftType")) != 1) continue;  // parts and units are not kept here
-        items[wholeValue(memberOf(g, "giftId")).value_or(0)] += std::max<int64_t>(0, wholeValue(memberOf(g, "giftCount")).value_or(0));
+        items[wholeValue(memberOf(g, "giftId")).value_or(0)] +=
+            std::max<int64_t>(0, wholeValue(memberOf(g, "giftCount")).value_or(0));
     }
     if (!items.empty()) changeBag(world, role.id, items);
     gift = Json::array();
@@ -282,15 +266,7 @@ std::map<std::pair<std::string, std::string>, TcpHandler> activityHandlers(World
     // Codes of one use: taken by the first role that redeems them.
     auto used = std::make_shared<std::pair<std::mutex, std::set<std::string>>>();
     used->second.insert(kCodeUsed);
-    auto on = [&world](auto fn) {
-        return [&world, fn](const TcpRequest& req) {
-            if (!req.data.is_null() && !req.data.is_object()) {
-                if (!roleOf(world, req)) return Reply::withCode(kNoSession);
-                return Reply::withCode(kInvalid);
-            }
-            return onRole(world, req, [&](Role& role) { return fn(role, req); });
-        };
-    };
+    auto on = [&world](auto fn) { return onRoleRequest(world, fn); };
     return {
         {{"ActivityAction", "openActivityList"}, on([](Role& r, const TcpRequest&) { return openActivityList(r); })},
         {{"ActivityAction", "openOneActivity"}, on([](Role& r, const TcpRequest& q) { return openOneActivity(r, q); })},
@@ -298,15 +274,17 @@ std::map<std::pair<std::string, std::string>, TcpHandler> activityHandlers(World
          on([clock](Role& r, const TcpRequest&) { return openDailyActivity(r, clock()); })},
         {{"DailyActivityAction", "getFreeEnergy"},
          on([clock](Role& r, const TcpRequest& q) { return getFreeEnergy(r, q, clock()); })},
-        {{"DailyActivityAction", "openTaskWorld"},
-         on([](Role& r, const TcpRequest&) { return Reply::ok({{"state", r.get("lv") >= kWorldTaskLevel ? 1 : 0}}); })},
+        {{"DailyActivityAction", "openTaskWorld"}, on([](Role& r, const TcpRequest&) {
+             return Reply::ok({{"state", r.get("lv") >= kWorldTaskLevel ? 1 : 0}});
+         })},
         {{"ExchangeAction", "exchange"}, on([&world, used](Role& r, const TcpRequest& q) {
              std::lock_guard lk(used->first);
              return exchange(world, r, q, used->second);
          })},
         {{"GiftAction", "getCombatGift"}, on([&world](Role& r, const TcpRequest&) { return getCombatGift(world, r); })},
-        {{"RewardAction", "getRewardList"},
-         on([](Role& r, const TcpRequest&) { return Reply::ok({{"list", stateOf(r)["rewards"]}}); })},
+        {{"RewardAction", "getRewardList"}, on([](Role& r, const TcpRequest&) {
+             return Reply::ok({{"list", stateOf(r)["rewards"]}});
+         })},
         {{"RewardAction", "getReward"}, on([&world](Role& r, const TcpRequest& q) { return getReward(world, r, q); })},
         {{"RewardAction", "getAllReward"}, on([&world](Role& r, const TcpRequest&) { return getAllReward(world, r); })},
     };

@@ -14,11 +14,9 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/ArmyGroups.h"
-#include "devserver/BagShop.h"
-#include "devserver/Parts.h"
-#include "devserver/Troops.h"
 
 namespace devserver {
 
@@ -136,24 +134,12 @@ Reply openShop(State& st, Role& role, ArmyGroupSeat& seat) {
                       {"gemVOs", shopList(st, seat, role.id, 1)}});
 }
 
-// The row's goods to the role: items to the bag, parts to the parts store, units to the stock.
-void creditGoods(World& world, Role& role, int64_t templateId, const Json& row) {
-    const int64_t count = std::max<int64_t>(1, rowInt(row, "count"));
-    switch (rowInt(row, "type")) {
-        case 1:
-            changeBag(world, role.id, {{templateId, count}});
-            break;
-        case 2:
-            addPartsToBody(role.body, templateId, count);
-            break;
-        case 3: {
-            const Json& stock = memberOf(role.body, "troops");
-            role.body["troops"] = withUnits(stock.is_array() ? stock : Json::array(), templateId, count);
-            break;
-        }
-        default:
-            break;
-    }
+// The row's goods to the role: type 1 an item, 2 a part, 3 units.
+void creditRow(World& world, Role& role, int64_t templateId, const Json& row) {
+    static const Goods kinds[] = {Goods::Item, Goods::Part, Goods::Unit};
+    const int64_t type = rowInt(row, "type");
+    if (type < 1 || type > 3) return;
+    creditGoods(world, role, kinds[type - 1], templateId, std::max<int64_t>(1, rowInt(row, "count")));
 }
 
 Reply exchange(World& world, State& st, const TcpRequest& req, Role& role, ArmyGroupSeat& seat, int tab) {
@@ -169,7 +155,7 @@ Reply exchange(World& world, State& st, const TcpRequest& req, Role& role, ArmyG
     if (*seat.contr < price) return Reply::withCode(kNotMet);
     *seat.contr -= price;
     ++count;
-    creditGoods(world, role, *shopId, row);
+    creditRow(world, role, *shopId, row);
     return Reply::ok({{"state", 1}, {"exCount", count}, {"contr", *seat.contr}});
 }
 

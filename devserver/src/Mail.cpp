@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Impl.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
 #include "devserver/Parts.h"
@@ -137,20 +138,14 @@ void credit(World& world, Role& role, const Json& mail) {
         if (p.size() != 2 || !kResourceKeys.count(p[0])) continue;
         if (auto n = number(p[1])) role.add(std::string(p[0]), *n);
     }
-    std::map<int64_t, int64_t> items;
+    static const Goods kinds[] = {Goods::Item, Goods::Part, Goods::Unit};
     for (std::string_view triple : split(things, ',')) {
         const auto p = split(triple, ':');
         if (p.size() != 3) continue;
         const auto id = number(p[0]), kind = number(p[1]), n = number(p[2]);
-        if (!id || !kind || !n) continue;
-        if (*kind == 1)
-            items[*id] += *n;
-        else if (*kind == 2)
-            addPartsToBody(role.body, *id, *n);
-        else if (*kind == 3)
-            role.body["troops"] = withUnits(memberOf(role.body, "troops"), *id, *n);
+        if (!id || !kind || !n || *kind < 1 || *kind > 3) continue;
+        creditGoods(world, role, kinds[*kind - 1], *id, *n);
     }
-    if (!items.empty()) changeBag(world, role.id, items);
     role.changed = true;
 }
 

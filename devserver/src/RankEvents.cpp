@@ -4,6 +4,7 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
 
@@ -63,18 +64,6 @@ Json& stateOf(Role& role) {
 }
 
 // Gold and prestige to the record, items to the bag.
-void credit(World& world, Role& role, const Json& gifts) {
-    std::map<int64_t, int64_t> items;
-    for (const Json& g : gifts) {
-        const int64_t type = wholeValue(memberOf(g, "type")).value_or(0);
-        const int64_t num = std::max<int64_t>(0, wholeValue(memberOf(g, "num")).value_or(0));
-        if (type == 4) role.add("gold", num);
-        if (type == 3) role.add("prestige", num);
-        if (type == 1) items[wholeValue(memberOf(g, "baseId")).value_or(0)] += num;
-    }
-    if (!items.empty()) changeBag(world, role.id, items);
-    role.changed = true;
-}
 
 Reply withInfo(Json data, Role& role) {
     return Reply::ok(std::move(data)).thenPush("notifyUpdateMainData", {{"playerInfoVO", role.info()}});
@@ -105,7 +94,7 @@ Reply claimCombat(World& world, Role& role) {
     if (wholeValue(s["combatIsget"]) != 1) return Reply::withCode(kInvalid);
     s["combatIsget"] = 2;
     const Json gift = combatBands()[2]["gifts"];
-    credit(world, role, gift);
+    creditGifts(world, role, gift);
     return withInfo({{"state", 1}, {"gift", gift}, {"gold", role.get("gold")}}, role);
 }
 
@@ -152,7 +141,7 @@ Reply claimElite(World& world, Role& role, const TcpRequest& req) {
         if (wholeValue(t["id"]) != *id) continue;
         if (thresholdState(*e, t) != 1) return Reply::withCode(kInvalid);
         (*e)["taken"].push_back(*id);
-        credit(world, role, Json::array({reward(t["type"], t["templateId"], t["count"])}));
+        creditGifts(world, role, Json::array({reward(t["type"], t["templateId"], t["count"])}));
         return withInfo({{"state", 3}, {"type", t["type"]}, {"templateId", t["templateId"]}, {"count", t["count"]}},
                         role);
     }
@@ -164,7 +153,7 @@ Reply claimEliteRank(World& world, Role& role, const TcpRequest& req) {
     if (!e) return Reply::withCode(kInvalid);
     if (wholeValue((*e)["rank"]) != 1) return Reply::ok({{"state", 0}});
     (*e)["rank"] = 2;
-    credit(world, role, Json::array({reward(4, 0, 800), reward(1, 58, 1)}));
+    creditGifts(world, role, Json::array({reward(4, 0, 800), reward(1, 58, 1)}));
     return withInfo({{"state", 2},
                      {"activityEliteRewadVOs", Json::array({{{"type", 4}, {"templateId", 0}, {"count", 800}},
                                                             {{"type", 1}, {"templateId", 58}, {"count", 1}}})}},
@@ -187,7 +176,7 @@ Reply claimEquipment(World& world, Role& role) {
     Json& s = stateOf(role);
     if (wholeValue(s["equipment"]) != 1) return Reply::withCode(kInvalid);
     s["equipment"] = 2;
-    credit(world, role, Json::array({reward(1, 58, 2), reward(1, 55, 1)}));
+    creditGifts(world, role, Json::array({reward(1, 58, 2), reward(1, 55, 1)}));
     return Reply::ok({{"itemsType30s", Json::array({{{"id", 58}, {"count", 2}}, {{"id", 55}, {"count", 1}}})}});
 }
 
@@ -220,7 +209,7 @@ Reply claimHold(World& world, Role& role) {
     taken.push_back(today);
     Json gifts = holdGifts(today);
     // Resources of kinds the credit does not keep here stay out; gold and items count.
-    credit(world, role, gifts);
+    creditGifts(world, role, gifts);
     return withInfo({{"getDay", today}}, role);
 }
 
@@ -245,7 +234,7 @@ Reply combineTreasure(World& world, Role& role) {
     Json& pieces = stateOf(role)["pieces"];
     if (!complete(pieces)) return Reply::withCode(kInvalid);
     for (Json& p : pieces) p["num"] = wholeValue(p["num"]).value_or(0) - wholeValue(p["need"]).value_or(0);
-    credit(world, role, Json::array({reward(1, kTreasureItem, 1)}));
+    creditGifts(world, role, Json::array({reward(1, kTreasureItem, 1)}));
     role.changed = true;
     return Reply::ok({{"pieces", pieces}, {"itemId", kTreasureItem}, {"num", 1}});
 }
@@ -253,15 +242,7 @@ Reply combineTreasure(World& world, Role& role) {
 }  // namespace
 
 std::map<std::pair<std::string, std::string>, TcpHandler> rankEventHandlers(World& world) {
-    auto on = [&world](auto fn) {
-        return [&world, fn](const TcpRequest& req) {
-            if (!req.data.is_null() && !req.data.is_object()) {
-                if (!roleOf(world, req)) return Reply::withCode(kNoSession);
-                return Reply::withCode(kInvalid);
-            }
-            return onRole(world, req, [&](Role& role) { return fn(role, req); });
-        };
-    };
+    auto on = [&world](auto fn) { return onRoleRequest(world, fn); };
     return {
         {{"RankActivityAction", "openCombatRank"}, on([](Role& r, const TcpRequest&) { return openCombat(r); })},
         {{"RankActivityAction", "getCombatRankGift"},

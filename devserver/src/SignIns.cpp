@@ -6,10 +6,9 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
-#include "devserver/Parts.h"
-#include "devserver/Troops.h"
 
 namespace devserver {
 
@@ -55,23 +54,6 @@ struct TimeGift {
 };
 const TimeGift kTimeGifts[4] = {
     {50, 0, 0, 1, 2, 0, 0}, {0, 200, 5, 0, 0, 2, 1}, {100, 0, 10, 0, 0, 0, 0}, {200, 500, 0, 3, 1, 5, 2}};
-
-void credit(World& world, Role& role, const Json& gifts) {
-    static const std::map<int64_t, const char*> fields = {{3, "prestige"}, {4, "gold"},      {7, "ferrum"},  {8, "oil"},
-                                                          {9, "lead"},     {10, "titanium"}, {11, "crystal"}};
-    std::map<int64_t, int64_t> items;
-    for (const Json& g : gifts) {
-        const int64_t type = wholeValue(memberOf(g, "type")).value_or(0);
-        const int64_t num = std::max<int64_t>(0, wholeValue(memberOf(g, "num")).value_or(0));
-        if (auto it = fields.find(type); it != fields.end()) {
-            role.add(it->second, num);
-        } else if (type == 1) {
-            items[wholeValue(memberOf(g, "baseId")).value_or(0)] += num;
-        }
-    }
-    if (!items.empty()) changeBag(world, role.id, items);
-    role.changed = true;
-}
 
 Json& stateOf(Role& role, int64_t today) {
     Json& s = role.body[kState];
@@ -186,7 +168,7 @@ Reply sign(World& world, Role& role, const TcpRequest& req, int64_t today) {
     if (*day != nowDays(s, today) || has(s["signed"], *day)) return Reply::ok({{"state", 0}});
     if (!missed(s, today).empty()) return Reply::ok({{"state", 2}});
     s["signed"].push_back(*day);
-    credit(world, role, dayGifts(*day));
+    creditGifts(world, role, dayGifts(*day));
     setHints(role, s, today);
     return updated(Reply::ok({{"state", 1},
                               {"totalDay", s["signed"].size()},
@@ -205,7 +187,7 @@ Reply mendSign(World& world, Role& role, int64_t today) {
     Json mended = Json::array();
     for (int64_t d : days) {
         s["signed"].push_back(d);
-        credit(world, role, dayGifts(d));
+        creditGifts(world, role, dayGifts(d));
         mended.push_back(d);
     }
     setHints(role, s, today);
@@ -225,7 +207,7 @@ Reply getGift(World& world, Role& role, const TcpRequest& req, int64_t today) {
     if (at == std::end(kMilestones) || has(s["totals"], *day) || static_cast<int64_t>(s["signed"].size()) < *day)
         return Reply::ok({{"state", 0}});
     s["totals"].push_back(*day);
-    credit(world, role, milestoneGifts(static_cast<size_t>(at - std::begin(kMilestones))));
+    creditGifts(world, role, milestoneGifts(static_cast<size_t>(at - std::begin(kMilestones))));
     setHints(role, s, today);
     return updated(Reply::ok({{"state", 1}, {"totalDay", s["signed"].size()}, {"totalGift", totalGift(s)}}), role);
 }
@@ -237,7 +219,7 @@ Reply get7daysGift(World& world, Role& role, const TcpRequest& req, int64_t toda
     if (*day < 1 || *day > kSevenDays || sevenState(s, *day, today) != 1) return Reply::ok({{"state", 0}});
     s["sevenTaken"] = *day;
     s["sevenLastDay"] = today;
-    credit(world, role, sevenGifts(*day));
+    creditGifts(world, role, sevenGifts(*day));
     const int64_t openSign = *day == kSevenDays ? 2 : 1;
     if (openSign == 2) role.body["signOr7day"] = 2;
     setHints(role, s, today);
@@ -258,7 +240,7 @@ Reply getTimeGift(World& world, Role& role, const TcpRequest& req, int64_t now) 
     if (current["id"] == 0 || current["id"] != *id || current["time"] != 0) return Reply::ok({{"state", 0}});
     Json gifts = Json::array({reward(4, 0, current["gold"].get<int64_t>())});
     for (const Json& i : current["timeGiftItemsVOs"]) gifts.push_back(reward(1, i["itemsId"], i["itemsCount"]));
-    credit(world, role, gifts);
+    creditGifts(world, role, gifts);
     role.add("exp", current["exp"].get<int64_t>());
     role.add("energy", current["energy"].get<int64_t>());
     Json& s = role.body[kState];
@@ -281,13 +263,11 @@ Reply getNewGift(World& world, Role& role) {
                 items[id] += count;
                 break;
             case 2:
-                addPartsToBody(role.body, id, count);
+                creditGoods(world, role, Goods::Part, id, count);
                 break;
-            case 3: {
-                const Json& stock = memberOf(role.body, "troops");
-                role.body["troops"] = withUnits(stock.is_array() ? stock : Json::array(), id, count);
+            case 3:
+                creditGoods(world, role, Goods::Unit, id, count);
                 break;
-            }
             default:
                 break;
         }

@@ -8,6 +8,7 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
 #include "devserver/Parts.h"
@@ -58,16 +59,9 @@ struct Prize {
 
 // Credits a prize to the role; the body is stored again by onRole.
 void credit(World& world, Role& role, const Prize& p) {
-    if (p.kind == 1) {
-        changeBag(world, role.id, {{p.id, p.count}});
-    } else if (p.kind == 2) {
-        const Json& stock = memberOf(role.body, "troops");
-        role.body["troops"] = withUnits(stock.is_array() ? stock : Json::array(), p.id, p.count);
-        role.changed = true;
-    } else if (p.kind == 5) {
-        addPartsToBody(role.body, p.id, p.count);
-        role.changed = true;
-    }
+    if (p.kind == 1) creditGoods(world, role, Goods::Item, p.id, p.count);
+    if (p.kind == 2) creditGoods(world, role, Goods::Unit, p.id, p.count);
+    if (p.kind == 5) creditGoods(world, role, Goods::Part, p.id, p.count);
 }
 
 // Spends the price: a single draw takes the free draw first.
