@@ -8,6 +8,7 @@
 #include "Impl.h"
 #include "devserver/Airdrop.h"
 #include "devserver/Activities.h"
+#include "devserver/GoalEvents.h"
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
 #include "devserver/Vip.h"
@@ -183,6 +184,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
     for (auto& [k, h] : vipHandlers(world)) t[k] = h;
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
+    for (auto& [k, h] : goalEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;

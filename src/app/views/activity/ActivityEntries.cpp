@@ -3,7 +3,14 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/New_Server_Chapter.h"
+#include "app/views/activity/New_Server_Honor.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/RecruitmentOfFunds.h"
+#include "app/views/activity/SupplyInterceptView.h"
+#include "app/views/activity/TankBuildReward.h"
+#include "app/views/activity/TopArmyGroup.h"
+#include "app/views/activity/Top_Chanllenge.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/public/NotOpenYet.h"
@@ -12,6 +19,13 @@
 namespace ActivityEntries {
 
 namespace {
+
+std::string textArg(const Call& call, size_t i) {
+    return i < call.args.size() && call.args[i].is_string() ? call.args[i].get<std::string>() : std::string();
+}
+int64_t idArg(const Call& call, size_t i) {
+    return i < call.args.size() && call.args[i].is_number_integer() ? call.args[i].get<int64_t>() : 0;
+}
 
 std::vector<Call>& calls() {
     static std::vector<Call> list;
@@ -23,6 +37,13 @@ std::map<std::string, Opener> programOpeners() {
     return {
         {"FirstRecharge", [](const engine::NodePtr& c, const Call&) { if (auto w = FirstRecharge::create()) c->addChild(w); }},
         {"PrivilegeActivity", [](const engine::NodePtr& c, const Call&) { if (auto w = PrivilegeActivity::create()) c->addChild(w); }},
+        {"New_Server_Chapter", [](const engine::NodePtr& c, const Call&) { if (auto w = New_Server_Chapter::create()) c->addChild(w); }},
+        {"New_Server_Honor", [](const engine::NodePtr& c, const Call&) { if (auto w = New_Server_Honor::create()) c->addChild(w); }},
+        {"Top_Chanllenge", [](const engine::NodePtr& c, const Call& a) { if (auto w = Top_Chanllenge::create(textArg(a, 0))) c->addChild(w); }},
+        {"TopArmyGroup", [](const engine::NodePtr& c, const Call&) { TopArmyGroup::show(c); }},
+        {"TankBuildReward", [](const engine::NodePtr& c, const Call& a) { TankBuildReward::show(c, idArg(a, 1), textArg(a, 2)); }},
+        {"RecruitmentOfFunds", [](const engine::NodePtr& c, const Call& a) { RecruitmentOfFunds::show(c, idArg(a, 1), textArg(a, 2)); }},
+        {"SupplyInterceptView", [](const engine::NodePtr& c, const Call& a) { SupplyInterceptView::open(c, textArg(a, 1), idArg(a, 2)); }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
