@@ -27,6 +27,7 @@
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/ActivityEntries.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
@@ -162,5 +163,9 @@ void registerDevOpeners() {
     ScriptDriver::addOpener("PrivilegeActivity", [](const std::string&) {
         auto city = gWorldScene.lock();
         if (auto w = city ? PrivilegeActivity::create() : nullptr) city->addChild(w);
+    });
+    // An event window of the activity centre by its activity id ("open ActivityEvent 4"), on the city.
+    ScriptDriver::addOpener("ActivityEvent", [](const std::string& text) {
+        if (auto city = gWorldScene.lock()) ActivityEntries::enter(city, std::atoll(text.c_str()), "12-20～01-10");
     });
 }

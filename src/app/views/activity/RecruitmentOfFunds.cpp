@@ -13,10 +13,16 @@
 #include "app/views/public/SpecialView.h"
 #include "engine/Button.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace {
 
 using engine::Json;
+
+// A parent that has closed or left its scene; a scene itself stands.
+bool parentGone(const engine::Node& parent) {
+    return !dynamic_cast<const engine::Scene*>(&parent) && EventWindow::isClosed(&parent);
+}
 
 std::string goalPanel(int goal) { return "panel_goal_" + std::to_string(goal); }
 
@@ -40,7 +46,7 @@ void RecruitmentOfFunds::show(const engine::NodePtr& parent, int64_t, const std:
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg(kAction, "openActivityRecruitmentoffunds", Json::object(), [weak, time](const Json& reply) {
         auto p = weak.lock();
-        if (!p || EventWindow::isClosed(p.get())) return;
+        if (!p || parentGone(*p)) return;
         if (auto w = make(p, time)) w->initPanel1(reply);
     });
 }

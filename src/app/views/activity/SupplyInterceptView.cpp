@@ -16,10 +16,16 @@
 #include "engine/Button.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace {
 
 using engine::Json;
+
+// A parent that has closed or left its scene; a scene itself stands.
+bool parentGone(const engine::Node& parent) {
+    return !dynamic_cast<const engine::Scene*>(&parent) && EventWindow::isClosed(&parent);
+}
 
 constexpr float kRuleSize = 24;
 constexpr const char* kCampaignJump = "1";
@@ -32,7 +38,7 @@ void SupplyInterceptView::open(const engine::NodePtr& parent, const std::string&
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg(kAction, "open", Json(), [weak, time](const Json& reply) {
         auto p = weak.lock();
-        if (!p || EventWindow::isClosed(p.get())) return;
+        if (!p || parentGone(*p)) return;
         Json kept = reply.is_object() ? reply : Json::object();
         kept["time"] = time;
         create(p, kept);

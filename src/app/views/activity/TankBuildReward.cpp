@@ -17,11 +17,17 @@
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 
 namespace {
 
 using engine::Json;
+
+// A parent that has closed or left its scene; a scene itself stands.
+bool parentGone(const engine::Node& parent) {
+    return !dynamic_cast<const engine::Scene*>(&parent) && EventWindow::isClosed(&parent);
+}
 
 constexpr int kProductionTab = 2;
 
@@ -36,7 +42,7 @@ void TankBuildReward::show(const engine::NodePtr& parent, int64_t activityId, co
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg(kAction, "open", Json{{"type", activityId}}, [weak, activityId, time](const Json& reply) {
         auto p = weak.lock();
-        if (!p || EventWindow::isClosed(p.get())) return;
+        if (!p || parentGone(*p)) return;
         create(p, reply, activityId, time);
     });
 }

@@ -16,11 +16,17 @@
 #include "engine/Button.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 
 namespace {
 
 using engine::Json;
+
+// A parent that has closed or left its scene; a scene itself stands.
+bool parentGone(const engine::Node& parent) {
+    return !dynamic_cast<const engine::Scene*>(&parent) && EventWindow::isClosed(&parent);
+}
 
 struct RuleRow {
     const char* key;
@@ -55,7 +61,7 @@ void TopArmyGroup::show(const engine::NodePtr& parent) {
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg(kAction, "openActivityNO1Guild", Json::object(), [weak](const Json& reply) {
         auto p = weak.lock();
-        if (!p || EventWindow::isClosed(p.get())) return;
+        if (!p || parentGone(*p)) return;
         create(p, reply);
     });
 }

@@ -185,3 +185,18 @@ TEST_F(TopArmyGroupTest, AFailedOrLateOpenOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windows that open from a reply also open on a scene itself (the city
+// standing in for the hub), which has no parent of its own.
+class SceneParentTest : public ActivityFixture {};
+
+TEST_F(SceneParentTest, AWindowOpenedFromAReplyOpensOnTheSceneItself) {
+    setPlayerRecord(Json{{"guildId", 7}, {"lv", 20}});
+    TopArmyGroup::show(scene());
+    answer("openActivityNO1Guild", Json{{"state", 0}});
+    EXPECT_TRUE(scene()->getChildByName(TopArmyGroup::kName));
+}
+
+}  // namespace
