@@ -10,6 +10,7 @@
 #include "devserver/Activities.h"
 #include "devserver/RankEvents.h"
 #include "devserver/SignIns.h"
+#include "devserver/GoalEvents.h"
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
 #include "devserver/Vip.h"
@@ -192,6 +193,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
     for (auto& [k, h] : rankEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : signInHandlers(world)) t[k] = h;
+    for (auto& [k, h] : goalEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;

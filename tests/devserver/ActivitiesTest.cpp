@@ -51,7 +51,7 @@ TEST_F(ActivitiesTest, TheListNamesTheRunningActivitiesNewUntilEachIsOpened) {
     ASSERT_TRUE(list.is_array());
     std::vector<int64_t> types;
     for (const Json& a : list) types.push_back(a["type"]);
-    EXPECT_EQ(types, (std::vector<int64_t>{1, 2, 3, 6, 57, 30, 33, 34, 39, 40, 35, 101}));
+    EXPECT_EQ(types, (std::vector<int64_t>{1, 2, 3, 6, 57, 30, 33, 34, 39, 40, 35, 101, 4, 5, 10, 32, 45, 77, 78}));
     EXPECT_EQ(list[2]["startTime"], "-1");
     EXPECT_EQ(hint(3), 2) << "an entry the hints had keeps its state";
     EXPECT_EQ(hint(57), 1) << "a running activity the hints lacked is new";
@@ -89,9 +89,9 @@ TEST_F(ActivitiesTest, GiftCodesAreValidOnceExpiredUsedAnotherChannelsOrUnknown)
         const char* code;
         int outcome;
     };
-    const Case cases[] = {{"NOSUCHCODE", -1}, {kCodeExpired, -2}, {kCodeUsed, -3}, {kCodeOtherChannel, -4},
-                          {" TANKGIFT2024", -1}, {"tankgift2024", -1}, {kCodeValid, 1}, {kCodeValid, -3},
-                          {kCodeSameKind, -5}};
+    const Case cases[] = {{"NOSUCHCODE", -1},      {kCodeExpired, -2},    {kCodeUsed, -3},
+                          {kCodeOtherChannel, -4}, {" TANKGIFT2024", -1}, {"tankgift2024", -1},
+                          {kCodeValid, 1},         {kCodeValid, -3},      {kCodeSameKind, -5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Json reply = call("ExchangeAction", "exchange", {{"code", c.code}});

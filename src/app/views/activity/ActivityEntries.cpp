@@ -16,8 +16,15 @@
 #include "app/views/activity/Investment_Plan.h"
 #include "app/views/activity/LegionQiHuanleView.h"
 #include "app/views/activity/Limit_time_first_recharge.h"
+#include "app/views/activity/New_Server_Chapter.h"
+#include "app/views/activity/New_Server_Honor.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/RecruitmentOfFunds.h"
 #include "app/views/activity/RussianRoulette.h"
+#include "app/views/activity/SupplyInterceptView.h"
+#include "app/views/activity/TankBuildReward.h"
+#include "app/views/activity/TopArmyGroup.h"
+#include "app/views/activity/Top_Chanllenge.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/public/NotOpenYet.h"
 #include "app/views/vip/FirstRecharge.h"
@@ -26,6 +33,14 @@
 namespace ActivityEntries {
 
 namespace {
+
+// The call's argument i (the centre counts as 0), or empty / 0 when it is not one.
+std::string textArg(const Call& call, size_t i) {
+    return i < call.args.size() && call.args[i].is_string() ? call.args[i].get<std::string>() : std::string();
+}
+int64_t idArg(const Call& call, size_t i) {
+    return i < call.args.size() && call.args[i].is_number_integer() ? call.args[i].get<int64_t>() : 0;
+}
 
 std::vector<Call>& calls() {
     static std::vector<Call> list;
@@ -36,16 +51,9 @@ std::vector<Call>& calls() {
 void addTo(const engine::NodePtr& centre, const engine::NodePtr& window) {
     if (centre && window) centre->addChild(window);
 }
-// The activity id among the call's arguments (after the centre).
-int64_t idArg(const Call& call) {
-    return call.args.size() >= 2 && call.args[1].is_number_integer() ? call.args[1].get<int64_t>() : 0;
-}
 
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
-    auto idAt = [](const Call& call, size_t i) -> int64_t {
-        return call.args.size() > i && call.args[i].is_number_integer() ? call.args[i].get<int64_t>() : 0;
-    };
     return {
         {"FirstRecharge",
          [](const engine::NodePtr& c, const Call&) {
@@ -56,11 +64,30 @@ std::map<std::string, Opener> programOpeners() {
              if (auto w = PrivilegeActivity::create()) c->addChild(w);
          }},
         {"DollarsSendView",
-         [idAt](const engine::NodePtr& c, const Call& call) { DollarsSendView::open(c, idAt(call, 1)); }},
+         [](const engine::NodePtr& c, const Call& call) { DollarsSendView::open(c, idArg(call, 1)); }},
         {"DailyWheelView",
-         [idAt](const engine::NodePtr& c, const Call& call) { DailyWheelView::open(c, "", idAt(call, 2)); }},
+         [](const engine::NodePtr& c, const Call& call) { DailyWheelView::open(c, "", idArg(call, 2)); }},
         {"RussianRoulette",
-         [idAt](const engine::NodePtr& c, const Call& call) { RussianRoulette::show(c, idAt(call, 1)); }},
+         [](const engine::NodePtr& c, const Call& call) { RussianRoulette::show(c, idArg(call, 1)); }},
+        {"New_Server_Chapter",
+         [](const engine::NodePtr& c, const Call&) {
+             if (auto w = New_Server_Chapter::create()) c->addChild(w);
+         }},
+        {"New_Server_Honor",
+         [](const engine::NodePtr& c, const Call&) {
+             if (auto w = New_Server_Honor::create()) c->addChild(w);
+         }},
+        {"Top_Chanllenge",
+         [](const engine::NodePtr& c, const Call& a) {
+             if (auto w = Top_Chanllenge::create(textArg(a, 0))) c->addChild(w);
+         }},
+        {"TopArmyGroup", [](const engine::NodePtr& c, const Call&) { TopArmyGroup::show(c); }},
+        {"TankBuildReward",
+         [](const engine::NodePtr& c, const Call& a) { TankBuildReward::show(c, idArg(a, 1), textArg(a, 2)); }},
+        {"RecruitmentOfFunds",
+         [](const engine::NodePtr& c, const Call& a) { RecruitmentOfFunds::show(c, idArg(a, 1), textArg(a, 2)); }},
+        {"SupplyInterceptView",
+         [](const engine::NodePtr& c, const Call& a) { SupplyInterceptView::open(c, textArg(a, 1), idArg(a, 2)); }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
@@ -69,7 +96,7 @@ std::map<std::string, Opener> programOpeners() {
          }},
         {"FightingCompetitionActivity",
          [](const engine::NodePtr& c, const Call&) { addTo(c, FightingCompetitionActivity::create()); }},
-        {"EliteSpecial", [](const engine::NodePtr& c, const Call& call) { EliteSpecial::show(c, idArg(call)); }},
+        {"EliteSpecial", [](const engine::NodePtr& c, const Call& call) { EliteSpecial::show(c, idArg(call, 1)); }},
         {"EquipmentCompetition",
          [](const engine::NodePtr& c, const Call&) { addTo(c, EquipmentCompetition::create()); }},
         {"HarderThanRocks", [](const engine::NodePtr& c, const Call&) { addTo(c, HarderThanRocks::create()); }},

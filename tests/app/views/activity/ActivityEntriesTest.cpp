@@ -134,6 +134,7 @@ TEST_F(ActivityEntriesTest, IdsWithoutAnEntryOpenNothing) {
 TEST_F(ActivityEntriesTest, AWindowNotBuiltYetRecordsTheCallAndSaysSo) {
     auto centre = engine::Node::create();
     scene()->addChild(centre);
+    ActivityEntries::setOpener("TankBuildReward", ActivityEntries::leastOpener);
     EXPECT_TRUE(ActivityEntries::enter(centre, 45, kTime));
     ASSERT_EQ(ActivityEntries::recorded().size(), 1u);
     EXPECT_EQ(ActivityEntries::recorded()[0].view, "TankBuildReward");

@@ -144,6 +144,7 @@ TEST_F(MainActivityTest, EnteringAnActivityWithoutAWindowMarksItSeenTellsTheServ
 
 TEST_F(MainActivityTest, EnteringARowPassesItsPeriodToTheOpener) {
     open(Json::array({activity(10, "2026-12-01", "2026-12-09")}));
+    ActivityEntries::setOpener("Top_Chanllenge", ActivityEntries::leastOpener);
     tap(window->rowTitled(1, name(10)));
     ASSERT_EQ(ActivityEntries::recorded().size(), 1u);
     EXPECT_EQ(ActivityEntries::recorded()[0].view, "Top_Chanllenge");
