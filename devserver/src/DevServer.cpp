@@ -11,6 +11,7 @@
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
 #include "devserver/Vip.h"
+#include "devserver/ShopEvents.h"
 #include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -182,6 +183,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : arenaHandlers(world)) t[k] = h;
     for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
     for (auto& [k, h] : vipHandlers(world)) t[k] = h;
+    for (auto& [k, h] : shopEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
     for (auto& [k, h] : taskHandlers(world)) t[k] = h;
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;

@@ -32,6 +32,8 @@
 #include "app/data/gTerritory.h"
 #include "app/data/gGuildwarbuffshop.h"
 #include "app/data/gHappyTime.h"
+#include "app/data/militaryforum.h"
+#include "app/data/NewYearTask.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
 #include "app/data/gDailyReward.h"
@@ -61,6 +63,7 @@ TableFile::AnyTable* const kTables[] = {
     &draw::table,
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
+    &militaryforum::table, &blessing_task::table, &lucky_task::table,
 };
 
 bool gLoaded = false;

@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 41u);
+    ASSERT_EQ(files.size(), 44u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -241,9 +241,11 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[34], "VIPPackage.json");
     EXPECT_EQ(files[35], "draw.json");
     // The activity centre's three tables, then the territory war's come last.
-    EXPECT_EQ(files[files.size() - 5], "activity.json");
-    EXPECT_EQ(files[files.size() - 2], "territory.json");
-    EXPECT_EQ(files.back(), "guildwarbuffshop.json");
+    EXPECT_EQ(files[files.size() - 8], "activity.json");
+    EXPECT_EQ(files[files.size() - 5], "territory.json");
+    EXPECT_EQ(files[files.size() - 4], "guildwarbuffshop.json");
+    // The event tables of the forum and the new-year tasks follow.
+    EXPECT_EQ(files.back(), "lucky_task.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");

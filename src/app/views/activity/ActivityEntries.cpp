@@ -3,7 +3,14 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/AcademyGeneralCollection.h"
+#include "app/views/activity/LimitTimeDiscount.h"
+#include "app/views/activity/MilitaryForum.h"
+#include "app/views/activity/NewYearActivityView.h"
+#include "app/views/activity/PartUpgrade.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/RedEnvelopes.h"
+#include "app/views/activity/ShopEventKit.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/public/NotOpenYet.h"
@@ -29,6 +36,12 @@ std::map<std::string, Opener> programOpeners() {
                                            ? call.args[0].get<std::string>()
                                            : std::string());
          }},
+        {"RedEnvelopes", [](const engine::NodePtr& c, const Call& k) { if (auto w = RedEnvelopes::create(ShopEventKit::argText(k.args, 0), ShopEventKit::argInt(k.args, 1))) c->addChild(w); }},
+        {"LimitTimeDiscount", [](const engine::NodePtr& c, const Call& k) { if (auto w = LimitTimeDiscount::create()) { w->setActivityId(ShopEventKit::argInt(k.args, 0)); c->addChild(w); } }},
+        {"PartUpgrade", [](const engine::NodePtr& c, const Call& k) { if (auto w = PartUpgrade::create(ShopEventKit::argText(k.args, 0))) c->addChild(w); }},
+        {"AcademyGeneralCollection", [](const engine::NodePtr& c, const Call& k) { AcademyGeneralCollection::show(c, ShopEventKit::argInt(k.args, 1), ShopEventKit::argText(k.args, 2)); }},
+        {"MilitaryForum", [](const engine::NodePtr& c, const Call& k) { MilitaryForum::show(c, ShopEventKit::argInt(k.args, 1), ShopEventKit::argText(k.args, 2)); }},
+        {"NewYearActivityView", [](const engine::NodePtr& c, const Call& k) { NewYearActivityView::open(c, static_cast<int>(ShopEventKit::argInt(k.args, 1))); }},
     };
 }
 
