@@ -27,7 +27,8 @@ engine::NodePtr show(const engine::NodePtr& parent, const engine::Json& rows) {
     root->setName("AcademyGeneralCollectionRecord");
     auto list = layout.find<engine::ListView>("listview_record");
     auto rowTemplate = layout.find("panel_record_row");
-    if (rowTemplate) rowTemplate->setVisible(false);
+    // The template row leaves the list; its copies fill it.
+    if (list) list->removeAllItems();
     if (list && rowTemplate) {
         for (const auto& r : rows) {
             auto row = CardUtil::cloneRow(rowTemplate);

@@ -64,7 +64,8 @@ void MilitaryForum::build(const Json& reply) {
     }
     addChild(page_.root);
     rankTemplate_ = page_.find("panel_rank_row");
-    if (rankTemplate_) rankTemplate_->setVisible(false);
+    // The template row leaves the list; its copies fill it.
+    if (auto list = page_.find<engine::ListView>("listview_rank")) list->removeAllItems();
     initTabs();
     std::weak_ptr<MilitaryForum> weak = std::static_pointer_cast<MilitaryForum>(shared_from_this());
     CardUtil::setText(page_, "text_header", StringRes::text("militarypulpit003"));

@@ -1,7 +1,9 @@
 #include "app/views/activity/ShopEventKit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "app/cfg/StringRes.h"
 #include "app/data/gActivity.h"
@@ -16,6 +18,8 @@ namespace ShopEventKit {
 
 namespace {
 std::optional<int> idOf(const Json& id) {
+    // An id with a fraction names no row.
+    if (id.is_number_float() && std::floor(id.get<double>()) != id.get<double>()) return std::nullopt;
     const auto v = JsonRecord::toIntIfAny(id);
     if (!v || *v <= 0 || *v > std::numeric_limits<int>::max()) return std::nullopt;
     return static_cast<int>(*v);
@@ -63,6 +67,14 @@ bool takeGold(const Json& reply) {
 std::string numText(const Json& record, std::string_view key) {
     const Json& v = JsonRecord::field(record, key);
     if (!v.is_number()) return v.is_string() ? v.get<std::string>() : "0";
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
+            return std::to_string(static_cast<int64_t>(d));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.14g", d);
+        return buf;
+    }
     return JsonRecord::asText(v);
 }
 
