@@ -82,7 +82,7 @@ def root(name, children):
 
 
 def red_envelopes():
-    slots = [item_slot(f"icon_{k + 1}", 90 + k * 110, 300) for k in range(5)]
+    slots = [item_slot(f"icon_{k + 1}", 80 + k * 110, 105) for k in range(5)]
     write("res/csd/" + ACT + "red_envelopes_competition/ui_red_envelopes_competition_main.json",
           "The red-packet pack: period, rules, the pack with its unit and items, the three prices and buy.",
           root("ui_red_envelopes_competition_main", [
@@ -92,8 +92,8 @@ def red_envelopes():
                   button("btn_info", 560, 910, 52, 52, (INFO, INFO)),
                   text("text_desc", 16, 650, 20, WHITE, (0, 0.5), (568, 60)),
                   text("text_pack_name", 300, 590, 28, GOLDEN, (0.5, 0.5)),
-                  text("text_pack_desc", 16, 530, 20, BLUE2, (0, 0.5), (568, 60)),
-                  panel("panel_items", 0, 220, 600, 180, color=(8, 16, 24), children=slots),
+                  text("text_pack_desc", 16, 545, 20, BLUE2, (0, 0.5), (568, 50)),
+                  panel("panel_items", 0, 230, 600, 190, color=(8, 16, 24), children=slots),
                   text("text_price_label", 60, 170, 22, GREY), text("text_price", 200, 170, 24, WHITE),
                   text("text_dgold_label", 60, 130, 22, GREY), text("text_dgold", 200, 130, 24, GREEN),
                   text("text_discount_label", 60, 90, 22, GREY), text("text_discount", 200, 90, 28, GOLDEN),
@@ -253,12 +253,12 @@ def new_year(folder, name, banner):
           "(round, task rows, draws left, draw).",
           root(name, [
               panel("panel_gold", 20, 20, 600, 950, color=None, children=[
-                  image("img_banner", 300, 760, PIC + banner),
+                  image("img_banner", 300, 735, PIC + banner),
                   button("btn_info_1", 560, 930, 52, 52, (INFO, INFO)),
                   text("text_time", 16, 930, 22, GREEN),
-                  text("text_gold_desc", 300, 560, 24, WHITE, (0.5, 0.5)),
-                  text("text_gain_label", 200, 500, 24, GREY, (1, 0.5)), text("text_range", 210, 500, 28, GOLDEN),
-                  text("text_remain", 300, 440, 22, BLUE2, (0.5, 0.5)),
+                  text("text_gold_desc", 300, 520, 24, WHITE, (0.5, 0.5)),
+                  text("text_gain_label", 200, 470, 24, GREY, (1, 0.5)), text("text_range", 210, 470, 28, GOLDEN),
+                  text("text_remain", 300, 420, 22, BLUE2, (0.5, 0.5)),
                   image("icon_gold", 260, 360, GOLD, 40, 40), text("text_cost", 290, 360, 28, GOLDEN),
                   button("btn_record", 160, 240, 200, 68, BTN_NEG),
                   button("btn_draw", 440, 240, 220, 72, BTN_POS, "", 26),

@@ -26,6 +26,7 @@
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/ActivityEntries.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
@@ -150,5 +151,9 @@ void registerDevOpeners() {
     ScriptDriver::addOpener("PrivilegeActivity", [](const std::string&) {
         auto city = gWorldScene.lock();
         if (auto w = city ? PrivilegeActivity::create() : nullptr) city->addChild(w);
+    });
+    // An event window by its activity id, through the activity centre's dispatch, on the city.
+    ScriptDriver::addOpener("ActivityEntry", [](const std::string& id) {
+        if (auto city = gWorldScene.lock()) ActivityEntries::enter(city, std::atoll(id.c_str()), "12-25～01-07");
     });
 }

@@ -129,7 +129,7 @@ void AcademyGeneralCollection::updateActGeneral(int64_t id, int64_t que) {
     auto name = card->seekNodeByName("text_general_name");
     CardUtil::setText(name, row ? row->generalname : std::string());
     if (auto colour = ColorMgr::getByQuality(que)) CardUtil::setTextColor(name, *colour);
-    CardUtil::setText(card->seekNodeByName("text_lifedes"), row ? StringRes::text(row->lifedes) : std::string());
+    CardUtil::setText(card->seekNodeByName("text_lifedes"), row ? row->lifedes : std::string());
     CardUtil::changePic(card->seekNodeByName("icon_general"), row ? row->icon : std::string());
     CardUtil::changePic(card->seekNodeByName("icon_frame"), std::string(gGeneralQualityIcon.get(que).value_or("")));
     for (int i = 1; i <= 5; ++i)
