@@ -1,6 +1,7 @@
 #include "app/views/activity/AcademyGeneralCollection.h"
 
 #include "app/cfg/CommonIconCfg.h"
+#include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gGeneral.h"
 #include "app/data/gItem.h"
@@ -147,10 +148,8 @@ void AcademyGeneralCollection::updateCostInfo() {
     const bool free = JsonRecord::getInt(state_, "freeCount") > 0;
     singleType_ = free ? kFree : kSingle;
     if (one) {
-        one->loadTextureNormal(free ? "res/pic/common/btn/buy_use/btn_positive.png"
-                                    : "res/pic/common/btn/buy_use/btn_negative.png");
-        one->loadTexturePressed(free ? "res/pic/common/btn/buy_use/btn_positivePress.png"
-                                     : "res/pic/common/btn/buy_use/btn_negativePress.png");
+        one->loadTextureNormal(ResIconCfg::path(free ? "btn_positive" : "btn_negative"));
+        one->loadTexturePressed(ResIconCfg::path(free ? "btn_positivePress" : "btn_negativePress"));
         one->setTitleText(StringRes::text(free ? "newgeneral008" : "newgeneral007"));
     }
     CardUtil::setVisible(page_, "text_one_price", !free);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ActivityFixture.h"
+#include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gGeneral.h"
 #include "app/data/gItem.h"
@@ -45,6 +46,7 @@ TEST_F(AcademyGeneralCollectionTest, TheFreeRecruitTurnsIntoThePaidOneWhenTheSer
     ASSERT_TRUE(v);
     auto one = v->page().find<engine::Button>("btn_one");
     EXPECT_EQ(one->getTitleText(), StringRes::text("newgeneral008"));
+    EXPECT_EQ(one->getNormalTextureName(), ResIconCfg::path("btn_positive"));
     EXPECT_FALSE(v->page().find("text_one_price")->isVisible());
     EXPECT_EQ(textNamed(v, "text_ten_price"), "880");
     EXPECT_EQ(textNamed(v, "text_desc"), StringRes::format("newgeneral002", name(10)));
@@ -55,6 +57,7 @@ TEST_F(AcademyGeneralCollectionTest, TheFreeRecruitTurnsIntoThePaidOneWhenTheSer
     answer("recruit", {{"gold", 4000}, {"freeCount", 0}, {"start", 2}, {"recruitVOs", Json::array()}});
     EXPECT_EQ(pd()->basicData["gold"], 4000);
     EXPECT_EQ(one->getTitleText(), StringRes::text("newgeneral007"));
+    EXPECT_EQ(one->getNormalTextureName(), ResIconCfg::path("btn_negative"));
     EXPECT_TRUE(v->page().find("text_one_price")->isVisible());
     EXPECT_EQ(textNamed(v, "text_one_price"), "98");
     tap(one);
