@@ -2072,6 +2072,54 @@ def gen_roulette_prizes(which):
             for slot, (kind, tid, count) in enumerate(ROULETTE_PRIZES[which], 1)}
 
 
+
+# Event tables: the military forum's lectures and the new-year task rows.
+def gen_militaryforum():
+    rows, n = {}, 0
+
+    def row(item, group, show, count, point):
+        nonlocal n
+        n += 1
+        rows[n] = {"key": n, "id": item, "group": group, "show": show, "count": count, "point": point}
+
+    hidden_8 = [73, 74, 75, 76, 77, 78, 100]
+    for group, shown in ((1, [(67, 2, 5), (65, 4, 10), (79, 1, 7), (72, 2, 8)]),
+                         (2, [(68, 1, 10), (65, 6, 10), (72, 2, 8), (86, 1, 10)]),
+                         (3, [(69, 1, 13), (65, 6, 10), (66, 1, 15), (93, 1, 13)])):
+        row(43, group, 0, 2, 5)
+        for item, count, point in shown:
+            row(item, group, 1, count, point)
+            if (group, item) == (1, 79):
+                for i in range(80, 86):
+                    row(i, group, 0, 1, 7)
+            elif item == 72 and group in (1, 2):
+                for i in hidden_8:
+                    row(i, group, 0, 2, 8)
+            elif (group, item) == (2, 86):
+                for i in range(87, 93):
+                    row(i, group, 0, 1, 10)
+            elif (group, item) == (3, 93):
+                for i in [72] + hidden_8:
+                    row(i, group, 0, 2, 8)
+                for i in range(94, 100):
+                    row(i, group, 0, 1, 13)
+    assert n == 55 and sum(1 for r in rows.values() if r["show"] == 0) == 43, n
+    return rows
+
+
+def gen_newyear_tasks():
+    rows = {}
+    for tid in range(1, 28):
+        band, pos = (tid - 1) // 9, (tid - 1) % 9 + 1
+        big = (1000000, 5000000, 10000000)[band]
+        if pos <= 3:
+            desc, progress, count = f"springBlessing_{pos}", "springBlessing_13", 2
+        else:
+            desc, progress, count = f"springBlessing_{pos}", "springBlessing_11" if pos == 4 else "springBlessing_12", big
+        rows[tid] = {"id": tid, "count": count, "desc": desc, "progress": progress}
+    return rows
+
+
 def build_all():
     tables = {
         "Tank.json": gen_units(),
@@ -2118,6 +2166,9 @@ def build_all():
         "activityroulettereward.json": gen_roulette_prizes(1),
         "activityroulettereward2.json": gen_roulette_prizes(2),
         "activityguildPayReward.json": gen_guild_pay_reward(),
+        "militaryforum.json": gen_militaryforum(),
+        "blessing_task.json": gen_newyear_tasks(),
+        "lucky_task.json": gen_newyear_tasks(),
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

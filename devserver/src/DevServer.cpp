@@ -15,6 +15,7 @@
 #include "devserver/Payments.h"
 #include "devserver/Vip.h"
 #include "devserver/RechargeEvents.h"
+#include "devserver/ShopEvents.h"
 #include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -190,6 +191,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : paymentHandlers(world)) t[k] = h;
     for (auto& [k, h] : vipHandlers(world)) t[k] = h;
     for (auto& [k, h] : rechargeEventHandlers(world)) t[k] = h;
+    for (auto& [k, h] : shopEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : activityHandlers(world)) t[k] = h;
     for (auto& [k, h] : rankEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : signInHandlers(world)) t[k] = h;

@@ -36,6 +36,8 @@
 #include "app/data/gHappyTime.h"
 #include "app/data/gZldbp.h"
 #include "app/data/WheelTables.h"
+#include "app/data/militaryforum.h"
+#include "app/data/NewYearTask.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
 #include "app/data/gDailyReward.h"
@@ -68,6 +70,7 @@ TableFile::AnyTable* const kTables[] = {
     &gTerritory::table,   &gGuildwarbuffshop::table,
     &gGuildstore::table,
     &activityguildPayReward::table,
+    &militaryforum::table, &blessing_task::table, &lucky_task::table,
 };
 
 bool gLoaded = false;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/AcademyGeneralCollection.h"
 #include "app/views/activity/ContinuousRecharge.h"
 #include "app/views/activity/DailyWheelView.h"
 #include "app/views/activity/DollarsSendView.h"
@@ -15,12 +16,18 @@
 #include "app/views/activity/HilddenTreasure.h"
 #include "app/views/activity/Investment_Plan.h"
 #include "app/views/activity/LegionQiHuanleView.h"
+#include "app/views/activity/LimitTimeDiscount.h"
 #include "app/views/activity/Limit_time_first_recharge.h"
+#include "app/views/activity/MilitaryForum.h"
+#include "app/views/activity/NewYearActivityView.h"
 #include "app/views/activity/New_Server_Chapter.h"
 #include "app/views/activity/New_Server_Honor.h"
+#include "app/views/activity/PartUpgrade.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/RecruitmentOfFunds.h"
+#include "app/views/activity/RedEnvelopes.h"
 #include "app/views/activity/RussianRoulette.h"
+#include "app/views/activity/ShopEventKit.h"
 #include "app/views/activity/SupplyInterceptView.h"
 #include "app/views/activity/TankBuildReward.h"
 #include "app/views/activity/TopArmyGroup.h"
@@ -115,6 +122,34 @@ std::map<std::string, Opener> programOpeners() {
          [](const engine::NodePtr& c, const Call& call) { Limit_time_first_recharge::enter(c, call.args); }},
         {"Rewarding_Experience",
          [](const engine::NodePtr& c, const Call& call) { Rewarding_Experience::enter(c, call.args); }},
+        {"RedEnvelopes",
+         [](const engine::NodePtr& c, const Call& k) {
+             if (auto w = RedEnvelopes::create(ShopEventKit::argText(k.args, 0), ShopEventKit::argInt(k.args, 1)))
+                 c->addChild(w);
+         }},
+        {"LimitTimeDiscount",
+         [](const engine::NodePtr& c, const Call& k) {
+             if (auto w = LimitTimeDiscount::create()) {
+                 w->setActivityId(ShopEventKit::argInt(k.args, 0));
+                 c->addChild(w);
+             }
+         }},
+        {"PartUpgrade",
+         [](const engine::NodePtr& c, const Call& k) {
+             if (auto w = PartUpgrade::create(ShopEventKit::argText(k.args, 0))) c->addChild(w);
+         }},
+        {"AcademyGeneralCollection",
+         [](const engine::NodePtr& c, const Call& k) {
+             AcademyGeneralCollection::show(c, ShopEventKit::argInt(k.args, 1), ShopEventKit::argText(k.args, 2));
+         }},
+        {"MilitaryForum",
+         [](const engine::NodePtr& c, const Call& k) {
+             MilitaryForum::show(c, ShopEventKit::argInt(k.args, 1), ShopEventKit::argText(k.args, 2));
+         }},
+        {"NewYearActivityView",
+         [](const engine::NodePtr& c, const Call& k) {
+             NewYearActivityView::open(c, static_cast<int>(ShopEventKit::argInt(k.args, 1)));
+         }},
     };
 }
 
