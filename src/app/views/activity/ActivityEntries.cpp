@@ -3,7 +3,11 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/MonthGeneralStarView.h"
+#include "app/views/activity/NewPlayerUpgrade.h"
+#include "app/views/activity/NoticeDlg.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/SupplyLineChallenge.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/public/NotOpenYet.h"
@@ -18,6 +22,14 @@ std::vector<Call>& calls() {
     return list;
 }
 
+// The call's argument at i as text (the time text) or as a whole number; empty or 0 when it is none.
+std::string textArg(const Call& call, size_t i) {
+    return i < call.args.size() && call.args[i].is_string() ? call.args[i].get<std::string>() : std::string();
+}
+int64_t idArg(const Call& call, size_t i) {
+    return i < call.args.size() && call.args[i].is_number_integer() ? call.args[i].get<int64_t>() : 0;
+}
+
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
     return {
@@ -29,6 +41,10 @@ std::map<std::string, Opener> programOpeners() {
                                            ? call.args[0].get<std::string>()
                                            : std::string());
          }},
+        {"NewPlayerUpgrade", [](const engine::NodePtr& c, const Call&) { NewPlayerUpgrade::show(c); }},
+        {"NoticeDlg", [](const engine::NodePtr& c, const Call& call) { if (auto w = NoticeDlg::create()) { c->addChild(w); w->setData(call.args.empty() ? Json() : call.args[0]); } }},
+        {"SupplyLineChallenge", [](const engine::NodePtr& c, const Call& call) { SupplyLineChallenge::show(c, textArg(call, 1)); }},
+        {"MonthGeneralStarView", [](const engine::NodePtr& c, const Call& call) { MonthGeneralStarView::open(c, idArg(call, 1), textArg(call, 2)); }},
     };
 }
 
