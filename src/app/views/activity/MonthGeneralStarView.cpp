@@ -42,7 +42,7 @@ void MonthGeneralStarView::open(const engine::NodePtr& parent, int64_t activityI
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg(kAction, "open", Json{{"atype", activityId}}, [weak, activityId, time](const Json& reply) {
         auto p = weak.lock();
-        if (!p || EventWindow::isClosed(p.get())) {
+        if (!p || !p->isRunning()) {
             engine::log("MonthGeneralStarView: the missions came after the centre closed");
             return;
         }

@@ -49,7 +49,7 @@ void NewPlayerUpgrade::show(const engine::NodePtr& parent) {
     std::weak_ptr<engine::Node> weak = parent;
     Connect::sendMsg(kAction, "OpenActivity", Json::object(), [weak](const Json& reply) {
         auto p = weak.lock();
-        if (!p || EventWindow::isClosed(p.get())) {
+        if (!p || !p->isRunning()) {
             engine::log("NewPlayerUpgrade: the rows came after the centre closed");
             return;
         }

@@ -172,6 +172,10 @@ TEST_F(NewPlayerUpgradeTest, AFailedOpenBuildsNothingAndBadRowsAreSkipped) {
     scene()->addChild(hub);
     NewPlayerUpgrade::show(hub);
     EXPECT_EQ(hub->getChildByName(NewPlayerUpgrade::kName), nullptr) << "nothing before the reply";
+    // A reply after the centre has gone builds nothing.
+    hub->removeFromParent();
+    answer("OpenActivity", Json{{"time", 10}, {"activityVOs", Json::array()}});
+    EXPECT_EQ(hub->getChildByName(NewPlayerUpgrade::kName), nullptr);
     auto v = open(Json::array({"not a row", row(5, 100, Json::array({"junk", item(42, 1)}), 1)}), -5);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->list()->getItemCount(), 1u);
