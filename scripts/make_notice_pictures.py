@@ -6,7 +6,7 @@ supply-line challenge and the monthly general missions (PNG).
 
 Banners (a tank climbing the ranks, a supply convoy on a desert road, a general
 with his medal before a tank column), the row and mission plates, the reward
-slot frame, the "claimed" stamp and the reader's steel dispatch sheet with its seal. Drawn at twice
+slot frame, the "claimed" stamp and the reader's steel dispatch sheet. Drawn at twice
 the size with the helpers of make_window_pictures.py and scaled down; the same
 files every run.
 """
@@ -202,9 +202,6 @@ def paper():
     d = ImageDraw.Draw(img)
     for y in range(90, h - 20, 36):
         d.line(p([(24, y), (w - 24, y)]), fill=(56, 68, 82, 255), width=S)
-    # a red wax seal with a star in the top right corner
-    d.ellipse(p([(w - 90, 16), (w - 30, 76)]), fill=(170, 30, 30, 255), outline=(110, 16, 16, 255))
-    star(d, w - 60, 46, 18, (236, 190, 90))
     save(img, BASE + "plate_paper.png")
 
 

@@ -13,6 +13,7 @@
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/SpecialView.h"
 #include "app/views/public/TextPromptView.h"
+#include "engine/ListView.h"
 #include "engine/Log.h"
 #include "platform/HttpClient.h"
 
@@ -57,6 +58,11 @@ void NoticeDlg::setData(const engine::Json& notice) {
     CardUtil::setText(page_.find("text_time"), JsonRecord::getText(notice, "time"));
     if (auto body = page_.find("text_content"))
         SpecialView::addRichText(body, StringTemp::Descript(JsonRecord::getText(notice, "content"), kBodySize));
+    // The body's height changed: the list lays it out again from the top.
+    if (auto list = page_.find<engine::ListView>("list_content")) {
+        list->refreshView();
+        list->jumpToTop();
+    }
 }
 
 void NoticeDlg::checkNotice(const engine::NodePtr& parent, const engine::Json& serverId) {
