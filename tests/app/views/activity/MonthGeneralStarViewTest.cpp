@@ -151,6 +151,16 @@ TEST_F(MonthGeneralStarViewTest, AClaimedMissionIsGreyFromTheStartAndFewerMissio
     auto none = open(54, Json("no list"));
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(none->missionPanel(1)->isVisible());
+
+    // Odd entries: a mission that is no record stays hidden; odd fields show as empty or zero.
+    auto odd = open(56, Json::array({"junk", {{"type", "1"}, {"needNum", "x"}, {"gifts", 3}, {"state", "1"}}}));
+    ASSERT_NE(odd, nullptr);
+    EXPECT_FALSE(odd->missionPanel(1)->isVisible());
+    EXPECT_TRUE(odd->missionPanel(2)->isVisible());
+    for (int s = 1; s <= 4; ++s) EXPECT_FALSE(slotShown(odd, 2, s));
+    odd->claim(2);
+    odd->claim(1);
+    EXPECT_EQ(countSent("getReward"), 0u);
 }
 
 TEST_F(MonthGeneralStarViewTest, GoButtonsLeadToTheWorldMapOrTheRechargeScreen) {
