@@ -30,6 +30,7 @@
 #include "devserver/Factory.h"
 #include "devserver/Gametips.h"
 #include "devserver/Marches.h"
+#include "devserver/Notices.h"
 #include "devserver/Research.h"
 #include "devserver/Settings.h"
 #include "devserver/Settlements.h"
@@ -204,9 +205,11 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     for (auto& [k, h] : mailHandlers(world)) t[k] = h;
     for (auto& [k, h] : friendHandlers(world)) t[k] = h;
+    for (auto& [k, h] : noticeHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     addPaymentHttpHandlers(h, *this);
+    for (auto& [k, handler] : noticeHttpHandlers(world)) h[k] = handler;
     std::lock_guard lk(regMu);
     tcpDefaults = t;
     tcp = std::move(t);

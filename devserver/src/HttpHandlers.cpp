@@ -139,8 +139,6 @@ void addHttpHandlers(HttpHandlers& into, DevServer::Impl& impl) {
     // Statistics: recorded (the record is the point), answered with a plain ok.
     into[{"count.php", ""}] = [](const HttpRequest&) { return HttpReply::text("ok"); };
 
-    into[{"notice.php", ""}] = [&world](const HttpRequest&) { return HttpReply::text(world.notice()); };
-
     // interface.php?act=create_order_sn, field data = the encrypted order with
     // every "+" written as "$$$"; the reply is encrypted the same way.
     into[{"pay/interface.php", ""}] = [&impl, &world](const HttpRequest& r) {

@@ -32,6 +32,9 @@
 #include "app/views/mail/MailMainView.h"
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
+#include "app/views/activity/MonthGeneralStarView.h"
+#include "app/views/activity/NewPlayerUpgrade.h"
+#include "app/views/activity/SupplyLineChallenge.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
@@ -192,5 +195,17 @@ void registerDevOpeners() {
         auto city = gWorldScene.lock();
         if (!city) throw std::runtime_error("FriendMainView opens on the city, which is not running");
         FriendMainView::open(city);
+    });
+    // The level-up rewards, the supply-line page and "MonthGeneralStarView [id]" on the city.
+    ScriptDriver::addOpener("NewPlayerUpgrade", [](const std::string&) {
+        if (auto city = gWorldScene.lock()) NewPlayerUpgrade::show(city);
+    });
+    ScriptDriver::addOpener("SupplyLineChallenge", [](const std::string&) {
+        if (auto city = gWorldScene.lock()) SupplyLineChallenge::show(city, "2026-12-28 00:00～2027-01-04 23:59");
+    });
+    ScriptDriver::addOpener("MonthGeneralStarView", [](const std::string& text) {
+        int id = 52;
+        if (std::sscanf(text.c_str(), "%d", &id) != 1) id = 52;
+        if (auto city = gWorldScene.lock()) MonthGeneralStarView::open(city, id, "2026-12-01 00:00～2026-12-31 23:59");
     });
 }

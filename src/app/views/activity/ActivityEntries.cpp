@@ -19,9 +19,12 @@
 #include "app/views/activity/LimitTimeDiscount.h"
 #include "app/views/activity/Limit_time_first_recharge.h"
 #include "app/views/activity/MilitaryForum.h"
+#include "app/views/activity/MonthGeneralStarView.h"
+#include "app/views/activity/NewPlayerUpgrade.h"
 #include "app/views/activity/NewYearActivityView.h"
 #include "app/views/activity/New_Server_Chapter.h"
 #include "app/views/activity/New_Server_Honor.h"
+#include "app/views/activity/NoticeDlg.h"
 #include "app/views/activity/PartUpgrade.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/RecruitmentOfFunds.h"
@@ -29,6 +32,7 @@
 #include "app/views/activity/RussianRoulette.h"
 #include "app/views/activity/ShopEventKit.h"
 #include "app/views/activity/SupplyInterceptView.h"
+#include "app/views/activity/SupplyLineChallenge.h"
 #include "app/views/activity/TankBuildReward.h"
 #include "app/views/activity/TopArmyGroup.h"
 #include "app/views/activity/Top_Chanllenge.h"
@@ -149,6 +153,20 @@ std::map<std::string, Opener> programOpeners() {
         {"NewYearActivityView",
          [](const engine::NodePtr& c, const Call& k) {
              NewYearActivityView::open(c, static_cast<int>(ShopEventKit::argInt(k.args, 1)));
+         }},
+        {"NewPlayerUpgrade", [](const engine::NodePtr& c, const Call&) { NewPlayerUpgrade::show(c); }},
+        {"NoticeDlg",
+         [](const engine::NodePtr& c, const Call& call) {
+             if (auto w = NoticeDlg::create()) {
+                 c->addChild(w);
+                 w->setData(call.args.empty() ? Json() : call.args[0]);
+             }
+         }},
+        {"SupplyLineChallenge",
+         [](const engine::NodePtr& c, const Call& call) { SupplyLineChallenge::show(c, textArg(call, 1)); }},
+        {"MonthGeneralStarView",
+         [](const engine::NodePtr& c, const Call& call) {
+             MonthGeneralStarView::open(c, idArg(call, 1), textArg(call, 2));
          }},
     };
 }

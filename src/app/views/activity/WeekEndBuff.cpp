@@ -31,7 +31,7 @@ bool WeekEndBuff::build(const std::string& time) {
     }
     addChild(page_.root);
     CardUtil::setText(page_.find("text_time"), time);
-    CardUtil::setText(page_.find("text_desc"), act ? act->desc : "");
+    CardUtil::setText(page_.find("text_desc"), StringRes::text("text_world00024"));
     auto rows = list();
     auto tmpl = page_.find("panel_feature");
     if (tmpl) tmpl->setVisible(false);

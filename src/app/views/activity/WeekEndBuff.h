@@ -16,7 +16,8 @@ class ListView;
 class WeekEndBuff : public EventWindow::Window {
 public:
     static constexpr const char* kName = "WeekEndBuff";
-    static constexpr const char* kLayout = "res/csd/mainmap_left/activity_announcement/ui_activity_weekend.csb";
+    static constexpr const char* kLayout =
+        "res/csd/mainmap_left/activity_announcement/activity/weekend_buff_activity/ui_weekend_buff_activity_main.csb";
     static constexpr int kActivityId = 57;
 
     // Builds the window with the period text and adds it to the centre at once.

@@ -268,7 +268,7 @@ void LogoView::updatePreServer(bool isShow) {
                                        : StringRes::text("select_server"));
         }
     }
-    if (isShow && haveServer) NoticeDlg::checkNotice(shared_from_this(), JsonRecord::getInt(PresentServer, "id"));
+    if (isShow && haveServer) NoticeDlg::checkNotice(shared_from_this(), JsonRecord::field(PresentServer, "id"));
 }
 
 void LogoView::callBack(const engine::Json& server) {

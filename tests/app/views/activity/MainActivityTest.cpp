@@ -8,6 +8,7 @@
 #include "app/data/gActivity.h"
 #include "app/unit/ActivityState.h"
 #include "app/views/activity/ActivityFixture.h"
+#include "app/views/activity/NoticeDlg.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
@@ -152,6 +153,7 @@ TEST_F(MainActivityTest, EnteringARowPassesItsPeriodToTheOpener) {
 }
 
 TEST_F(MainActivityTest, AFreshStoreDotsEveryNoticeAndOpeningOneWritesOneMarkThatSurvivesARestart) {
+    pd()->basicData = Json{{"lv", 10}};
     pd()->noticeVOs = Json::array({{{"id", 3}, {"title", "Old"}, {"time", "2026-12-01 08:00"}, {"content", "a"}},
                                    {{"id", 7}, {"title", "New"}, {"time", "2026-12-20 08:00"}, {"content", "b"}}});
     open(Json::array());
@@ -160,9 +162,10 @@ TEST_F(MainActivityTest, AFreshStoreDotsEveryNoticeAndOpeningOneWritesOneMarkTha
     EXPECT_EQ(window->getWarningCount(3), 2);
     EXPECT_TRUE(window->rowTitled(3, "Old")->seekNodeByName("icon_red")->isVisible());
     tap(window->rowTitled(3, "New"));
-    ASSERT_EQ(ActivityEntries::recorded().size(), 1u);
-    EXPECT_EQ(ActivityEntries::recorded()[0].view, "NoticeDlg");
-    EXPECT_EQ(ActivityEntries::recorded()[0].args[0]["id"], 7);
+    // The reader opens in the centre with the notice tapped.
+    auto reader = std::dynamic_pointer_cast<NoticeDlg>(window->getChildByName(NoticeDlg::kName));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(textNamed(reader->page().root, "text_title"), "New");
     EXPECT_EQ(engine::UserDefault::getInstance().getStringForKey(ActivityState::kNoticeMarks), "{\"7\":1}");
     EXPECT_EQ(window->getWarningCount(3), 1);
     EXPECT_FALSE(window->rowTitled(3, "New")->seekNodeByName("icon_red")->isVisible());

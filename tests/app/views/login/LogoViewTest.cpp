@@ -562,6 +562,52 @@ TEST_F(LogoViewTest, NoticeValuesArePercentEncoded) {
     EXPECT_EQ(rec->fields.count("x"), 0u);
 }
 
+TEST_F(LogoViewTest, AServerIdOfTextArrivesEncodedAsOneValue) {
+    auto parent = engine::Node::create();
+    scene()->addChild(parent);
+    for (const std::string id : {"3&x=y", "a b", "7"}) {
+        SCOPED_TRACE(id);
+        server().clearRecords();
+        NoticeDlg::checkNotice(parent, Json(id));
+        settleHttp();
+        auto rec = server().waitForHttp("notice.php");
+        ASSERT_TRUE(rec);
+        EXPECT_EQ(rec->fields["server_id"], id);
+        EXPECT_EQ(rec->fields.count("x"), 0u);
+    }
+}
+
+TEST_F(LogoViewTest, ANoticeStatusOtherThan200LogsItsCodeOnceAndShowsNothing) {
+    for (long status : {404L, 500L}) {
+        SCOPED_TRACE(status);
+        clearLog();
+        auto reply = HttpReply::text("页面不存在");
+        reply.status = static_cast<int>(status);
+        setNotice(reply);
+        auto parent = engine::Node::create();
+        scene()->addChild(parent);
+        NoticeDlg::checkNotice(parent, std::string("2"));
+        settleHttp();
+        const std::string code = "code:" + std::to_string(status);
+        size_t lines = 0;
+        for (const auto& l : logLines()) lines += l.find(code) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1u);
+        EXPECT_EQ(findType(parent, "TextPromptView"), nullptr);
+        EXPECT_EQ(findType(scene(), "TextPromptView"), nullptr);
+        parent->removeFromParent();
+    }
+}
+
+TEST_F(LogoViewTest, ANoticeAboveTheSizeCapIsDropped) {
+    setNotice(HttpReply::text(std::string(64 * 1024 + 1, 'a')));
+    auto parent = engine::Node::create();
+    scene()->addChild(parent);
+    NoticeDlg::checkNotice(parent, std::string("1"));
+    settleHttp();
+    EXPECT_EQ(findType(parent, "TextPromptView"), nullptr);
+    EXPECT_TRUE(logContains("NoticeDlg"));
+}
+
 TEST_F(LogoViewTest, NoticeForAParentThatHasGoneOpensNothing) {
     auto reply = HttpReply::text("迟到的公告");
     reply.delay = devserver::Millis{150};
