@@ -2010,6 +2010,34 @@ def gen_vip_packages():
     return rows
 
 
+# The daily wheel's supply ranges (slots 1 to 12) and the roulette's prize rings.
+DAILY_WHEEL_RANGES = [(4, 6)] * 5 + [(3, 5), (23, 25), (6, 8), (1, 3), (1, 3), (2, 4), (2, 4)]
+DAILY_WHEEL_PRIZES = {
+    1: [(46, 1, 1), (48, 1, 1), (50, 1, 1), (52, 1, 1), (54, 1, 1), (23, 1, 1), (33, 1, 1), (40, 1, 2),
+        (29, 2, 1), (30, 2, 1), (31, 2, 1), (32, 2, 1)],
+    2: [(16, 1, 1), (12, 1, 1), (13, 1, 1), (14, 1, 1), (15, 1, 1), (24, 1, 1), (34, 1, 1), (41, 1, 2),
+        (33, 2, 1), (34, 2, 1), (35, 2, 1), (36, 2, 1)],
+}
+ROULETTE_PRIZES = {
+    1: [(2, 241, 100), (2, 240, 1), (2, 239, 1), (2, 238, 1), (1, 46, 1), (2, 242, 1), (2, 241, 500),
+        (2, 240, 5), (2, 239, 5), (2, 238, 5), (1, 16, 1), (2, 243, 1)],
+    2: [(2, 241, 100), (2, 240, 50), (2, 239, 50), (2, 238, 40), (1, 46, 2), (2, 242, 5), (2, 241, 800),
+        (2, 240, 200), (2, 239, 100), (2, 238, 80), (1, 16, 4), (2, 243, 5)],
+}
+
+
+def gen_daily_wheel(which):
+    rows = {}
+    for slot, ((base, kind, num), (lo, hi)) in enumerate(zip(DAILY_WHEEL_PRIZES[which], DAILY_WHEEL_RANGES), 1):
+        rows[slot] = {"id": slot, "baseId": base, "type": kind, "num": num, "minThing": lo, "maxThing": hi}
+    return rows
+
+
+def gen_roulette_prizes(which):
+    return {slot: {"id": slot, "templateId": tid, "count": count, "type": kind}
+            for slot, (kind, tid, count) in enumerate(ROULETTE_PRIZES[which], 1)}
+
+
 def build_all():
     tables = {
         "Tank.json": gen_units(),
@@ -2050,6 +2078,10 @@ def build_all():
         "activity.json": gen_activities(),
         "activityNO1guildreward.json": gen_no1_guild_reward(),
         "happyTime.json": gen_happy_time(),
+        "everydayroulette1.json": gen_daily_wheel(1),
+        "everydayroulette2.json": gen_daily_wheel(2),
+        "activityroulettereward.json": gen_roulette_prizes(1),
+        "activityroulettereward2.json": gen_roulette_prizes(2),
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

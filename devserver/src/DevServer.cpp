@@ -32,6 +32,7 @@
 #include "devserver/Parts.h"
 #include "devserver/PlayerInfo.h"
 #include "devserver/Supply.h"
+#include "devserver/Wheels.h"
 #include "devserver/Territory.h"
 #include "devserver/Tasks.h"
 #include "devserver/Academy.h"
@@ -187,6 +188,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
+    for (auto& [k, h] : wheelHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);

@@ -33,6 +33,7 @@
 #include "app/data/gTerritory.h"
 #include "app/data/gGuildwarbuffshop.h"
 #include "app/data/gHappyTime.h"
+#include "app/data/WheelTables.h"
 #include "app/data/gTankskill.h"
 #include "app/data/gTask.h"
 #include "app/data/gDailyReward.h"
@@ -60,6 +61,7 @@ TableFile::AnyTable* const kTables[] = {
     &gDailyTask::table,   &gDailyReward::table,
     &gRecharge::table,    &gVIPPackage::table,
     &draw::table,
+    &everydayroulette::table1, &everydayroulette::table2, &gActivityroulettereward::table, &gActivityroulettereward::table2,
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
     &gGuildstore::table,

@@ -12,6 +12,7 @@
 #include "app/unit/AccessoryItem.h"
 #include "app/net/Connect.h"
 #include "app/views/academy/AcademyMain.h"
+#include "app/views/activity/ActivityEntries.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/academy/GeneralDetailView4Cfg.h"
 #include "app/views/accessories/AccessoriesView.h"
@@ -31,6 +32,13 @@
 #include "engine/Types.h"
 
 void registerDevOpeners() {
+    // An event of the activity centre by its id ("36"), opened on the city as the centre opens it.
+    ScriptDriver::addOpener("ActivityEvent", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ActivityEvent opens on the city, which is not running");
+        const long long id = std::strtoll(text.c_str(), nullptr, 10);
+        if (!ActivityEntries::enter(city, id, "")) throw std::runtime_error("no activity " + text);
+    });
     ScriptDriver::addOpener("TroopsView", [](const std::string& text) {
         size_t used = 0;
         int type = 0;

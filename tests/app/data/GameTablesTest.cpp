@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 41u);
+    ASSERT_EQ(files.size(), 45u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -240,6 +240,8 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[33], "recharge.json");
     EXPECT_EQ(files[34], "VIPPackage.json");
     EXPECT_EQ(files[35], "draw.json");
+    EXPECT_EQ(files[36], "everydayroulette1.json");
+    EXPECT_EQ(files[39], "activityroulettereward2.json");
     // The activity centre's three tables, then the territory war's come last.
     EXPECT_EQ(files[files.size() - 6], "activity.json");
     EXPECT_EQ(files[files.size() - 3], "territory.json");

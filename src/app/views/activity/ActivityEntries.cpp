@@ -3,10 +3,13 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/DailyWheelView.h"
+#include "app/views/activity/DollarsSendView.h"
 #include "app/views/activity/PrivilegeActivity.h"
+#include "app/views/activity/RussianRoulette.h"
 #include "app/views/activity/WeekEndBuff.h"
-#include "app/views/vip/FirstRecharge.h"
 #include "app/views/public/NotOpenYet.h"
+#include "app/views/vip/FirstRecharge.h"
 #include "engine/Log.h"
 
 namespace ActivityEntries {
@@ -20,9 +23,24 @@ std::vector<Call>& calls() {
 
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
+    auto idAt = [](const Call& call, size_t i) -> int64_t {
+        return call.args.size() > i && call.args[i].is_number_integer() ? call.args[i].get<int64_t>() : 0;
+    };
     return {
-        {"FirstRecharge", [](const engine::NodePtr& c, const Call&) { if (auto w = FirstRecharge::create()) c->addChild(w); }},
-        {"PrivilegeActivity", [](const engine::NodePtr& c, const Call&) { if (auto w = PrivilegeActivity::create()) c->addChild(w); }},
+        {"FirstRecharge",
+         [](const engine::NodePtr& c, const Call&) {
+             if (auto w = FirstRecharge::create()) c->addChild(w);
+         }},
+        {"PrivilegeActivity",
+         [](const engine::NodePtr& c, const Call&) {
+             if (auto w = PrivilegeActivity::create()) c->addChild(w);
+         }},
+        {"DollarsSendView",
+         [idAt](const engine::NodePtr& c, const Call& call) { DollarsSendView::open(c, idAt(call, 1)); }},
+        {"DailyWheelView",
+         [idAt](const engine::NodePtr& c, const Call& call) { DailyWheelView::open(c, "", idAt(call, 2)); }},
+        {"RussianRoulette",
+         [idAt](const engine::NodePtr& c, const Call& call) { RussianRoulette::show(c, idAt(call, 1)); }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
@@ -49,10 +67,18 @@ Call callFor(int64_t id, const std::string& time) {
     Call call{std::string(entry->view), std::string(ActivityEntryCfg::wayName(entry->way)), Json::array()};
     for (const auto& arg : entry->args) {
         switch (arg.kind) {
-            case ActivityEntryCfg::Arg::kCentre: call.args.push_back("centre"); break;
-            case ActivityEntryCfg::Arg::kId: call.args.push_back(id); break;
-            case ActivityEntryCfg::Arg::kTime: call.args.push_back(time); break;
-            case ActivityEntryCfg::Arg::kNumber: call.args.push_back(arg.number); break;
+            case ActivityEntryCfg::Arg::kCentre:
+                call.args.push_back("centre");
+                break;
+            case ActivityEntryCfg::Arg::kId:
+                call.args.push_back(id);
+                break;
+            case ActivityEntryCfg::Arg::kTime:
+                call.args.push_back(time);
+                break;
+            case ActivityEntryCfg::Arg::kNumber:
+                call.args.push_back(arg.number);
+                break;
         }
     }
     // The id goes to the view through its setActivityId after it is built.
