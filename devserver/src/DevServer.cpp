@@ -33,6 +33,7 @@
 #include "devserver/PlayerInfo.h"
 #include "devserver/Supply.h"
 #include "devserver/Wheels.h"
+#include "devserver/SlotEvents.h"
 #include "devserver/Territory.h"
 #include "devserver/Tasks.h"
 #include "devserver/Academy.h"
@@ -189,6 +190,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : wheelHandlers(world)) t[k] = h;
+    for (auto& [k, h] : slotEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);

@@ -5,8 +5,11 @@
 #include "app/data/ActivityEntryCfg.h"
 #include "app/views/activity/DailyWheelView.h"
 #include "app/views/activity/DollarsSendView.h"
+#include "app/views/activity/GoldTank.h"
+#include "app/views/activity/PartSearchView.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/RussianRoulette.h"
+#include "app/views/activity/TankPullPaView.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/public/NotOpenYet.h"
 #include "app/views/vip/FirstRecharge.h"
@@ -41,6 +44,16 @@ std::map<std::string, Opener> programOpeners() {
          [idAt](const engine::NodePtr& c, const Call& call) { DailyWheelView::open(c, "", idAt(call, 2)); }},
         {"RussianRoulette",
          [idAt](const engine::NodePtr& c, const Call& call) { RussianRoulette::show(c, idAt(call, 1)); }},
+        {"GoldTank", [](const engine::NodePtr& c, const Call&) { GoldTank::show(c); }},
+        {"TankPullPaView",
+         [idAt](const engine::NodePtr& c, const Call& call) { TankPullPaView::open(c, idAt(call, 1)); }},
+        {"PartSearchView",
+         [idAt](const engine::NodePtr& c, const Call& call) {
+             PartSearchView::open(
+                 c, static_cast<int>(idAt(call, 1)),
+                 call.args.size() > 2 && call.args[2].is_string() ? call.args[2].get<std::string>() : std::string(),
+                 idAt(call, 3));
+         }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
