@@ -128,7 +128,6 @@ def gold_tank_hangar():
     d.rectangle(sc([(12, 760), (w - 12, 968)]), fill=(48, 46, 42, 255))
     for x in range(12, w - 12, 60):
         d.polygon(sc([(x, 760), (x + 30, 760), (x + 60, 800), (x + 30, 800)]), fill=(180, 150, 40, 255))
-    tank(d, w / 2, 900, 300, (200, 160, 50), (110, 80, 20), (230, 190, 70))
     save(img, BASE + "bg_gold_tank.png")
 
 
