@@ -6,6 +6,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "app/data/gItem.h"
+#include "engine/LayoutLoader.h"
 #include "engine/LoadingBar.h"
 #include "engine/Text.h"
 
@@ -53,6 +54,17 @@ protected:
         return StringRes::format("activity_descript_64", StringRes::text(Tank::get(unit)->name));
     }
 };
+
+TEST_F(GoldTankTest, TheLayoutHoldsEveryNodeTheWindowUses) {
+    EXPECT_EQ(engine::LayoutLoader::missingNames(
+                  GoldTank::kLayout,
+                  {"text_desc",         "text_time",    "btn_info",   "icon_vip",         "panel_left",
+                   "panel_right",       "panel_pic",    "img_tank",   "text_name",        "text_dec",
+                   "text_piece",        "bar_piece",    "text_count", "icon_fly",         "btn_install_left",
+                   "btn_install_right", "btn_free",     "btn_single", "text_cost_single", "icon_gold_single",
+                   "btn_ten",           "text_cost_ten"}),
+              std::vector<std::string>{});
+}
 
 TEST_F(GoldTankTest, AFreeDrawShowsOnlyTheFreeAndTenButtonsAndNeedsNoGold) {
     setPlayerRecord({{"gold", 0}});

@@ -10,6 +10,7 @@
 #include "app/util/SlotReels.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 
 namespace {
@@ -52,6 +53,37 @@ protected:
         return iv ? iv->getTextureName() : "<none>";
     }
 };
+
+TEST_F(PartSearchViewTest, TheLayoutHoldsEveryNodeTheWindowUses) {
+    EXPECT_EQ(engine::LayoutLoader::missingNames(PartSearchView::kLayout, {"panel_treasure_exploration",
+                                                                           "panel_line",
+                                                                           "listview_line",
+                                                                           "panel_bg",
+                                                                           "btn_info",
+                                                                           "panel_linebg",
+                                                                           "panel_line_1",
+                                                                           "panel_line_4",
+                                                                           "icon_fragmentbg_1",
+                                                                           "icon_fragmentbg_4",
+                                                                           "icon_accessory",
+                                                                           "icon_material",
+                                                                           "panel_itembg",
+                                                                           "num_need",
+                                                                           "num_need_2",
+                                                                           "btn_free",
+                                                                           "btn_exploration",
+                                                                           "panel_ranking",
+                                                                           "text_own",
+                                                                           "text_ranking",
+                                                                           "panel_item",
+                                                                           "icon_medal",
+                                                                           "text_name",
+                                                                           "text_level",
+                                                                           "text_fighting",
+                                                                           "text_materials",
+                                                                           "btn_get"}),
+              std::vector<std::string>{});
+}
 
 TEST_F(PartSearchViewTest, ThePricesShowOneTenAndNine) {
     setPlayerRecord({{"gold", 179}});

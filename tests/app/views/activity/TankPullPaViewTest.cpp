@@ -6,6 +6,7 @@
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
 #include "engine/CheckBox.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
 
@@ -47,6 +48,14 @@ protected:
     }
     static std::string unitName(int id) { return StringRes::text(Tank::get(id)->name); }
 };
+
+TEST_F(TankPullPaViewTest, TheLayoutHoldsEveryNodeTheWindowUses) {
+    EXPECT_EQ(engine::LayoutLoader::missingNames(
+                  TankPullPaView::kLayout,
+                  {"text_time", "text_content", "btn_info", "listview_tanke_1", "listview_tanke_2", "listview_tanke_3",
+                   "Image_tank", "btn_slot", "btn_free", "panel_bg", "btn_check", "num_need", "btn_slotinfor"}),
+              std::vector<std::string>{});
+}
 
 TEST_F(TankPullPaViewTest, AnActivityWithoutAPrizeTableOpensNothing) {
     for (int64_t id : {0, 1, 22, 29, 78, 85}) {
