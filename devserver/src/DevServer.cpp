@@ -39,6 +39,7 @@
 #include "devserver/PlayerInfo.h"
 #include "devserver/Supply.h"
 #include "devserver/Wheels.h"
+#include "devserver/SlotEvents.h"
 #include "devserver/Territory.h"
 #include "devserver/Tasks.h"
 #include "devserver/Academy.h"
@@ -202,6 +203,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : wheelHandlers(world)) t[k] = h;
+    for (auto& [k, h] : slotEventHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     for (auto& [k, h] : mailHandlers(world)) t[k] = h;
     for (auto& [k, h] : friendHandlers(world)) t[k] = h;

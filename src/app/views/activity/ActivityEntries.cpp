@@ -11,6 +11,7 @@
 #include "app/views/activity/EquipmentCompetition.h"
 #include "app/views/activity/FightingCompetitionActivity.h"
 #include "app/views/activity/GeneralMobilization.h"
+#include "app/views/activity/GoldTank.h"
 #include "app/views/activity/Growth_plan.h"
 #include "app/views/activity/HarderThanRocks.h"
 #include "app/views/activity/HilddenTreasure.h"
@@ -25,6 +26,7 @@
 #include "app/views/activity/New_Server_Chapter.h"
 #include "app/views/activity/New_Server_Honor.h"
 #include "app/views/activity/NoticeDlg.h"
+#include "app/views/activity/PartSearchView.h"
 #include "app/views/activity/PartUpgrade.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/RecruitmentOfFunds.h"
@@ -34,6 +36,7 @@
 #include "app/views/activity/SupplyInterceptView.h"
 #include "app/views/activity/SupplyLineChallenge.h"
 #include "app/views/activity/TankBuildReward.h"
+#include "app/views/activity/TankPullPaView.h"
 #include "app/views/activity/TopArmyGroup.h"
 #include "app/views/activity/Top_Chanllenge.h"
 #include "app/views/activity/WeekEndBuff.h"
@@ -99,6 +102,15 @@ std::map<std::string, Opener> programOpeners() {
          [](const engine::NodePtr& c, const Call& a) { RecruitmentOfFunds::show(c, idArg(a, 1), textArg(a, 2)); }},
         {"SupplyInterceptView",
          [](const engine::NodePtr& c, const Call& a) { SupplyInterceptView::open(c, textArg(a, 1), idArg(a, 2)); }},
+        {"GoldTank", [](const engine::NodePtr& c, const Call&) { GoldTank::show(c); }},
+        {"TankPullPaView", [](const engine::NodePtr& c, const Call& call) { TankPullPaView::open(c, idArg(call, 1)); }},
+        {"PartSearchView",
+         [](const engine::NodePtr& c, const Call& call) {
+             PartSearchView::open(
+                 c, static_cast<int>(idArg(call, 1)),
+                 call.args.size() > 2 && call.args[2].is_string() ? call.args[2].get<std::string>() : std::string(),
+                 idArg(call, 3));
+         }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()

@@ -223,7 +223,11 @@ void RewardPromptView::reward(std::string_view title, std::optional<int> mode, c
         RewardRow row;
         if (auto frame = PartsQualityCfg::background(part->que, part->type)) row.frame = std::string(*frame);
         row.icon = part->icon;
-        row.text = StringRes::format("search_reward_desc", part->name, getInt(r, "rewardCount"), getInt(r, "supplies"));
+        // Supplies gained, or the range a cell can give ("6~10").
+        const engine::Json& supplies = JsonRecord::field(r, "supplies");
+        row.text = StringRes::format("search_reward_desc", part->name, getInt(r, "rewardCount"),
+                                     supplies.is_string() ? supplies.get<std::string>()
+                                                          : std::to_string(getInt(r, "supplies")));
         out.push_back(std::move(row));
     }
     openRewardList(title, mode, out, std::move(closeFn), zOrder);
