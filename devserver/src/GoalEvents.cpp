@@ -6,6 +6,7 @@
 
 #include "Impl.h"
 #include "ResultCodes.h"
+#include "Rewards.h"
 #include "Role.h"
 #include "devserver/BagShop.h"
 
@@ -434,15 +435,7 @@ Reply useBox(World& world, Role& role, const TcpRequest& req) {
 }  // namespace
 
 std::map<std::pair<std::string, std::string>, TcpHandler> goalEventHandlers(World& world) {
-    auto on = [&world](auto fn) {
-        return [&world, fn](const TcpRequest& req) {
-            if (!req.data.is_null() && !req.data.is_object()) {
-                if (!roleOf(world, req)) return Reply::withCode(kNoSession);
-                return Reply::withCode(kInvalid);
-            }
-            return onRole(world, req, [&](Role& role) { return fn(role, req); });
-        };
-    };
+    auto on = [&world](auto fn) { return onRoleRequest(world, fn); };
     return {
         {{"RankActivityAction", "openStarRank"}, on([](Role& r, const TcpRequest&) { return openRank(r, kStarRace); })},
         {{"RankActivityAction", "openHonourRank"},
