@@ -37,6 +37,8 @@
 #include "devserver/Academy.h"
 #include "devserver/Fights.h"
 #include "devserver/Troops.h"
+#include "devserver/Mail.h"
+#include "devserver/Friends.h"
 #include "devserver/WorldDialogs.h"
 #include "devserver/WorldMap.h"
 
@@ -188,6 +190,8 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
+    for (auto& [k, h] : mailHandlers(world)) t[k] = h;
+    for (auto& [k, h] : friendHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     addPaymentHttpHandlers(h, *this);

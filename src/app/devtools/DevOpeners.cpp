@@ -25,6 +25,8 @@
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/combat/MilitaryExerciseView.h"
+#include "app/views/friend/FriendMainView.h"
+#include "app/views/mail/MailMainView.h"
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/activity/PrivilegeActivity.h"
@@ -169,5 +171,16 @@ void registerDevOpeners() {
     ScriptDriver::addOpener("PrivilegeActivity", [](const std::string&) {
         auto city = gWorldScene.lock();
         if (auto w = city ? PrivilegeActivity::create() : nullptr) city->addChild(w);
+    });
+    // "MailMainView [tab]" and "FriendMainView": the mailbox and the friends window on the city.
+    ScriptDriver::addOpener("MailMainView", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("MailMainView opens on the city, which is not running");
+        MailMainView::open(city, engine::Json(), std::max(1, std::atoi(text.c_str())));
+    });
+    ScriptDriver::addOpener("FriendMainView", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("FriendMainView opens on the city, which is not running");
+        FriendMainView::open(city);
     });
 }

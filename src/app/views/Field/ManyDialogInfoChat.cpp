@@ -28,6 +28,7 @@
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
+#include "app/views/mail/MailWriteView.h"
 #include "app/views/public/NotOpenYet.h"
 #include "engine/Actions.h"
 #include "engine/Button.h"
@@ -68,10 +69,11 @@ void wireOtherCard(const engine::LayoutResult& layout, const Json& line) {
     const long long id = JsonRecord::getInt(line, "fromId");
     std::weak_ptr<engine::Node> weak = layout.root;
     if (auto mail = layout.find("btn_write_email")) {
-        DialogUtil::addClickEvent(mail, [weak] {
+        DialogUtil::addClickEvent(mail, [weak, name] {
+            auto root = weak.lock();
+            auto parent = root && root->getParent() ? root->getParent()->shared_from_this() : nullptr;
             removeNow(weak);
-            // The mail composer is not part of the client yet.
-            NotOpenYet::show("MailWriteView");
+            if (parent) MailWriteView::open(parent, Json{{"resver", name}});
         });
     }
     if (auto privateChat = layout.find("btn_chat_privite")) {

@@ -26,6 +26,7 @@
 #include "app/views/Field/ManyDialogInfo.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/DescriptView.h"
+#include "app/views/mail/MailWriteView.h"
 #include "app/views/public/NotOpenYet.h"
 #include "engine/CheckBox.h"
 #include "engine/ListView.h"
@@ -282,12 +283,12 @@ NodePtr ManyDialogInfo::createPlayerInfo(const Json& cell) {
     auto wholePop = std::make_shared<CardUtil::Pop>(layout.root, layout.root);
     if (auto mail = layout.find("btn_mail")) {
         std::weak_ptr<engine::Node> weakRoot = layout.root;
-        DialogUtil::addClickEvent(mail, [panelPop, weakRoot] {
+        DialogUtil::addClickEvent(mail, [panelPop, weakRoot, name] {
             // The composer opens on the card's parent, the base dialog.
             auto root = weakRoot.lock();
-            auto parent = root ? root->getParent() : nullptr;
+            auto parent = root && root->getParent() ? root->getParent()->shared_from_this() : nullptr;
             panelPop->close({}, true);
-            if (parent) NotOpenYet::show("MailWriteView");
+            if (parent) MailWriteView::open(parent, Json{{"resver", name}});
         });
     }
     closeOnTap(layout.find("btn_delete"), wholePop);

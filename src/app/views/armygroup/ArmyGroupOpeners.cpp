@@ -2,6 +2,7 @@
 
 #include "app/views/armygroup/ArmyGroupActivity.h"
 #include "app/views/chat/ChatMainView.h"
+#include "app/views/mail/MailWriteView.h"
 #include "app/views/public/NotOpenYet.h"
 
 namespace ArmyGroupOpeners {
@@ -26,7 +27,10 @@ void activity(const engine::NodePtr& parent, const ArmyGroupData::Record& data) 
 }
 
 void mailWrite(const engine::NodePtr& parent, const std::string& recipient, int type) {
-    record({"MailWriteView", recipient, type, parent});
+    recorded().push_back({"MailWriteView", recipient, type, parent});
+    engine::Json prefill{{"resver", recipient}};
+    if (type == 3) prefill["type"] = type;
+    MailWriteView::open(parent, prefill);
 }
 
 void privateChat(const std::string& name) {

@@ -11,9 +11,11 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/Field/ManyDialogInfo.h"
+#include "app/views/chat/ChatAddress.h"
 #include "app/views/kit/CityView.h"
 #include "app/views/kit/DialogUtil.h"
 #include "app/views/kit/NodeTranslator.h"
+#include "app/views/mail/SelectFriendView.h"
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
@@ -134,8 +136,16 @@ void ChatMainView::build() {
     CardUtil::setText(ui_.find("text_to_title"), StringRes::text("chat_to_title"));
 
     std::weak_ptr<ChatMainView> weak = std::static_pointer_cast<ChatMainView>(shared_from_this());
-    DialogUtil::addClickEvent(ui_.find("btn_blocked"), [] { NotOpenYet::show("ChatAddress"); });
-    DialogUtil::addClickEvent(ui_.find("btn_to"), [] { NotOpenYet::show("SelectFriendView"); });
+    DialogUtil::addClickEvent(ui_.find("btn_blocked"), [weak] {
+        if (auto v = weak.lock()) ChatAddress::open(v);
+    });
+    DialogUtil::addClickEvent(ui_.find("btn_to"), [weak] {
+        auto v = weak.lock();
+        if (!v) return;
+        SelectFriendView::open(v, [weak](const std::string& name) {
+            if (auto again = weak.lock(); again && again->recipient()) again->recipient()->setString(name);
+        });
+    });
     for (int i = 1; i <= 3; ++i) {
         registerTabEvent(i, [weak, i] {
             if (auto v = weak.lock()) v->onTab(i);

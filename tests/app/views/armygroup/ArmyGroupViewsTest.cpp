@@ -581,6 +581,9 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     open(overview(3));
     auto other = cardFor(member(8, 3), false);
     tap(other->layout().find("btn_mail"));
+    // The composer slid in over the card; it goes before the next tap.
+    advance(1.0);
+    if (auto composer = other->seekNodeByName("MailWriteView")) composer->removeFromParent();
     tap(other->layout().find("btn_chat"));
     ASSERT_EQ(ArmyGroupOpeners::calls().size(), 2u);
     EXPECT_EQ(ArmyGroupOpeners::calls()[0].window, "MailWriteView");
