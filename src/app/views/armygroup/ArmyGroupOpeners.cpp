@@ -14,7 +14,7 @@ std::vector<Call>& recorded() {
     return list;
 }
 
-void record(Call call) {
+[[maybe_unused]] void record(Call call) {
     NotOpenYet::show(call.window);
     recorded().push_back(std::move(call));
 }
