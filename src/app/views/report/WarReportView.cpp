@@ -172,9 +172,8 @@ void WarReportView::addBooty() {
         return;
     }
     auto grid = child(s, "panel_booty_grid");
-    auto cell = child(s, "panel_booty_cell");
+    auto cell = ui_.find("panel_booty_cell");
     if (!grid || !cell) return;
-    cell->setVisible(false);
     const size_t rows = (pairs.size() + 1) / 2;
     const float height = kBootyRowHeight * static_cast<float>(rows);
     const float sectionHeight = 60 + height;
@@ -296,9 +295,8 @@ void WarReportView::addLosses() {
     auto list = [&](const char* key) {
         auto s = addSection("panel_loss_list");
         if (!s) return;
-        auto tmpl = child(s, "panel_loss_row");
+        auto tmpl = ui_.find("panel_loss_row");
         if (!tmpl) return;
-        tmpl->setVisible(false);
         const auto units = WarRecord::readTriples(text(r, key));
         const float rowH = tmpl->getContentSize().height;
         const float height = rowH * static_cast<float>(units.size()) + 10;
