@@ -79,7 +79,8 @@ const char* WarReportView::footerFor(int64_t type) {
 
 NodePtr WarReportView::addSection(const char* templateName) {
     auto list = ui_.find<engine::ListView>("listview_report");
-    auto row = CardUtil::cloneRow(ui_.find(templateName));
+    // Templates are looked up below their holder: copies in the list carry the same names.
+    auto row = CardUtil::cloneRow(child(ui_.find("templates"), templateName));
     if (!list || !row) return nullptr;
     row->setVisible(true);
     list->pushBackCustomItem(row);
@@ -172,7 +173,7 @@ void WarReportView::addBooty() {
         return;
     }
     auto grid = child(s, "panel_booty_grid");
-    auto cell = ui_.find("panel_booty_cell");
+    auto cell = child(ui_.find("templates"), "panel_booty_cell");
     if (!grid || !cell) return;
     const size_t rows = (pairs.size() + 1) / 2;
     const float height = kBootyRowHeight * static_cast<float>(rows);
@@ -295,7 +296,7 @@ void WarReportView::addLosses() {
     auto list = [&](const char* key) {
         auto s = addSection("panel_loss_list");
         if (!s) return;
-        auto tmpl = ui_.find("panel_loss_row");
+        auto tmpl = child(ui_.find("templates"), "panel_loss_row");
         if (!tmpl) return;
         const auto units = WarRecord::readTriples(text(r, key));
         const float rowH = tmpl->getContentSize().height;

@@ -20,6 +20,7 @@
 #include "app/views/report/WarReportView.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/ListView.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 
@@ -283,6 +284,11 @@ TEST_F(ReportViewsTest, PartsGeneralsAndTheArenaAttackerRule) {
     EXPECT_EQ(line("text_unit_fought"), "50");
     EXPECT_EQ(line("text_unit_lost"), "20");
     EXPECT_EQ(line("text_unit_left"), "30");
+    auto lists = view->seekNodeByName("listview_report");
+    size_t rows = 0;
+    for (const auto& item : std::dynamic_pointer_cast<engine::ListView>(lists)->getItems())
+        if (item->getName() == "panel_loss_list") rows += item->getChildrenCount();
+    EXPECT_EQ(rows, 2u) << "one row in each side's list";
 
     // Challenged: the player defends with its own units.
     show(Json{{"type", 99}, {"playerName", "Me"}, {"tarPlayerName", "Foe"}, {"costTroops", "1:50:20"}});
