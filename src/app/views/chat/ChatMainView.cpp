@@ -1,5 +1,4 @@
 #include "app/views/chat/ChatMainView.h"
-#include "app/views/report/ReportInterface.h"
 
 #include <algorithm>
 
@@ -7,8 +6,8 @@
 #include "app/cfg/ResIconCfg.h"
 #include "app/cfg/StringRes.h"
 #include "app/data/gMilitary_rank.h"
-#include "app/net/ChatServer.h"
 #include "app/net/Connect.h"
+#include "app/net/ChatServer.h"
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/views/Field/ManyDialogInfo.h"
@@ -21,6 +20,7 @@
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/NotOpenYet.h"
+#include "app/views/report/ReportInterface.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -37,9 +37,10 @@ using engine::Json;
 
 constexpr const char* kPanels[3] = {"panel_chat_world", "panel_chat_army_group", "panel_chat_private"};
 // Normal and pressed textures of the next-channel button by tab.
-constexpr const char* kTypeBtnIcon[3][2] = {{"pic/chat/btn/btn_world.png", "pic/chat/btn/btn_worldPress.png"},
-                                            {"pic/chat/btn/btn_alliance.png", "pic/chat/btn/btn_alliancePress.png"},
-                                            {"pic/chat/btn/btn_friend.png", "pic/chat/btn/btn_friendPress.png"}};
+constexpr const char* kTypeBtnIcon[3][2] = {
+    {"pic/chat/btn/btn_world.png", "pic/chat/btn/btn_worldPress.png"},
+    {"pic/chat/btn/btn_alliance.png", "pic/chat/btn/btn_alliancePress.png"},
+    {"pic/chat/btn/btn_friend.png", "pic/chat/btn/btn_friendPress.png"}};
 
 bool validTab(int index) { return index >= ChatLine::kWorld && index <= ChatLine::kPrivate; }
 
@@ -126,8 +127,7 @@ void ChatMainView::build() {
     addChild(ui_.root);
     for (int i = 0; i < 3; ++i) {
         labels_[i] = ui_.find(kPanels[i]);
-        if (labels_[i])
-            lists_[i] = std::dynamic_pointer_cast<engine::ListView>(labels_[i]->seekNodeByName("listview_chat"));
+        if (labels_[i]) lists_[i] = std::dynamic_pointer_cast<engine::ListView>(labels_[i]->seekNodeByName("listview_chat"));
     }
     rowTemplate_ = ui_.find("panel_army_group_members");
     if (rowTemplate_) rowTemplate_->removeFromParent(false);
@@ -281,8 +281,8 @@ void ChatMainView::fillRow(const std::shared_ptr<engine::Widget>& row, const Cha
         setContent(content, ChatServer::systemText(line),
                    line.type == ChatLine::kTypeReplay ? CommonColor::Orange : CommonColor::Yellow);
     } else {
-        CardUtil::changePic(
-            icon, worldCopy ? kTypeBtnIcon[line.channel - 1][0] : getIconFromChanelAndJog(line.channel, line.job));
+        CardUtil::changePic(icon, worldCopy ? kTypeBtnIcon[line.channel - 1][0]
+                                            : getIconFromChanelAndJog(line.channel, line.job));
         std::string shown = line.fromName;
         if (line.channel == ChatLine::kPrivate) {
             const BasicData me = own();
@@ -293,8 +293,8 @@ void ChatMainView::fillRow(const std::shared_ptr<engine::Widget>& row, const Cha
         const engine::Color3B channelColor = getColorFromChannel(line.channel, ChatLine::kTypeText);
         CardUtil::setText(name, shown);
         CardUtil::setTextColor(name, channelColor);
-        const auto* r =
-            line.warLv >= 1 && line.warLv <= gMilitary_rank::kMaxRank ? gMilitary_rank::get(line.warLv) : nullptr;
+        const auto* r = line.warLv >= 1 && line.warLv <= gMilitary_rank::kMaxRank ? gMilitary_rank::get(line.warLv)
+                                                                                   : nullptr;
         if (rank) rank->setVisible(r != nullptr);
         if (r) CardUtil::changePic(rank, r->icon);
         if (vip) vip->setVisible(line.vip > 0);

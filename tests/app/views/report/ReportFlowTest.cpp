@@ -7,11 +7,14 @@
 #include "app/data/GameTables.h"
 #include "app/scenes/CityFixture.h"
 #include "app/unit/MailData.h"
+#include "app/views/chat/ChatMainView.h"
 #include "app/views/mail/MailListView.h"
 #include "app/views/mail/MailMainView.h"
 #include "app/views/prompt/PromptView.h"
+#include "app/views/report/ReportInterface.h"
 #include "app/views/report/SpyReportView.h"
 #include "app/views/report/WarReportView.h"
+#include "engine/Button.h"
 
 namespace {
 
@@ -80,6 +83,31 @@ TEST_F(ReportFlowTest, AReportRowOpensReplaysSharesAndDeletes) {
     settled();
     EXPECT_FALSE(box->label(2)->data().indexOf(6).has_value());
     EXPECT_EQ((*server().world().interfaceOf(10001))["mailbox"]["records"].size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportFlowTest, AChatReportLineOpensTheSharedRecordWithItsButtonsOff) {
+    auto chat = ChatMainView::getInstanse();
+    ASSERT_NE(chat, nullptr);
+    // What the chat window runs for a report line of the sender 10001 on record 5.
+    ReportInterface::chatReport(chat, 5, 10001, false);
+    settled();
+    auto war = std::dynamic_pointer_cast<WarReportView>(chat->getChildByName("WarReportView"));
+    ASSERT_NE(war, nullptr);
+    EXPECT_TRUE(war->isChat());
+    EXPECT_EQ(JsonRecord::getInt(war->record(), "type"), 6);
+    auto footer = war->seekNodeByName("panel_footer_def");
+    ASSERT_NE(footer, nullptr);
+    for (const auto& [name, enabled] :
+         {std::pair{"btn_delete", false}, {"btn_share", false}, {"btn_back", false}, {"btn_replay", true}}) {
+        auto b = std::dynamic_pointer_cast<engine::Button>(footer->seekNodeByName(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->isEnabled(), enabled) << name;
+    }
+    war->removeFromParent();
 }
 
 }  // namespace
