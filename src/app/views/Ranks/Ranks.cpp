@@ -54,17 +54,17 @@ void Ranks::select(int index) {
     if (!p.node) {
         auto container = engine::Layout::create();
         container->setName(p.prefix + "_page");
-        container->setContentSize({580, 880});
-        container->setPosition({30, 130});
+        container->setContentSize({580, 850});
+        container->setPosition({30, 100});
         auto list = std::dynamic_pointer_cast<engine::ListView>(CardUtil::cloneRow(sheet_.find("listview_ranking")));
         auto header = CardUtil::cloneRow(sheet_.find(p.prefix));
         if (list) {
-            list->setContentSize({580, 830});
+            list->setContentSize({580, 800});
             list->setPosition({0, 0});
             container->addChild(list);
         }
         if (header) {
-            header->setPosition({0, 840});
+            header->setPosition({0, 805});
             container->addChild(header);
         }
         addChild(container);

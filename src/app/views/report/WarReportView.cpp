@@ -34,6 +34,8 @@ using engine::NodePtr;
 using WarRecord::ownerAttacked;
 
 constexpr int kWorldAttack = 2;
+constexpr const char* kBannerWin = "pic/report/banner_win.png";
+constexpr const char* kBannerFail = "pic/report/banner_fail.png";
 
 NodePtr child(const NodePtr& block, const std::string& name) {
     return block ? engine::LayoutLoader::find(block, name, WarReportView::kLayout) : nullptr;
@@ -140,6 +142,7 @@ void WarReportView::addBattle() {
     const bool won = num(r, "result") == 1;
     setLine(s, "text_battle_6", StringRes::format("battle_result", StringRes::text(won ? "win" : "fail")));
     CardUtil::setTextColor(child(s, "text_battle_6"), won ? CommonColor::Green : CommonColor::Red);
+    CardUtil::changePic(child(s, "img_result"), won ? kBannerWin : kBannerFail);
     setLine(s, "text_battle_7", StringRes::format("honour", num(r, "honour")));
     setLine(s, "text_battle_8", StringRes::format("exploit", num(r, "warCon")));
 }
@@ -150,8 +153,9 @@ void WarReportView::addArena() {
     const Json& r = record_;
     const int64_t type = num(r, "type");
     setLine(s, "text_arena_1", StringRes::format("attack_target" + std::to_string(type), text(r, "tarPlayerName")));
-    setLine(s, "text_arena_2",
-            StringRes::format("combat_result", StringRes::text(num(r, "result") == 1 ? "win" : "fail")));
+    const bool won = num(r, "result") == 1;
+    setLine(s, "text_arena_2", StringRes::format("combat_result", StringRes::text(won ? "win" : "fail")));
+    CardUtil::changePic(child(s, "img_result"), won ? kBannerWin : kBannerFail);
     setLine(s, "text_arena_3", StringRes::format("battle_time", WarRecord::shortTime(text(r, "recordTime"))));
     const int64_t change = num(r, "rankChange");
     setLine(s, "text_arena_4",
