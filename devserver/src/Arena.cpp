@@ -1,4 +1,5 @@
 #include "devserver/Arena.h"
+#include "devserver/Reports.h"
 
 #include "devserver/Activities.h"
 
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "Impl.h"
-#include "Role.h"
 #include "ResultCodes.h"
+#include "Role.h"
 #include "devserver/BagShop.h"
 #include "devserver/Fights.h"
 
@@ -54,7 +55,7 @@ struct Entrant {
     int64_t coolUntil = 0;
     int64_t steak = 0;
     int64_t oldRank = 0;
-    int64_t settled = 0;  // a settlement's rank whose reward is not handed yet
+    int64_t settled = 0;        // a settlement's rank whose reward is not handed yet
     std::vector<Json> records;  // newest first
     std::set<int64_t> defiers;  // the ids offered by the last openArena
 };
@@ -64,7 +65,8 @@ struct Arena {
     ArenaClock clock;
     std::vector<int64_t> ladder;  // ids by rank, rank 1 first
     std::map<int64_t, Entrant> roles;
-    std::map<int64_t, Json> reports;  // by record id
+    std::map<int64_t, Json> reports;            // by record id
+    std::set<std::pair<int64_t, int64_t>> pub;  // (owner, record id) made public
     int64_t nextRecord = 1;
 
     int64_t now() const { return clock ? clock() : 0; }
@@ -278,9 +280,10 @@ Reply openArena(World& world, Arena& arena, int64_t player, const Json&, const T
     Entrant& role = arena.of(player);
     Json tips;
     const int64_t settled = std::exchange(role.settled, 0);
-    const bool handed = settled > 0 &&
-                        handReward(world, player, Json::array({{{"type", 4}, {"baseId", 0}, {"num", rewardOf(settled)}}}),
-                                   timeText(arena.now()), &tips);
+    const bool handed =
+        settled > 0 &&
+        handReward(world, player, Json::array({{{"type", 4}, {"baseId", 0}, {"num", rewardOf(settled)}}}),
+                   timeText(arena.now()), &tips);
     Json state = stateOf(world, arena, role, player);
     Reply reply = Reply::ok(state);
     // The reward goes to the reward centre; the hints and the arena window hear of it.
@@ -398,30 +401,49 @@ Reply delRecord(World&, Arena& arena, int64_t player, const Json&, const TcpRequ
     return Reply::ok();
 }
 
+// The owner's record asked for: the role's own, or another's public copy; the
+// request's `type` grants nothing.
+const Json* askedRecord(Arena& arena, int64_t player, const TcpRequest& req, int64_t& id, int64_t& owner) {
+    const auto asked = wholeValue(memberOf(req.data, "id"));
+    if (!asked) return nullptr;
+    id = *asked;
+    owner = wholeValue(memberOf(req.data, "pid")).value_or(player);
+    if (owner != player && !arena.pub.count({owner, id})) return nullptr;
+    if (owner != player && !arena.roles.count(owner)) return nullptr;
+    return findRecord(arena.of(owner), id);
+}
+
 Reply recordInfo(World& world, Arena& arena, int64_t player, const Json& info, const TcpRequest& req) {
-    const auto id = wholeValue(memberOf(req.data, "id"));
-    const Json* record = id ? findRecord(arena.of(player), *id) : nullptr;
+    int64_t id = 0, owner = player;
+    const Json* record = askedRecord(arena, player, req, id, owner);
     if (!record) return Reply::withCode(kInvalid);
     const bool challenged = wholeValue(memberOf(*record, "type")) == 1;
-    const Json& own = memberOf(info, "name");
+    const Json ownInfo = owner == player ? info : world.playerInfo(owner).value_or(Json::object());
+    const Json& own = memberOf(ownInfo, "name");
     const std::string me = own.is_string() ? own.get<std::string>() : "";
     const std::string other =
         memberOf(*record, "tarPlayerName").is_string() ? memberOf(*record, "tarPlayerName").get<std::string>() : "";
-    (void)world;
-    return Reply::ok({{"id", *id},
+    const auto battle = arena.reports.find(id);
+    const Json& fought = battle == arena.reports.end() ? Json::object() : battle->second;
+    const int ownSide = challenged ? 1 : 2;
+    return Reply::ok({{"id", id},
                       {"type", challenged ? 98 : 99},
                       {"atkName", challenged ? me : other},
                       {"defName", challenged ? other : me},
+                      {"playerName", me},
+                      {"tarPlayerName", other},
                       {"result", memberOf(*record, "result")},
                       {"rankChange", memberOf(*record, "rankChange")},
                       {"recordTime", memberOf(*record, "recordTime")},
-                      {"haveReplay", arena.reports.count(*id) ? 1 : 0}});
+                      {"costTroops", unitLosses(fought, ownSide)},
+                      {"tarCostTroops", unitLosses(fought, 3 - ownSide)},
+                      {"haveReplay", battle != arena.reports.end() ? 1 : 0}});
 }
 
 Reply replayRecord(World&, Arena& arena, int64_t player, const Json&, const TcpRequest& req) {
-    const auto id = wholeValue(memberOf(req.data, "id"));
-    if (!id || !findRecord(arena.of(player), *id)) return Reply::withCode(kInvalid);
-    const auto it = arena.reports.find(*id);
+    int64_t id = 0, owner = player;
+    if (!askedRecord(arena, player, req, id, owner)) return Reply::withCode(kInvalid);
+    const auto it = arena.reports.find(id);
     if (it == arena.reports.end()) return Reply::withCode(kInvalid);
     return Reply::ok({{"res", it->second}, {"type", kArenaBattle}});
 }
@@ -429,6 +451,8 @@ Reply replayRecord(World&, Arena& arena, int64_t player, const Json&, const TcpR
 Reply addPubRecord(World&, Arena& arena, int64_t player, const Json&, const TcpRequest& req) {
     const auto id = wholeValue(memberOf(req.data, "id"));
     if (!id || !findRecord(arena.of(player), *id)) return Reply::withCode(kInvalid);
+    if (wholeValue(memberOf(req.data, "pid")).value_or(player) != player) return Reply::withCode(kInvalid);
+    arena.pub.insert({player, *id});
     return Reply::ok();
 }
 

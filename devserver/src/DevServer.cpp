@@ -46,6 +46,7 @@
 #include "devserver/Fights.h"
 #include "devserver/Troops.h"
 #include "devserver/Mail.h"
+#include "devserver/Reports.h"
 #include "devserver/Friends.h"
 #include "devserver/WorldDialogs.h"
 #include "devserver/WorldMap.h"
@@ -208,6 +209,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : mailHandlers(world)) t[k] = h;
     for (auto& [k, h] : friendHandlers(world)) t[k] = h;
     for (auto& [k, h] : noticeHandlers(world)) t[k] = h;
+    for (auto& [k, h] : reportHandlers(world)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);
     addPaymentHttpHandlers(h, *this);

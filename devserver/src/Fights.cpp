@@ -1,4 +1,5 @@
 #include "devserver/Fights.h"
+#include "devserver/Reports.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "Impl.h"
-#include "Role.h"
 #include "ResultCodes.h"
+#include "Role.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
 #include "devserver/Marches.h"
@@ -362,6 +363,17 @@ Reply atkStrongpoint(World& world, const TcpRequest& req, const Role& role) {
     const bool won = fought["res"]["result"].get<bool>();
     recordStrongpointFight(world, role.id, wholeValue(memberOf(req.data, "terrId")).value_or(0),
                            wholeValue(memberOf(req.data, "sId")).value_or(0), won);
+    keepReport(world, role.id, "进攻据点",
+               {{"type", 3},
+                {"result", won ? 1 : 0},
+                {"tarName", "据点"},
+                {"tarLv", wholeValue(memberOf(req.data, "sId")).value_or(0)},
+                {"playerName", memberOf(role.info(), "name")},
+                {"tarPlayerName", "据点守军"},
+                {"warCon", won ? 10 : 0},
+                {"costTroops", unitLosses(fought["res"], 1)},
+                {"tarCostTroops", unitLosses(fought["res"], 2)}},
+               fought["res"]);
     return Reply::ok(
         {{"hasWarResult", 1}, {"warResult", fought["res"]}, {"warType", kTerritoryWar}, {"warcon", won ? 10 : 0}});
 }

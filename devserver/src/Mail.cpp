@@ -287,6 +287,16 @@ Reply clearMail(World& world, const TcpRequest& req) {
 
 }  // namespace
 
+int64_t addRecordMail(Role& role, const std::string& title, int64_t result) {
+    Json& box = mailboxOf(role);
+    const int64_t id = takeId(box);
+    Json row{{"id", id}, {"type", 4}, {"state", 0}, {"title", title}, {"sender", "战报"}, {"sendTime", nowText()}};
+    if (result) row["result"] = result;
+    box["records"].insert(box["records"].begin(), std::move(row));
+    role.changed = true;
+    return id;
+}
+
 std::map<std::pair<std::string, std::string>, TcpHandler> mailHandlers(World& world) {
     std::map<std::pair<std::string, std::string>, TcpHandler> h;
     const std::pair<const char*, const char*> lists[] = {

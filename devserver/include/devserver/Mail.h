@@ -22,7 +22,11 @@ namespace devserver {
 inline constexpr size_t kMailTitleMax = 60;
 inline constexpr size_t kMailContentMax = 1000;
 
+struct Role;
+
 std::map<std::pair<std::string, std::string>, TcpHandler> mailHandlers(World& world);
+// A new row in the role's report tab (mail type 4, unread): gives its id.
+int64_t addRecordMail(Role& role, const std::string& title, int64_t result);
 void installMailHandlers(DevServer& server);
 
 }  // namespace devserver

@@ -30,6 +30,8 @@
 #include "app/views/kit/CityView.h"
 #include "app/views/friend/FriendMainView.h"
 #include "app/views/mail/MailMainView.h"
+#include "app/views/report/ReportView.h"
+#include "app/views/Ranks/Ranks.h"
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
 #include "app/views/activity/MonthGeneralStarView.h"
@@ -207,5 +209,16 @@ void registerDevOpeners() {
         int id = 52;
         if (std::sscanf(text.c_str(), "%d", &id) != 1) id = 52;
         if (auto city = gWorldScene.lock()) MonthGeneralStarView::open(city, id, "2026-12-01 00:00～2026-12-31 23:59");
+    });
+    // "ReportView id": the report of that row of the report tab, on the city; "Ranks": the leaderboards.
+    ScriptDriver::addOpener("ReportView", [](const std::string& text) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("ReportView opens on the city, which is not running");
+        ReportView::open(city, ReportView::kMailbox, engine::Json{{"id", std::atoll(text.c_str())}});
+    });
+    ScriptDriver::addOpener("Ranks", [](const std::string&) {
+        auto city = gWorldScene.lock();
+        if (!city) throw std::runtime_error("Ranks opens on the city, which is not running");
+        if (auto w = Ranks::create(city)) city->addChild(w);
     });
 }

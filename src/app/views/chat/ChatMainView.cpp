@@ -20,6 +20,7 @@
 #include "app/views/prompt/PromptView.h"
 #include "app/views/public/CardUtil.h"
 #include "app/views/public/NotOpenYet.h"
+#include "app/views/report/ReportInterface.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -323,7 +324,7 @@ void ChatMainView::tapRow(const ChatLine& line) {
                                      "activity_descript_21", JsonRecord::asText(JsonRecord::field(reply, "dgold"))));
                              });
         } else if (line.type == ChatLine::kTypeReplay) {
-            NotOpenYet::show("ReportInterface");
+            ReportInterface::chatReport(shared_from_this(), line.recordId, std::nullopt, true);
         }
         return;
     }
@@ -333,7 +334,8 @@ void ChatMainView::tapRow(const ChatLine& line) {
             break;
         case ChatLine::kTypeReport:
         case ChatLine::kTypeReplay:
-            NotOpenYet::show("ReportInterface");
+            ReportInterface::chatReport(shared_from_this(), line.recordId, line.fromId,
+                                        line.type == ChatLine::kTypeReplay);
             break;
         default:
             break;

@@ -347,9 +347,9 @@ TEST_F(ArenaTabsTest, TheLogCutsTheSharedListAndItsReadMarksAndDeletionsShowOnTh
                        {"rankChange", -2},
                        {"recordTime", "2026-12-28 09:05:07"},
                        {"haveReplay", 1}});
-    auto report = std::dynamic_pointer_cast<ReportView>(log->getChildByName("ReportView"));
+    auto report = std::dynamic_pointer_cast<ReportView>(log->getChildByName("WarReportView"));
     ASSERT_NE(report, nullptr);
-    tap(report->seekNodeByName("Button_delete"));
+    tap(report->seekNodeByName("panel_footer_arena")->seekNodeByName("btn_delete"));
     EXPECT_EQ(log->rowCount(), 9u);
     EXPECT_EQ(window->challenge()->records()->size(), 99u);
     EXPECT_EQ(JsonRecord::getInt((*window->challenge()->records())[1], "id"), 502);

@@ -380,7 +380,7 @@ TEST_F(TerritoriesContendTest, SpyingStoresTheCrystalAndOpensTheReport) {
     spies[0].callback({{"crystal", 600}, {"warRecordInfoVO", {{"id", 1}, {"type", 8}, {"x", 4}, {"y", 31}}}});
     EXPECT_EQ(PlayerData::getInstanse()->basic().crystal, 600);
     bool report = false;
-    for (const auto& c : window->getChildren()) report |= c->typeName() == "ReportView";
+    for (const auto& c : window->getChildren()) report |= c->typeName() == "SpyReportView";
     EXPECT_TRUE(report);
 
     // A reply after the window closed still stores the crystal.

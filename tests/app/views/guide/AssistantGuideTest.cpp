@@ -252,9 +252,7 @@ TEST_F(AssistantGuideTest, HooksTwentyNineAndThirtyOpenTheirWindowsBeforeTheBloc
             ASSERT_NE(chat, nullptr) << "asked at once";
             EXPECT_TRUE(chat->isOpen() && chat->isVisible());
         } else {
-            ASSERT_FALSE(toasts().empty());
-            EXPECT_NE(toasts().back().find(StringRes::text(std::string("window_name_") + window)), std::string::npos)
-                << "asked at once";
+            EXPECT_NE(city_->getChildByName(window), nullptr) << "asked at once";
         }
         EXPECT_EQ(overlay(), nullptr);
         advance(1.05);
