@@ -31,8 +31,8 @@ protected:
     Json mission(int cid, int mid) { return guild("openFbInfo", {{"charId", cid}}).second[mid - 1]; }
     int64_t units() {
         int64_t sum = 0;
-        for (const Json& e : server->world().interfaceOf(kPlayer).value_or(Json::object())["troops"])
-            sum += e["num"].get<int64_t>();
+        const Json body = server->world().interfaceOf(kPlayer).value_or(Json::object());
+        for (const Json& e : body.value("troops", Json::array())) sum += e["num"].get<int64_t>();
         return sum;
     }
 };
@@ -136,7 +136,8 @@ TEST_F(ArmyGroupDungeonTest, TheLogPagesNewestFirstAndTheTerritoryLogIsApart) {
         for (const Json& r : page["data"]) types.insert(r["type"].get<int>());
     }
     EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    for (const Json& r : guild("openGuildInfo", {{"nowPage", 1}, {"type", 2}}).second["data"]) {
+    const Json territory = guild("openGuildInfo", {{"nowPage", 1}, {"type", 2}}).second;
+    for (const Json& r : territory.value("data", Json::array())) {
         EXPECT_GE(r["type"].get<int>(), 9);
     }
     EXPECT_EQ(guild("openGuildInfo", {{"nowPage", 0}, {"type", 1}}).first, 3);

@@ -145,9 +145,12 @@ void Investment_Plan::freshRank() {
             if (state >= 0 && state <= 2) {
                 RechargeEvent::setButton(button, state == 1);
                 button->setTitleText(StringRes::text(state == 2 ? "already_attach" : "attach"));
-                DialogUtil::onTouchEnded(button, [weak, i, button] {
+                // The button is held weakly: a listener holding its own button would keep the row alive.
+                std::weak_ptr<engine::Button> weakButton = button;
+                DialogUtil::onTouchEnded(button, [weak, i, weakButton] {
                     auto s = Handle(weak.lock()).lock();
-                    if (s && button->isEnabled()) s->claim(i);
+                    auto b = weakButton.lock();
+                    if (s && b && b->isEnabled()) s->claim(i);
                 });
             }
         }
