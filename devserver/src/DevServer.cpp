@@ -11,6 +11,7 @@
 #include "devserver/Arena.h"
 #include "devserver/Payments.h"
 #include "devserver/Vip.h"
+#include "devserver/ArmyGroupRaces.h"
 #include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -187,6 +188,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : partsHandlers(world)) t[k] = h;
     for (auto& [k, h] : academyHandlers(world)) t[k] = h;
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
+    for (auto& [k, h] : gatherRaceHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     HttpHandlers h;
     addHttpHandlers(h, *this);

@@ -8,6 +8,9 @@
 #include "app/data/gBlock.h"
 #include "app/data/gActivity.h"
 #include "app/data/gActivityNO1guildreward.h"
+#include "app/data/gActivityGuildLvReward.h"
+#include "app/data/gActivitygather.h"
+#include "app/data/gKingofguid.h"
 #include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
@@ -63,6 +66,8 @@ TableFile::AnyTable* const kTables[] = {
     &gActivity::table,    &gActivityNO1guildreward::table, &gHappyTime::table,
     &gTerritory::table,   &gGuildwarbuffshop::table,
     &gGuildstore::table,
+    &gActivityGuildLvReward::table, &gKingofguid::table, &gActivitygatherReward1::table, &gActivitygatherReward2::table,
+    &gActivitygathertargetreward1::table, &gActivitygathertargetreward2::table,
 };
 
 bool gLoaded = false;

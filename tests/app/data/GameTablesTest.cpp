@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 41u);
+    ASSERT_EQ(files.size(), 47u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
@@ -241,11 +241,14 @@ TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     EXPECT_EQ(files[34], "VIPPackage.json");
     EXPECT_EQ(files[35], "draw.json");
     // The activity centre's three tables, then the territory war's come last.
-    EXPECT_EQ(files[files.size() - 6], "activity.json");
-    EXPECT_EQ(files[files.size() - 3], "territory.json");
-    EXPECT_EQ(files[files.size() - 2], "guildwarbuffshop.json");
+    EXPECT_EQ(files[36], "activity.json");
+    EXPECT_EQ(files[39], "territory.json");
+    EXPECT_EQ(files[40], "guildwarbuffshop.json");
     // The army-group store's goods, after the territory war's.
-    EXPECT_EQ(files.back(), "guildstore.json");
+    EXPECT_EQ(files[41], "guildstore.json");
+    // The army-group races' reward tables.
+    EXPECT_EQ(files[42], "activityGuildLvReward.json");
+    EXPECT_EQ(files.back(), "activitygathertargetreward2.json");
     // The campaign buffs stand where the client's load order has them: after
     // the unit skills, before the shared settings.
     EXPECT_EQ(files[9], "tankskill.json");

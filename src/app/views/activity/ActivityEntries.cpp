@@ -3,6 +3,9 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/AGUpgradeReward.h"
+#include "app/views/activity/KingOfFB.h"
+#include "app/views/activity/LittleMakeGreat.h"
 #include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/activity/WeekEndBuff.h"
 #include "app/views/vip/FirstRecharge.h"
@@ -21,6 +24,9 @@ std::vector<Call>& calls() {
 // The openers of the windows this client has; every other view gets the least opener.
 std::map<std::string, Opener> programOpeners() {
     return {
+        {"AGUpgradeReward", [](const engine::NodePtr& c, const Call&) { AGUpgradeReward::show(c); }},
+        {"KingOfFB", [](const engine::NodePtr& c, const Call&) { KingOfFB::show(c); }},
+        {"LittleMakeGreat", [](const engine::NodePtr& c, const Call& call) { LittleMakeGreat::show(c, call.args.size() == 2 && call.args[1].is_number_integer() ? call.args[1].get<int64_t>() : 0); }},
         {"FirstRecharge", [](const engine::NodePtr& c, const Call&) { if (auto w = FirstRecharge::create()) c->addChild(w); }},
         {"PrivilegeActivity", [](const engine::NodePtr& c, const Call&) { if (auto w = PrivilegeActivity::create()) c->addChild(w); }},
         {"WeekEndBuff",
