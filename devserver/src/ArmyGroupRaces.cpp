@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -121,6 +123,13 @@ Reply openRace(const Race& race, Role& role, const ArmyGroupSeat* seat, const st
     return Reply::ok(reply);
 }
 
+std::optional<int64_t> digits(std::string_view s) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    return v;
+}
+
 // A reward string of the level race's table: gold ("res:0") and item entries.
 void creditRewardString(World& world, Role& role, std::string_view text) {
     std::map<int64_t, int64_t> items;
@@ -132,13 +141,13 @@ void creditRewardString(World& world, Role& role, std::string_view text) {
         start = comma + 1;
         const size_t sep = entry.find('_'), colon = entry.rfind(':');
         if (sep == std::string_view::npos || colon == std::string_view::npos || colon < sep) continue;
-        const auto amount = wholeValue(Json(std::string(entry.substr(colon + 1))));
+        const auto amount = digits(entry.substr(colon + 1));
         if (!amount || *amount <= 0) continue;
         const std::string_view kind = entry.substr(0, sep);
         if (kind == "res:0") {
             role.add("gold", *amount);
         } else if (kind.find("item") != std::string_view::npos && kind.find(':') != std::string_view::npos) {
-            const auto id = wholeValue(Json(std::string(kind.substr(kind.find(':') + 1))));
+            const auto id = digits(kind.substr(kind.find(':') + 1));
             if (id && *id > 0) items[*id] += *amount;
         }
     }

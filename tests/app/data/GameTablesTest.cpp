@@ -222,7 +222,7 @@ TEST_F(GameTablesTest, ExtremeNumbersOfAPatchedFileDoNotOverflowTheRules) {
 
 TEST_F(GameTablesTest, TheFileListFollowsTheLoadOrder) {
     const auto& files = GameTables::files();
-    ASSERT_EQ(files.size(), 47u);
+    ASSERT_EQ(files.size(), 48u);
     EXPECT_EQ(files.front(), "Building.json");
     EXPECT_EQ(files[17], "pve_mission.json");
     EXPECT_EQ(files[18], "block.json");
