@@ -8,9 +8,8 @@
 #include <fmt/format.h>
 
 #include "app/devtools/ScriptDriver.h"
-#include "app/views/kit/CityView.h"
-#include "app/unit/AccessoryItem.h"
 #include "app/net/Connect.h"
+#include "app/unit/AccessoryItem.h"
 #include "app/views/academy/AcademyMain.h"
 #include "app/views/academy/GeneralDetailView.h"
 #include "app/views/academy/GeneralDetailView4Cfg.h"
@@ -19,15 +18,19 @@
 #include "app/views/accessories/AddAttributeView.h"
 #include "app/views/accessories/ReformGetView.h"
 #include "app/views/accessories/SupplyLineView.h"
-#include "app/views/combat/CombatCenterView.h"
+#include "app/views/activity/AGUpgradeReward.h"
+#include "app/views/activity/KingOfFB.h"
+#include "app/views/activity/LittleMakeGreat.h"
+#include "app/views/activity/PrivilegeActivity.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupFB.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
+#include "app/views/combat/CombatCenterView.h"
 #include "app/views/combat/MilitaryExerciseView.h"
+#include "app/views/kit/CityView.h"
 #include "app/views/troops/TroopsView.h"
 #include "app/views/vip/FirstRecharge.h"
-#include "app/views/activity/PrivilegeActivity.h"
 #include "engine/Types.h"
 
 void registerDevOpeners() {
@@ -169,5 +172,17 @@ void registerDevOpeners() {
     ScriptDriver::addOpener("PrivilegeActivity", [](const std::string&) {
         auto city = gWorldScene.lock();
         if (auto w = city ? PrivilegeActivity::create() : nullptr) city->addChild(w);
+    });
+    // The army-group races and the gathering race ("LittleMakeGreat <id>", 20 or 89) on the city.
+    ScriptDriver::addOpener("AGUpgradeReward", [](const std::string&) {
+        if (auto city = gWorldScene.lock()) AGUpgradeReward::show(city);
+    });
+    ScriptDriver::addOpener("KingOfFB", [](const std::string&) {
+        if (auto city = gWorldScene.lock()) KingOfFB::show(city);
+    });
+    ScriptDriver::addOpener("LittleMakeGreat", [](const std::string& text) {
+        int id = 20;
+        if (std::sscanf(text.c_str(), "%d", &id) != 1) id = 20;
+        if (auto city = gWorldScene.lock()) LittleMakeGreat::show(city, id);
     });
 }

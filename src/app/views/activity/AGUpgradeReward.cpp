@@ -119,11 +119,9 @@ engine::NodePtr GuildRaceWindow::addHeader() {
     auto block = copyOf("panel_header");
     auto list = introList();
     if (!block || !list) return nullptr;
-    CardUtil::setText(block->seekNodeByName("text_time_label"), StringRes::text("act_race_period"));
     CardUtil::setText(block->seekNodeByName("text_time"),
                       StringRes::format("act_timeFormat", JsonRecord::getText(data_, "startTime"),
                                         JsonRecord::getText(data_, "endTime")));
-    CardUtil::setText(block->seekNodeByName("text_get_label"), StringRes::text("act_claim_period"));
     CardUtil::setText(block->seekNodeByName("text_get_time"),
                       StringRes::format("act_timeFormat", JsonRecord::getText(data_, "getStartTime"),
                                         JsonRecord::getText(data_, "getEndTime")));
@@ -297,7 +295,11 @@ void AGUpgradeReward::initIntro() {
                 DescriptView::open(w, StringTemp::Descript(StringRes::text("act_agreward_notice")));
         });
     }
-    if (auto top = copyOf("panel_table_top")) list->pushBackCustomItem(asWidget(top));
+    if (auto top = copyOf("panel_table_top")) {
+        CardUtil::setText(top->seekNodeByName("text_col_leader"), StringRes::text("act_col_leader"));
+        CardUtil::setText(top->seekNodeByName("text_col_member"), StringRes::text("act_col_member"));
+        list->pushBackCustomItem(asWidget(top));
+    }
     const int last = static_cast<int>(gActivityGuildLvReward::rows().size());
     for (size_t b = 0; b < std::size(kBandStarts); ++b) {
         auto row = copyOf("panel_band");
