@@ -1998,6 +1998,45 @@ def gen_happy_time():
         rows[fid] = {"ID": fid, "name": name, "des": des, "icon": icon, "jump": jump}
     return rows
 
+
+# The army-group races: the level race's rank rewards (gActivityGuildLvReward),
+# the dungeon race's (gKingofguid), and the gathering race's rank and target
+# rewards of its two editions (gActivitygatherReward1/2, gActivitygathertargetreward1/2).
+GUILD_LV_REWARD = {1: (500, 60, 40, 1), 2: (300, 40, 30, 25), 3: (200, 30, 20, 18), 4: (100, 20, 10, 19),
+                   6: (50, 10, 3, 44)}
+
+
+def gen_guild_lv_reward():
+    rows = {}
+    for rank in range(1, 11):
+        band = max(b for b in GUILD_LV_REWARD if b <= rank)
+        gold, lead_items, member_items, member_item = GUILD_LV_REWARD[band]
+        rows[rank] = {"leader": f"res:0_count1:{gold},item:42_count2:{lead_items}",
+                      "members": f"item1:42_count1:{member_items},item2:{member_item}_count2:1"}
+    return rows
+
+
+def gen_kingofguid():
+    return {1: {"resourse": "5M", "guildexp": 300}, 2: {"resourse": "3M ", "guildexp": 200},
+            3: {"resourse": "1M", "guildexp": 100}}
+
+
+GATHER_RANGES = ["1", "2", "3", "4~5", "6~10", "11~30"]
+GATHER_RANK_UNITS = {1: ([28, 23, 17, 16, 15, 13], 20), 2: ([28, 23, 21, 20, 19, 17], 50)}
+GATHER_TARGETS = [4000000, 20000000, 60000000, 120000000]
+GATHER_TARGET_UNITS = {1: ([9, 12, 13, 16], 20), 2: ([17, 20, 21, 24], 30)}
+
+
+def gen_gather_reward(edition):
+    units, count = GATHER_RANK_UNITS[edition]
+    return {n: {"rank": n, "range": GATHER_RANGES[n - 1], "tank": units[n - 1], "count": count} for n in range(1, 7)}
+
+
+def gen_gather_target_reward(edition):
+    units, count = GATHER_TARGET_UNITS[edition]
+    return {n: {"target": n, "tank": units[n - 1], "count": count, "targetcount": GATHER_TARGETS[n - 1]}
+            for n in range(1, 5)}
+
 # The VIP packages 1 to 22: for each VIP level a free one (odd id) and one
 # sold for gold (even id); `item` lists "itemId:count" pairs.
 VIP_PACKAGES = ["42:5", "43:1", "65:20,43:1,42:10", "44:2,19:1", "68:20,43:3,42:10", "40:2,43:3",
@@ -2169,6 +2208,12 @@ def build_all():
         "militaryforum.json": gen_militaryforum(),
         "blessing_task.json": gen_newyear_tasks(),
         "lucky_task.json": gen_newyear_tasks(),
+        "activityGuildLvReward.json": gen_guild_lv_reward(),
+        "kingofguid.json": gen_kingofguid(),
+        "activitygatherReward1.json": gen_gather_reward(1),
+        "activitygatherReward2.json": gen_gather_reward(2),
+        "activitygathertargetreward1.json": gen_gather_target_reward(1),
+        "activitygathertargetreward2.json": gen_gather_target_reward(2),
     }
     tables["Generalskill.json"] = gen_general_skills(tables["General.json"])
     tables["Generalskillup.json"] = gen_general_skill_up(tables["Generalskill.json"])

@@ -1,6 +1,7 @@
 #include "devserver/ArmyGroups.h"
 
 #include "devserver/ArmyGroupDungeon.h"
+#include "devserver/ArmyGroupRaces.h"
 
 #include <algorithm>
 #include <functional>
@@ -684,6 +685,20 @@ std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(Worl
         };
     };
     for (auto& [key, handler] : armyGroupStoreHandlers(world, seated)) h[key] = std::move(handler);
+    for (auto& [key, fn] : armyGroupRaceMethods(world)) {
+        h[key] = [&world, gs, fn](const TcpRequest& req) {
+            return onRole(world, req, [&](Role& role) {
+                std::lock_guard lk(gs->mu);
+                Seat seat = seatOf(*gs, role);
+                std::vector<ArmyGroupBoardEntry> all;
+                for (const auto& [id, g] : gs->all)
+                    all.push_back({g.id, g.name, g.lv, g.rank, static_cast<int64_t>(g.members.size())});
+                if (!seat.guild) return fn(req, role, nullptr, all);
+                ArmyGroupSeat view = seatView(seat);
+                return fn(req, role, &view, all);
+            });
+        };
+    }
     return h;
 }
 

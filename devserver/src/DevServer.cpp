@@ -16,6 +16,7 @@
 #include "devserver/Vip.h"
 #include "devserver/RechargeEvents.h"
 #include "devserver/ShopEvents.h"
+#include "devserver/ArmyGroupRaces.h"
 #include "devserver/ArmyGroups.h"
 #include "devserver/BagShop.h"
 #include "devserver/Campaign.h"
@@ -205,6 +206,7 @@ void DevServer::Impl::installDefaults() {
     for (auto& [k, h] : armyGroupHandlers(world)) t[k] = h;
     for (auto& [k, h] : wheelHandlers(world)) t[k] = h;
     for (auto& [k, h] : slotEventHandlers(world)) t[k] = h;
+    for (auto& [k, h] : gatherRaceHandlers(world)) t[k] = h;
     for (auto& [k, h] : marchHandlers(owner)) t[k] = h;
     for (auto& [k, h] : mailHandlers(world)) t[k] = h;
     for (auto& [k, h] : friendHandlers(world)) t[k] = h;

@@ -12,6 +12,7 @@
 #include "Impl.h"
 #include "Role.h"
 #include "ResultCodes.h"
+#include "devserver/ArmyGroupRaces.h"
 #include "devserver/Troops.h"
 #include "devserver/WorldMap.h"
 
@@ -270,6 +271,7 @@ struct Marches::Impl {
             const char* key = kResourceOfKind[static_cast<size_t>(m.resType - 1)];
             const int64_t held = intField(memberOf(body, "playerInfoVO"), key).value_or(0);
             world().patchPlayerInfo(owner, {{key, held + amount}});
+            noteGathered(world(), owner, m.resType, amount);
         }
         endHostile(m);
         dropEntry(m);

@@ -51,8 +51,8 @@ TEST_F(ActivitiesTest, TheListNamesTheRunningActivitiesNewUntilEachIsOpened) {
     ASSERT_TRUE(list.is_array());
     std::vector<int64_t> types;
     for (const Json& a : list) types.push_back(a["type"]);
-    EXPECT_EQ(types,
-              (std::vector<int64_t>{1, 2, 3, 6, 57, 30, 33, 34, 39, 40, 35, 42, 52, 101, 4, 5, 10, 32, 45, 77, 78}));
+    EXPECT_EQ(types, (std::vector<int64_t>{1,   2, 3, 6,  57, 30, 33, 34, 39, 40, 35, 42, 52,
+                                           101, 4, 5, 10, 32, 45, 77, 78, 9,  19, 20, 89}));
     EXPECT_EQ(list[2]["startTime"], "-1");
     EXPECT_EQ(hint(3), 2) << "an entry the hints had keeps its state";
     EXPECT_EQ(hint(57), 1) << "a running activity the hints lacked is new";

@@ -57,6 +57,17 @@ struct ArmyGroupSeat {
     std::vector<Member> members;
 };
 using ArmyGroupMethod = std::function<Reply(const TcpRequest&, Role&, ArmyGroupSeat&)>;
+// Every army group as the races see it, and a handler open to every role:
+// the asker's seat is null outside an army group.
+struct ArmyGroupBoardEntry {
+    int64_t guildId = 0;
+    std::string name;
+    int64_t lv = 1;
+    int64_t rank = 0;
+    int64_t members = 0;
+};
+using ArmyGroupRaceMethod =
+    std::function<Reply(const TcpRequest&, Role&, const ArmyGroupSeat*, const std::vector<ArmyGroupBoardEntry>&)>;
 
 std::map<std::pair<std::string, std::string>, TcpHandler> armyGroupHandlers(World& world);
 

@@ -9,6 +9,9 @@
 #include "app/data/gActivity.h"
 #include "app/data/gActivityNO1guildreward.h"
 #include "app/data/activityguildPayReward.h"
+#include "app/data/gActivityGuildLvReward.h"
+#include "app/data/gActivitygather.h"
+#include "app/data/gKingofguid.h"
 #include "app/data/gBuff.h"
 #include "app/data/gBuilding.h"
 #include "app/data/gBuilding_Consumption.h"
@@ -71,6 +74,8 @@ TableFile::AnyTable* const kTables[] = {
     &gGuildstore::table,
     &activityguildPayReward::table,
     &militaryforum::table, &blessing_task::table, &lucky_task::table,
+    &gActivityGuildLvReward::table, &gKingofguid::table, &gActivitygatherReward1::table, &gActivitygatherReward2::table,
+    &gActivitygathertargetreward1::table, &gActivitygathertargetreward2::table,
 };
 
 bool gLoaded = false;

@@ -24,6 +24,9 @@
 #include "app/views/combat/CombatCenterView.h"
 #include "app/views/armygroup/ArmyGroupApply.h"
 #include "app/views/armygroup/ArmyGroupFB.h"
+#include "app/views/activity/AGUpgradeReward.h"
+#include "app/views/activity/KingOfFB.h"
+#include "app/views/activity/LittleMakeGreat.h"
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/buildings/Buildings.h"
 #include "app/views/combat/MilitaryExerciseView.h"
@@ -220,5 +223,17 @@ void registerDevOpeners() {
         auto city = gWorldScene.lock();
         if (!city) throw std::runtime_error("Ranks opens on the city, which is not running");
         if (auto w = Ranks::create(city)) city->addChild(w);
+    });
+    // The army-group races and the gathering race ("LittleMakeGreat <id>", 20 or 89) on the city.
+    ScriptDriver::addOpener("AGUpgradeReward", [](const std::string&) {
+        if (auto city = gWorldScene.lock()) AGUpgradeReward::show(city);
+    });
+    ScriptDriver::addOpener("KingOfFB", [](const std::string&) {
+        if (auto city = gWorldScene.lock()) KingOfFB::show(city);
+    });
+    ScriptDriver::addOpener("LittleMakeGreat", [](const std::string& text) {
+        int id = 20;
+        if (std::sscanf(text.c_str(), "%d", &id) != 1) id = 20;
+        if (auto city = gWorldScene.lock()) LittleMakeGreat::show(city, id);
     });
 }

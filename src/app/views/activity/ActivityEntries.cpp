@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/data/ActivityEntryCfg.h"
+#include "app/views/activity/AGUpgradeReward.h"
 #include "app/views/activity/AcademyGeneralCollection.h"
 #include "app/views/activity/ContinuousRecharge.h"
 #include "app/views/activity/DailyWheelView.h"
@@ -16,9 +17,11 @@
 #include "app/views/activity/HarderThanRocks.h"
 #include "app/views/activity/HilddenTreasure.h"
 #include "app/views/activity/Investment_Plan.h"
+#include "app/views/activity/KingOfFB.h"
 #include "app/views/activity/LegionQiHuanleView.h"
 #include "app/views/activity/LimitTimeDiscount.h"
 #include "app/views/activity/Limit_time_first_recharge.h"
+#include "app/views/activity/LittleMakeGreat.h"
 #include "app/views/activity/MilitaryForum.h"
 #include "app/views/activity/MonthGeneralStarView.h"
 #include "app/views/activity/NewPlayerUpgrade.h"
@@ -111,6 +114,10 @@ std::map<std::string, Opener> programOpeners() {
                  call.args.size() > 2 && call.args[2].is_string() ? call.args[2].get<std::string>() : std::string(),
                  idArg(call, 3));
          }},
+        {"AGUpgradeReward", [](const engine::NodePtr& c, const Call&) { AGUpgradeReward::show(c); }},
+        {"KingOfFB", [](const engine::NodePtr& c, const Call&) { KingOfFB::show(c); }},
+        {"LittleMakeGreat",
+         [](const engine::NodePtr& c, const Call& call) { LittleMakeGreat::show(c, idArg(call, 1)); }},
         {"WeekEndBuff",
          [](const engine::NodePtr& centre, const Call& call) {
              WeekEndBuff::show(centre, call.args.size() == 1 && call.args[0].is_string()
