@@ -18,6 +18,7 @@
 #include "app/views/armygroup/ArmyGroupMain.h"
 #include "app/views/armygroup/ArmyGroupMemberInfo.h"
 #include "app/views/armygroup/ArmyGroupOpeners.h"
+#include "app/views/public/PanelTabLayer.h"
 #include "app/views/armygroup/ArmyGroupSetting.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"
@@ -581,9 +582,12 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     open(overview(3));
     auto other = cardFor(member(8, 3), false);
     tap(other->layout().find("btn_mail"));
-    // The composer slid in over the card; it goes before the next tap.
+    // The composer slid in over the card; it is closed, as the player does, before the next tap.
     advance(1.0);
-    if (auto composer = other->seekNodeByName("MailWriteView")) composer->removeFromParent();
+    if (auto composer = std::dynamic_pointer_cast<PanelTabLayer>(other->seekNodeByName("MailWriteView"))) {
+        composer->close();
+        advance(1.0);
+    }
     tap(other->layout().find("btn_chat"));
     ASSERT_EQ(ArmyGroupOpeners::calls().size(), 2u);
     EXPECT_EQ(ArmyGroupOpeners::calls()[0].window, "MailWriteView");
