@@ -16,19 +16,21 @@
 #include "app/views/prompt/FlyWordPrompt.h"
 #include "app/views/prompt/PromptView.h"
 #include "engine/Button.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/TextField.h"
 
 namespace {
 
+using ArmyGroupData::Slot;
 using engine::Json;
 using JsonRecord::getInt;
 using JsonRecord::getText;
-using ArmyGroupData::Slot;
 
 void setText(const engine::LayoutResult& l, const char* name, const std::string& text) {
-    if (auto t = std::dynamic_pointer_cast<engine::Text>(engine::LayoutLoader::lookup(l.root, name))) t->setString(text);
+    if (auto t = std::dynamic_pointer_cast<engine::Text>(engine::LayoutLoader::lookup(l.root, name)))
+        t->setString(text);
 }
 
 }  // namespace
@@ -81,8 +83,11 @@ void ArmyGroupMemberInfo::build() {
     }
     const std::string name = getText(r, "playerName");
     if (auto mail = layout_.find<engine::Button>("btn_mail")) {
+        // The composer is a window of the city, not of the card: it opens on the running scene.
         DialogUtil::addClickEvent(mail, [weak, name] {
-            if (auto c = weak.lock()) ArmyGroupOpeners::mailWrite(c, name, 0);
+            if (!weak.lock()) return;
+            if (auto scene = engine::Director::getInstance().getRunningScene())
+                ArmyGroupOpeners::mailWrite(scene, name, 0);
         });
         Common::setButtonEnabled(mail, !self);
     }
@@ -148,7 +153,8 @@ void ArmyGroupMemberInfo::act(Slot slot) {
                 FlyWordPrompt::prompt(StringRes::format("contribution_not_enough", ArmyGroupData::kSelfPromotion));
                 return;
             }
-            PromptView::type2(StringRes::text("notice"), StringRes::format("contribution_need", ArmyGroupData::kSelfPromotion),
+            PromptView::type2(StringRes::text("notice"),
+                              StringRes::format("contribution_need", ArmyGroupData::kSelfPromotion),
                               StringRes::text("ok"), StringRes::text("cancel"), [weak, slot] {
                                   if (auto c = weak.lock()) c->send(slot);
                               });

@@ -584,7 +584,7 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     tap(other->layout().find("btn_mail"));
     // The composer slid in over the card; it is closed, as the player does, before the next tap.
     advance(1.0);
-    if (auto composer = std::dynamic_pointer_cast<PanelTabLayer>(other->seekNodeByName("MailWriteView"))) {
+    if (auto composer = std::dynamic_pointer_cast<PanelTabLayer>(scene()->seekNodeByName("MailWriteView"))) {
         composer->close();
         advance(1.0);
     }
@@ -613,6 +613,7 @@ TEST_F(ArmyGroupViewsTest, TheCardWritesMailChatsAndSavesTheOwnSignature) {
     EXPECT_EQ(methods(), (Strings{"editGuildPlayerInfo"})) << "no refresh";
     advance(0.5);
     EXPECT_EQ(card(), nullptr);
+    closeWindow();
 }
 
 TEST_F(ArmyGroupViewsTest, TheOwnCardsLeaveFollowsTheLeavingRulesAndALeaderAloneLeavesWithTheWindow) {
