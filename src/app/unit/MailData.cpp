@@ -8,7 +8,6 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/ScreenHooks.h"
-#include "app/util/StringUtil.h"
 #include "engine/Log.h"
 
 namespace MailData {
@@ -39,6 +38,19 @@ std::optional<int64_t> wholeNumber(std::string_view text) {
     auto [p, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || p != end) return std::nullopt;
     return v;
+}
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t at = text.find(sep, start);
+        const size_t end = at == std::string_view::npos ? text.size() : at;
+        if (end > start) out.push_back(text.substr(start, end - start));
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    return out;
 }
 
 }  // namespace
@@ -219,16 +231,16 @@ void applyClaim(const Json& reply) {
 std::vector<Attachment> attachmentsOf(const Json& mail) {
     std::vector<Attachment> out;
     const std::string resource = JsonRecord::getText(mail, "resource");
-    for (std::string_view pair : StringUtil::splitNonEmpty(resource, ',')) {
-        const auto parts = StringUtil::splitNonEmpty(pair, ':');
+    for (std::string_view pair : split(resource, ',')) {
+        const auto parts = split(pair, ':');
         if (parts.size() != 2) continue;
         const auto count = wholeNumber(parts[1]);
         if (!count) continue;
         out.push_back({0, std::string(parts[0]), 0, *count});
     }
     const std::string items = JsonRecord::getText(mail, "items");
-    for (std::string_view triple : StringUtil::splitNonEmpty(items, ',')) {
-        const auto parts = StringUtil::splitNonEmpty(triple, ':');
+    for (std::string_view triple : split(items, ',')) {
+        const auto parts = split(triple, ':');
         if (parts.size() != 3) continue;
         const auto id = wholeNumber(parts[0]), kind = wholeNumber(parts[1]), count = wholeNumber(parts[2]);
         if (!id || !kind || !count || *kind < 1 || *kind > 3) continue;

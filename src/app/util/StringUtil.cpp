@@ -60,6 +60,7 @@ bool haveSpecialCode(std::string_view text) {
     return false;
 }
 
+
 bool haveChanese(std::string_view text) {
     for (unsigned char c : text) {
         if (c == 0 || c >= 0x80) return true;
@@ -83,19 +84,6 @@ std::string encodeURL(std::string_view s) {
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
         }
-    }
-    return out;
-}
-
-std::vector<std::string_view> splitNonEmpty(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t at = text.find(sep, start);
-        const size_t end = at == std::string_view::npos ? text.size() : at;
-        if (end > start) out.push_back(text.substr(start, end - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
     }
     return out;
 }

@@ -27,8 +27,6 @@ bool haveSpecialCode(std::string_view text);
 
 // True as soon as a byte is 0x00 or 0x80 and above.
 bool haveChanese(std::string_view text);
-// The pieces of text between the separators, empty pieces left out.
-std::vector<std::string_view> splitNonEmpty(std::string_view text, char sep);
 // Every byte other than a letter, digit, ".", "-" or a blank as %XX, then blanks as "+".
 std::string encodeURL(std::string_view text);
 
