@@ -40,10 +40,12 @@ std::optional<Values> readStops(std::string_view text) {
         const std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
         auto v = wholeNumber(piece);
         if (!v || n >= kReels) return std::nullopt;
-        const int64_t value = *v - kStopOffset;
-        const int64_t steps = kBaseSteps[n] + value;
-        if (steps < 1 || steps > kMaxSteps) return std::nullopt;
-        out[static_cast<size_t>(n++)] = static_cast<int>(value);
+        // Bounded before any arithmetic: a stop near the ends of the range would overflow.
+        const int64_t lo = kStopOffset + 1 - kBaseSteps[n];
+        const int64_t hi = kStopOffset + kMaxSteps - kBaseSteps[n];
+        if (*v < lo || *v > hi) return std::nullopt;
+        out[static_cast<size_t>(n)] = static_cast<int>(*v - kStopOffset);
+        ++n;
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

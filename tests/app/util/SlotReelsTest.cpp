@@ -75,6 +75,10 @@ TEST(SlotReelsTest, StopsAreThreeNumbersGivingPositiveStepCounts) {
         {"5,-96,7", false, {}},
         {"99999999999999999999,6,7", false, {}},
         {"5,6,20000", false, {}},
+        {"5,6,9924", true, {1, 2, 9920}} /* reel 3: 80 + 9920 = 10000 steps, the cap */,
+        {"5,6,9925", false, {}},
+        {"-9223372036854775808,6,7", false, {}},
+        {"9223372036854775807,6,7", false, {}},
     };
     for (const auto& c : cases) {
         const auto got = SlotReels::readStops(c.text);
