@@ -47,10 +47,16 @@ def banner(name, top, bottom, emblem):
                   fill=(120, 120, 130, 255), outline=(40, 40, 45, 255))
         d.line([(cx - 4, cy - 20), (cx + 4, cy - 4), (cx - 3, cy + 6), (cx + 2, cy + 20)], fill=(40, 40, 45, 255),
                width=3)
-    # tank tracks motif on the right
-    for i in range(8):
-        x = w - 130 + i * 12
-        d.rectangle([x, cy - 8, x + 7, cy + 8], fill=(255, 255, 255, 60))
+    # a tank's track on the right: the band, its road wheels and tread marks
+    x0, x1 = w - 150, w - 40
+    d.rounded_rectangle([x0, cy - 13, x1, cy + 13], radius=13, outline=(255, 240, 200, 150), width=3)
+    for i in range(5):
+        wx = x0 + 15 + i * 20
+        d.ellipse([wx - 7, cy - 7, wx + 7, cy + 7], fill=(255, 240, 200, 90), outline=(255, 240, 200, 160))
+    for i in range(12):
+        tx = x0 + 10 + i * 8
+        d.line([(tx, cy - 16), (tx + 3, cy - 13)], fill=(255, 240, 200, 120), width=2)
+        d.line([(tx, cy + 13), (tx + 3, cy + 16)], fill=(255, 240, 200, 120), width=2)
     save(img, name)
 
 

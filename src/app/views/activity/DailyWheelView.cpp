@@ -58,6 +58,7 @@ void DailyWheelView::buildPage() {
         return;
     }
     addChild(page_.root);
+    titleButtons(page_.root);
     const Json& s = state_;
     CardUtil::setText(page_.find("text_time"),
                       JsonRecord::getText(s, "startTime") + "~" + JsonRecord::getText(s, "endTime"));

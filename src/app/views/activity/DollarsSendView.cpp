@@ -57,6 +57,7 @@ void DollarsSendView::buildPage() {
         return;
     }
     addChild(page_.root);
+    titleButtons(page_.root);
     const std::string period = StringTemp::serverTimetoDate(JsonRecord::getNumber(Data, "beginTime")) + "~" +
                                StringTemp::serverTimetoDate(JsonRecord::getNumber(Data, "endTime"));
     CardUtil::setText(page_.find("text_time"), period);

@@ -77,6 +77,7 @@ void RussianRoulette::buildPage() {
         return;
     }
     addChild(page_.root);
+    titleButtons(page_.root);
     const Json& s = state_;
     CardUtil::setText(page_.find("text_time"), StringRes::format("act_timeFormat", JsonRecord::getText(s, "startTime"),
                                                                  JsonRecord::getText(s, "endTime")));

@@ -1,7 +1,10 @@
 #include "app/views/activity/WheelSpin.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
+#include "app/cfg/StringRes.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/MyAudio.h"
 #include "app/views/activity/ItemDetail.h"
@@ -9,6 +12,7 @@
 #include "app/views/kit/EventWindow.h"
 #include "app/views/kit/NodeTranslator.h"
 #include "app/views/public/CardUtil.h"
+#include "engine/Button.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 
@@ -147,6 +151,18 @@ void WheelSpin::bindSpin(const engine::NodePtr& page, const engine::NodePtr& fra
     if (picHolder_) picRest_ = picHolder_->getPosition();
     if (resultPanel_) resultPanel_->setVisible(false);
     if (frame_) frame_->setVisible(false);
+}
+
+void WheelSpin::titleButtons(const engine::NodePtr& root) {
+    if (!root) return;
+    static constexpr std::pair<std::string_view, const char*> kTitles[] = {
+        {"btn_lottery", "activity_descript_55"}, {"btn_lottery_continue", "gold_tank_ten"},
+        {"btn_free", "free_search_part"},        {"btn_lottery_free", "free_search_part"},
+        {"btn_get", "act_get"},                  {"btn_confirm", "ok"}};
+    for (const auto& [name, key] : kTitles)
+        if (root->getName() == name)
+            if (auto b = std::dynamic_pointer_cast<engine::Button>(root)) b->setTitleText(StringRes::text(key));
+    for (const auto& c : root->getChildren()) titleButtons(c);
 }
 
 void WheelSpin::moveFrame(int slot) {

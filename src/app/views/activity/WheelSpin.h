@@ -78,6 +78,9 @@ protected:
     // result panel and the holder of its prize picture.
     void bindSpin(const engine::NodePtr& page, const engine::NodePtr& frame, const engine::NodePtr& resultPanel,
                   const engine::NodePtr& picHolder);
+    // Names the wheel pages' draw, free, ten, claim and confirm buttons in the
+    // player's language: the layouts carry only placeholder titles.
+    static void titleButtons(const engine::NodePtr& root);
     engine::NodePtr slotNode(int slot) const;
     engine::NodePtr resultPanel() const { return resultPanel_; }
     // Draws a slot: the record's picture on its child "icon", the count text

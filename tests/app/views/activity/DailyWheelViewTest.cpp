@@ -107,6 +107,21 @@ TEST_F(DailyWheelViewTest, AFreeDrawRetitlesTheButtonHidesThePricesAndBlocksTheT
     EXPECT_EQ(sent.back().data, (Json{{"aType", 70}, {"type", 1}}));
 }
 
+TEST_F(DailyWheelViewTest, ButtonsAreTitledInThePlayersLanguageNotByTheLayout) {
+    auto v = openView();
+    const std::pair<std::shared_ptr<engine::Button>, const char*> cases[] = {
+        {v->page().find<engine::Button>("btn_lottery"), "抽奖"},
+        {v->page().find<engine::Button>("btn_lottery_continue"), "抽十次"},
+        {v->page().find<engine::Button>("btn_confirm"), "确定"},
+        {claimOn(v, "panel_day"), "领取"},
+        {claimOn(v, "panel_rank"), "领取"},
+    };
+    for (const auto& [button, title] : cases) {
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->getTitleText(), title) << button->getName();
+    }
+}
+
 TEST_F(DailyWheelViewTest, TheDayClaimNeedsTheGoalAndAZeroGoalShowsAnEmptyBar) {
     struct Case {
         int64_t have, max, state;
