@@ -82,9 +82,11 @@ std::shared_ptr<ArmyGroupList> ArmyGroupList::create(const engine::NodePtr& pane
     if (auto t = panel->seekNodeByName("text_searching")) t->setVisible(false);
     std::weak_ptr<ArmyGroupList> weak = tab;
     if (auto b = panel->seekNodeByName("btn_search")) {
-        DialogUtil::addClickEvent(b, [weak, content] {
+        // The button lives in the kept layout: holding the window here would keep it after it closes.
+        DialogUtil::addClickEvent(b, [weak] {
             auto t = weak.lock();
-            if (!t || !content) return;
+            auto content = t ? t->content_.lock() : nullptr;
+            if (!content) return;
             ArmyGroupSearch::show(content, [weak](const std::string& name) {
                 if (auto l = weak.lock()) l->searchArmyGroupData(name);
             });

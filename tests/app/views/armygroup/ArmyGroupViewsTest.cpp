@@ -288,6 +288,21 @@ TEST_F(ArmyGroupViewsTest, EachOpeningDrawsFromItsOwnRepliesOnlyWhateverTheLastO
     }
 }
 
+TEST_F(ArmyGroupViewsTest, TheListSearchOpensOnTheWindowAndTheClosedWindowIsFreed) {
+    std::weak_ptr<ArmyGroupMain> weak = open(overview(3));
+    ASSERT_FALSE(weak.expired());
+    weak.lock()->setTabSelect(ArmyGroupMain::kListTab);
+    tap(in("panel_group_list")->seekNodeByName("btn_search"));
+    auto search = std::dynamic_pointer_cast<ArmyGroupSearch>(weak.lock()->seekNodeByName("ArmyGroupSearch"));
+    ASSERT_NE(search, nullptr) << "the search pop-up opens on the window";
+    tap(search->layout().find("btn_close"));
+    advance(0.5);
+    search.reset();
+    closeWindow();
+    // The layout is kept for the next opening; nothing in it may keep the closed window.
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(ArmyGroupViewsTest, TheMemberRowsShowTheOnlineColourTheOwnHighlightAndTheContributionInFull) {
     open(overview(3));
     subTab(2);
