@@ -1,13 +1,12 @@
 #include "devserver/GoalEvents.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 #include "Impl.h"
 #include "ResultCodes.h"
 #include "Rewards.h"
 #include "Role.h"
+#include "TimeText.h"
 #include "devserver/BagShop.h"
 
 namespace devserver {
@@ -52,14 +51,7 @@ void credit(World& world, Role& role, const Json& gifts) {
     if (!items.empty()) changeBag(world, role.id, items);
 }
 
-std::string nowText() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-    return buf;
-}
+std::string nowText() { return timeText("%Y-%m-%d %H:%M", true); }
 
 // ---- new-server rankings
 

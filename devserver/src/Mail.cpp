@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <set>
 #include <string_view>
 
 #include "Impl.h"
 #include "Rewards.h"
 #include "Role.h"
+#include "TimeText.h"
 #include "devserver/BagShop.h"
 #include "devserver/Parts.h"
 #include "devserver/Troops.h"
@@ -32,14 +32,7 @@ const char* listKey(int64_t tab) {
     }
 }
 
-std::string nowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
+std::string nowText() { return timeText("%Y-%m-%d %H:%M:%S", false); }
 
 Json seeded() {
     Json inbox = Json::array();

@@ -1,10 +1,10 @@
 #include "devserver/Reports.h"
 
 #include <array>
-#include <ctime>
 
 #include "Impl.h"
 #include "Role.h"
+#include "TimeText.h"
 #include "devserver/Fights.h"
 #include "devserver/Mail.h"
 
@@ -19,14 +19,7 @@ std::string textOf(const Json& obj, const char* key) {
     return v.is_string() ? v.get<std::string>() : std::string();
 }
 
-std::string nowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
+std::string nowText() { return timeText("%Y-%m-%d %H:%M:%S", false); }
 
 Json lineUp(std::initializer_list<std::array<int64_t, 3>> stacks) {
     Json out = Json::array();

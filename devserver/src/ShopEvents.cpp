@@ -321,40 +321,26 @@ Json forumRanks(const Role& role, const Roles& r) {
                                {"Steelwing", 39, 760000, 640},
                                {"Redstar", 35, 520000, 410},
                                {"Gunner", 30, 300000, 220}};
+    auto row = [](int64_t id, int64_t rank, const std::string& name, int64_t lv, int64_t combat, int64_t credit) {
+        return Json{{"playerId", id}, {"rank", rank},     {"name", name},
+                    {"lv", lv},       {"combat", combat}, {"credit", credit}};
+    };
+    const std::string name = role.info().value("name", "");
     Json list = Json::array();
     int64_t rank = 1, own = 0;
-    bool placed = false;
     for (const Bot& b : bots) {
-        if (!placed && r.credit > b.credit) {
+        if (own == 0 && r.credit > b.credit) {
             own = rank++;
-            placed = true;
-            list.push_back({{"playerId", role.id},
-                            {"rank", own},
-                            {"name", role.info().value("name", "")},
-                            {"lv", role.get("lv")},
-                            {"combat", role.get("combat")},
-                            {"credit", r.credit}});
+            list.push_back(row(role.id, own, name, role.get("lv"), role.get("combat"), r.credit));
         }
-        list.push_back({{"playerId", 9000 + rank},
-                        {"rank", rank},
-                        {"name", b.name},
-                        {"lv", b.lv},
-                        {"combat", b.combat},
-                        {"credit", b.credit}});
+        list.push_back(row(9000 + rank, rank, b.name, b.lv, b.combat, b.credit));
         ++rank;
     }
-    if (!placed && r.credit > 0) {
+    if (own == 0 && r.credit > 0) {
         own = rank;
-        list.push_back({{"playerId", role.id},
-                        {"rank", own},
-                        {"name", role.info().value("name", "")},
-                        {"lv", role.get("lv")},
-                        {"combat", role.get("combat")},
-                        {"credit", r.credit}});
+        list.push_back(row(role.id, own, name, role.get("lv"), role.get("combat"), r.credit));
     }
-    const Json self = {{"playerId", r.credit > 0 ? role.id : 0}, {"rank", own},
-                       {"name", role.info().value("name", "")},  {"lv", role.get("lv")},
-                       {"combat", role.get("combat")},           {"credit", r.credit}};
+    const Json self = row(r.credit > 0 ? role.id : 0, own, name, role.get("lv"), role.get("combat"), r.credit);
     return {{"activityMilitaryforumRankVO", self}, {"activityMilitaryforumRankVOs", list}};
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,8 +11,9 @@
 #include <vector>
 
 #include "Impl.h"
-#include "Role.h"
 #include "ResultCodes.h"
+#include "Role.h"
+#include "TimeText.h"
 #include "devserver/Marches.h"
 #include "devserver/WorldMap.h"
 
@@ -68,14 +68,7 @@ struct State {
 
 // ---- spyonWorld -----------------------------------------------------------------
 
-std::string utcNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char out[32];
-    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &tm);
-    return out;
-}
+std::string utcNow() { return timeText("%Y-%m-%d %H:%M:%S", true); }
 
 // A role's resources above its protected amount.
 Json robOfRole(const Json& info) {

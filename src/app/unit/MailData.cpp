@@ -8,6 +8,7 @@
 #include "app/unit/PlayerData.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/ScreenHooks.h"
+#include "app/util/TextPieces.h"
 #include "engine/Log.h"
 
 namespace MailData {
@@ -38,19 +39,6 @@ std::optional<int64_t> wholeNumber(std::string_view text) {
     auto [p, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || p != end) return std::nullopt;
     return v;
-}
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t at = text.find(sep, start);
-        const size_t end = at == std::string_view::npos ? text.size() : at;
-        if (end > start) out.push_back(text.substr(start, end - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
-    return out;
 }
 
 }  // namespace
@@ -231,16 +219,16 @@ void applyClaim(const Json& reply) {
 std::vector<Attachment> attachmentsOf(const Json& mail) {
     std::vector<Attachment> out;
     const std::string resource = JsonRecord::getText(mail, "resource");
-    for (std::string_view pair : split(resource, ',')) {
-        const auto parts = split(pair, ':');
+    for (std::string_view pair : textPieces(resource, ',')) {
+        const auto parts = textPieces(pair, ':');
         if (parts.size() != 2) continue;
         const auto count = wholeNumber(parts[1]);
         if (!count) continue;
         out.push_back({0, std::string(parts[0]), 0, *count});
     }
     const std::string items = JsonRecord::getText(mail, "items");
-    for (std::string_view triple : split(items, ',')) {
-        const auto parts = split(triple, ':');
+    for (std::string_view triple : textPieces(items, ',')) {
+        const auto parts = textPieces(triple, ':');
         if (parts.size() != 3) continue;
         const auto id = wholeNumber(parts[0]), kind = wholeNumber(parts[1]), count = wholeNumber(parts[2]);
         if (!id || !kind || !count || *kind < 1 || *kind > 3) continue;

@@ -4,22 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/util/TextPieces.h"
+
 namespace WarRecord {
 
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t at = text.find(sep, start);
-        const size_t end = at == std::string_view::npos ? text.size() : at;
-        if (end > start) out.push_back(text.substr(start, end - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -70,8 +59,8 @@ bool ownerAttackedInLosses(int64_t type) { return (type < 50 && type % 2 != 0) |
 
 std::vector<Pair> readPairs(std::string_view text) {
     std::vector<Pair> out;
-    for (auto piece : split(text, ',')) {
-        const auto parts = split(piece, ':');
+    for (auto piece : textPieces(text, ',')) {
+        const auto parts = textPieces(piece, ':');
         if (parts.size() != 2) continue;
         const auto key = trim(parts[0]);
         double count = 0;
@@ -83,8 +72,8 @@ std::vector<Pair> readPairs(std::string_view text) {
 
 std::vector<Triple> readTriples(std::string_view text) {
     std::vector<Triple> out;
-    for (auto piece : split(text, ',')) {
-        const auto parts = split(piece, ':');
+    for (auto piece : textPieces(text, ',')) {
+        const auto parts = textPieces(piece, ':');
         Triple t;
         if (parts.size() != 3 || !whole(parts[0], t.a) || !whole(parts[1], t.b) || !whole(parts[2], t.c)) continue;
         out.push_back(t);

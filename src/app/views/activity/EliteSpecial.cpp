@@ -132,13 +132,7 @@ void EliteSpecial::openInfo() {
 
 void EliteSpecial::go() {
     CityView::toField();
-    auto self = shared_from_this();
-    if (EventWindow::hubOf(self)) {
-        EventWindow::removeHubThenGo(self, {});
-    } else {
-        EventWindow::markClosed(self);
-        removeFromParent();
-    }
+    EventWindow::leaveAfterJump(shared_from_this());
 }
 
 void EliteSpecial::drawRankState() {

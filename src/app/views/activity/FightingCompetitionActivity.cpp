@@ -290,12 +290,5 @@ void FightingCompetitionActivity::jump(int way) {
     const gZldbp::Row* row = gZldbp::get(way);
     if (!row) return;
     if (!TaskInfo::StaticGotoHere(TaskInfo::JumpRecord{row->jump, row->jumptip})) return;
-    auto self = shared_from_this();
-    if (EventWindow::hubOf(self)) {
-        EventWindow::removeHubThenGo(self, {});
-    } else {
-        // Without a hub above it the window leaves by itself.
-        EventWindow::markClosed(self);
-        self->removeFromParent();
-    }
+    EventWindow::leaveAfterJump(shared_from_this());
 }

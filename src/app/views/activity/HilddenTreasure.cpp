@@ -153,11 +153,5 @@ void HilddenTreasure::combine() {
 
 void HilddenTreasure::go() {
     CityView::toField();
-    auto self = shared_from_this();
-    if (EventWindow::hubOf(self)) {
-        EventWindow::removeHubThenGo(self, {});
-    } else {
-        EventWindow::markClosed(self);
-        removeFromParent();
-    }
+    EventWindow::leaveAfterJump(shared_from_this());
 }

@@ -152,13 +152,7 @@ void KingOfFB::go() {
     if (!checkAm()) return;
     Buildings::gotoArmyGroupFB(CityView::scene());
     // The centre goes at once, this window with it, whether the dungeon opened or not.
-    auto self = shared_from_this();
-    if (EventWindow::hubOf(self)) {
-        EventWindow::removeHubThenGo(self, {});
-    } else {
-        EventWindow::markClosed(self);
-        removeFromParent();
-    }
+    EventWindow::leaveAfterJump(shared_from_this());
 }
 
 void KingOfFB::applyClaim(const Json& reply) {

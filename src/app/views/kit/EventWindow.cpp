@@ -75,6 +75,16 @@ void removeHubThenGo(const engine::NodePtr& from, Fn go) {
     if (go) go();
 }
 
+void leaveAfterJump(const engine::NodePtr& window) {
+    if (!window) return;
+    if (hubOf(window)) {
+        removeHubThenGo(window, {});
+        return;
+    }
+    markClosed(window);
+    window->removeFromParent();
+}
+
 bool isClosed(const engine::Node* window) {
     if (!window) return true;
     if (auto c = closingOf(window); c && c->closed) return true;

@@ -39,6 +39,9 @@ void reloadHub(const engine::NodePtr& parent);
 // refreshes) and runs `go`, which leads the player elsewhere. Without a
 // hub `go` runs all the same.
 void removeHubThenGo(const engine::NodePtr& from, Fn go);
+// After a jump into the game: removes the hub above the window at once, as
+// removeHubThenGo does; without a hub above it, the window leaves by itself.
+void leaveAfterJump(const engine::NodePtr& window);
 
 // How a window closes: sliding down in 0.3 s or at once, and whether it
 // asks the hub (its parent) to reload the list. Each event's table says which.

@@ -11,6 +11,7 @@
 #include "app/views/report/ReturnReportView.h"
 #include "app/views/report/SpyReportView.h"
 #include "app/views/report/WarReportView.h"
+#include "app/views/troops/TroopsView.h"
 #include "engine/Log.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 using engine::Json;
 
 int64_t ownId() { return PlayerData::hasInstance() ? PlayerData::getInstanse()->basic().playerId : 0; }
+
+// The troops window's type for an attack on the world map.
+constexpr int kWorldAttack = 2;
 
 }  // namespace
 
@@ -91,6 +95,21 @@ void ReportView::onTap(const char* name, void (ReportView::*fn)()) {
     DialogUtil::addClickEvent(node, [weak, fn] {
         if (auto v = weak.lock()) ((*v).*fn)();
     });
+}
+
+void ReportView::attackTarget() {
+    const auto num = [this](const char* key) { return JsonRecord::getInt(record_, key); };
+    const Json pos{{"terrainId", num("tarTerrain")}, {"x", num("tarX")}, {"y", num("tarY")}};
+    std::weak_ptr<ReportView> weak = std::static_pointer_cast<ReportView>(shared_from_this());
+    Connect::sendMsg(
+        "WorldAction", "getMoveTime", Json{{"x", num("tarX")}, {"y", num("tarY")}}, [weak, pos](const Json& reply) {
+            auto v = weak.lock();
+            if (!v) return;
+            auto opener = v->parent();
+            v->close();
+            if (opener)
+                TroopsView::open(opener, kWorldAttack, Json{{"time", JsonRecord::field(reply, "time")}, {"pos", pos}});
+        });
 }
 
 void ReportView::tapDelete() {

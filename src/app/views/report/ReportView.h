@@ -51,6 +51,9 @@ protected:
     bool loadContent(const char* path);
     // Wires a button of the content to a member function, held weakly.
     void onTap(const char* name, void (ReportView::*fn)());
+    // Asks the march time to the record's target (tarTerrain, tarX, tarY), then
+    // closes and opens the troops window to attack it on the view's opener.
+    void attackTarget();
 
     engine::LayoutResult ui_;
     Json mail_ = Json::object();

@@ -4,14 +4,12 @@
 
 #include "app/cfg/StringRes.h"
 #include "app/data/Tank.h"
-#include "app/net/Connect.h"
 #include "app/unit/WarRecord.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
 #include "app/views/combat/TerritoriesContend.h"
 #include "app/views/kit/CityView.h"
 #include "app/views/public/CardUtil.h"
-#include "app/views/troops/TroopsView.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
 
@@ -19,8 +17,6 @@ namespace {
 
 using engine::Json;
 using engine::NodePtr;
-
-constexpr int kWorldAttack = 2;
 
 NodePtr child(const NodePtr& block, const std::string& name) {
     return block ? engine::LayoutLoader::find(block, name, SpyReportView::kLayout) : nullptr;
@@ -156,16 +152,5 @@ void SpyReportView::tapAttack() {
         if (auto city = CityView::scene()) TerritoriesContend::checkCanAtk(city, terr, sId, std::nullopt);
         return;
     }
-    const Json pos{{"terrainId", num(r, "tarTerrain")}, {"x", num(r, "tarX")}, {"y", num(r, "tarY")}};
-    std::weak_ptr<ReportView> weak = std::static_pointer_cast<ReportView>(shared_from_this());
-    Connect::sendMsg(
-        "WorldAction", "getMoveTime", Json{{"x", num(r, "tarX")}, {"y", num(r, "tarY")}},
-        [weak, pos](const Json& reply) {
-            auto v = weak.lock();
-            if (!v) return;
-            auto opener = v->parent();
-            v->close();
-            if (opener)
-                TroopsView::open(opener, kWorldAttack, Json{{"time", JsonRecord::field(reply, "time")}, {"pos", pos}});
-        });
+    attackTarget();
 }

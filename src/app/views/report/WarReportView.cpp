@@ -10,7 +10,6 @@
 #include "app/data/Tank.h"
 #include "app/data/gGeneral.h"
 #include "app/data/gItem.h"
-#include "app/net/Connect.h"
 #include "app/unit/WarRecord.h"
 #include "app/util/JsonRecord.h"
 #include "app/util/StringTemp.h"
@@ -21,7 +20,6 @@
 #include "app/views/public/DescriptView.h"
 #include "app/views/public/SpecialView.h"
 #include "app/views/report/ReportInterface.h"
-#include "app/views/troops/TroopsView.h"
 #include "engine/Button.h"
 #include "engine/ListView.h"
 #include "engine/Log.h"
@@ -33,7 +31,6 @@ using engine::Json;
 using engine::NodePtr;
 using WarRecord::ownerAttacked;
 
-constexpr int kWorldAttack = 2;
 constexpr const char* kBannerWin = "pic/report/banner_win.png";
 constexpr const char* kBannerFail = "pic/report/banner_fail.png";
 
@@ -370,19 +367,7 @@ void WarReportView::tapMail() {
 
 void WarReportView::tapBack() {
     if (isChat_) return;
-    const Json& r = record_;
-    const Json pos{{"terrainId", num(r, "tarTerrain")}, {"x", num(r, "tarX")}, {"y", num(r, "tarY")}};
-    std::weak_ptr<ReportView> weak = std::static_pointer_cast<ReportView>(shared_from_this());
-    Connect::sendMsg(
-        "WorldAction", "getMoveTime", Json{{"x", num(r, "tarX")}, {"y", num(r, "tarY")}},
-        [weak, pos](const Json& reply) {
-            auto v = weak.lock();
-            if (!v) return;
-            auto opener = v->parent();
-            v->close();
-            if (opener)
-                TroopsView::open(opener, kWorldAttack, Json{{"time", JsonRecord::field(reply, "time")}, {"pos", pos}});
-        });
+    attackTarget();
 }
 
 void WarReportView::tapPartHelp() { DescriptView::open(shared_from_this(), DescriptCfg::find("ReportPartCompare")); }
