@@ -151,6 +151,9 @@ bool Rewarding_Experience::build(const std::string& time) {
     auto self = std::static_pointer_cast<Rewarding_Experience>(shared_from_this());
     onTap(page_, "btn_recharge", self, &Rewarding_Experience::recharge);
     onTap(page_, "btn_get", self, &Rewarding_Experience::claim);
+    CardUtil::setText(page_.find("text_recharged_label"), StringRes::text("activity_descript_25"));
+    CardUtil::setText(page_.find("text_gold_label"), StringRes::text("gold"));
+    CardUtil::setText(page_.find("text_crystal_label"), StringRes::text("crystal"));
     if (auto b = page_.find<engine::Button>("btn_recharge")) b->setTitleText(StringRes::text("recharge"));
     if (auto b = page_.find<engine::Button>("btn_get")) b->setTitleText(StringRes::text("attach"));
     CardUtil::setText(page_.find("text_time"), time_);
